@@ -40,8 +40,8 @@ endfunction()
 
 # vyd_test(name LABEL label SOURCES ... LIBS ... [ENV VAR=value ...])
 # A GoogleTest program whose cases are registered one by one with CTest, labelled
-# with the subsystem folder. Qt runs on the offscreen platform; the test main gives every
-# test process a station folder, a runtime folder and a home of its own.
+# with the subsystem folder. The test main gives every test process a station folder, a
+# runtime folder and a home of its own, and runs Qt on the offscreen platform.
 function(vyd_test name)
   cmake_parse_arguments(A "" "LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
   if(NOT A_TIMEOUT)
@@ -52,13 +52,24 @@ function(vyd_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${A_LIBS} vydtestmain GTest::gtest GTest::gmock Threads::Threads)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # gtest_discover_tests keeps only the first element of a list-valued property, so the
+  # test main sets the common environment itself (Qt offscreen, VYD_BIN_DIR, VYD_BUILD_DIR)
+  # and ENV takes one extra VAR=value.
+  set(env_property "")
+  if(A_ENV)
+    list(LENGTH A_ENV n_env)
+    if(n_env GREATER 1)
+      message(FATAL_ERROR "vyd_test(${name}): ENV takes one VAR=value")
+    endif()
+    set(env_property ENVIRONMENT "${A_ENV}")
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     PROPERTIES
       LABELS "${A_LABEL}"
       TIMEOUT ${A_TIMEOUT}
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VYD_BIN_DIR=${CMAKE_BINARY_DIR}/bin;VYD_BUILD_DIR=${CMAKE_BINARY_DIR};${A_ENV}")
+      ${env_property})
 endfunction()
 
 # vyd_benchmark(name SOURCES ... LIBS ...): a Google Benchmark program, run by hand.

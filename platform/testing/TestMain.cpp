@@ -47,6 +47,16 @@ int main(int argc, char** argv) {
   // no test reaches the user's session bus by accident; bus tests start their own
   ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (root / "no-bus").string()).c_str(), 1);
 
+  // Qt without a display, and where the build put the programs
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    fs::path build = exe.parent_path().parent_path();
+    ::setenv("VYD_BUILD_DIR", build.c_str(), 0);
+    ::setenv("VYD_BIN_DIR", (build / "bin").c_str(), 0);
+  }
+
   ::testing::InitGoogleMock(&argc, argv);
   int rc = RUN_ALL_TESTS();
 
