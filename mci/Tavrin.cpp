@@ -134,13 +134,13 @@ HRESULT CTavrin::Get(std::string* Block) {
     for (auto& [id, e] : m_Streams) add(streams, nStrm, e->GetDescription(parser));
     for (auto& [id, e] : m_Channels) add(channels, nChan, e->GetDescription(parser));
     for (auto& [name, e] : m_FigFiles) add(figFiles, nFigf, e->GetDescription(parser));
-    def = BuilderText(parser.Create_CONFDEF_DEF(m_Name, static_cast<uint8_t>(nChan),
-                                                static_cast<uint16_t>(nStrm),
-                                                static_cast<uint16_t>(nComp),
-                                                static_cast<uint16_t>(nServ),
-                                                static_cast<uint16_t>(nFigf), &def),
-                      def);
-    end = BuilderText(parser.Create_CONFDEF_END(&end), end);
+    const HRESULT hrDef = parser.Create_CONFDEF_DEF(
+        m_Name, static_cast<uint8_t>(nChan), static_cast<uint16_t>(nStrm),
+        static_cast<uint16_t>(nComp), static_cast<uint16_t>(nServ), static_cast<uint16_t>(nFigf),
+        &def);
+    def = BuilderText(hrDef, std::move(def));
+    const HRESULT hrEnd = parser.Create_CONFDEF_END(&end);
+    end = BuilderText(hrEnd, std::move(end));
   } catch (const BuilderError& e) {
     return e.Result();
   }
