@@ -110,6 +110,10 @@ class FieldPort {
   // The reading or writing position.
   size_t byte() const { return direction_ == Direction::kWrite ? out_.byte : in_.byte; }
   unsigned bit() const { return direction_ == Direction::kWrite ? out_.bit : in_.bit; }
+  // Reads nothing at or after byte `size` of the input.
+  void LimitInput(size_t size) {
+    if (size < in_.size) in_.size = size;
+  }
   // Moves past a partly read or written byte.
   void SkipPartialByte();
   const BitCursor& input() const { return in_; }

@@ -28,8 +28,14 @@ constexpr uint32_t CN = kFlagCN, PD = kFlagPD, OE = kFlagOE;
 
 using RowTable = std::array<std::array<FigRow, kRowExtensions>, kRowTypes>;
 
+// a row not listed: not present, no counter, no storage, attribute word 0
+constexpr FigRow kAbsent{0, 0, kNoReference, kNoReference, 0, 0};
+
 constexpr RowTable MakeRows() {
   RowTable t{};
+  for (auto& rows : t) {
+    for (auto& row : rows) row = kAbsent;
+  }
   auto& f0 = t[0];
   f0[0] = Single(24, BR_OFF(fig0_0), Attributes(5, 6, 0));
   f0[1] = BR_COUNTED(fig0_1, Attributes(4, 29, CN));
@@ -118,14 +124,12 @@ constexpr TypeHeaderRow kTypeHeaders[8] = {
     {1, 36, static_cast<int32_t>(BR_OFF(fig7))},
 };
 
-constexpr FigRow kNoRow{};
-
 }  // namespace
 
 const TypeHeaderRow& TypeHeader(unsigned type) { return kTypeHeaders[type & 7]; }
 
 const FigRow& Row(unsigned type, unsigned extension) {
-  if (type >= kRowTypes || extension >= kRowExtensions) return kNoRow;
+  if (type >= kRowTypes || extension >= kRowExtensions) return kAbsent;
   return kRows[type][extension];
 }
 

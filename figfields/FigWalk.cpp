@@ -584,6 +584,8 @@ DecodeOutcome DecodeFig(CodecState& s, const CodecProfile& profile, const uint8_
   s.stage = 1;
   s.errors = 0;
   if (!p.RunChain(c.figHeader)) return truncated();
+  // a FIG's fields come from its own bytes, never from the FIG after it
+  p.LimitInput(1 + static_cast<size_t>(s.length));
   if (s.length == 0) {
     out.headerComplete = true;
     out.end = here();

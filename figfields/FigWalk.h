@@ -26,8 +26,8 @@ struct DecodeOutcome {
   bool headerComplete = false;
 };
 
-// Decodes the FIG at fig; no byte at or after fig + size is read. A FIG that runs past the
-// input gets error bit 4 and keeps what was decoded before.
+// Decodes the FIG at fig; no byte at or after fig + size, nor after the FIG's own Length, is
+// read. A FIG that runs past them gets error bit 4 and keeps what was decoded before.
 DecodeOutcome DecodeFig(CodecState& state, const CodecProfile& profile, const uint8_t* fig, size_t size);
 
 struct EncodeOutcome {
