@@ -387,7 +387,9 @@ const uint32_t* EntryWords(const CodecState& s, const Fig0Routine& r, uint32_t i
   return reinterpret_cast<const uint32_t*>(StateBytes(s, r.entries + index * r.words * 4u));
 }
 
-void Ended(FieldPort& p, EntryResult result) {
+// Notes how an entry's transfer stopped: an exhausted port is error bit 4, a count out of range
+// ends the walk with stage 32.
+void NoteStop(FieldPort& p, EntryResult result) {
   if (p.exhausted()) p.state().errors |= BR_ERR_LENGTH;
   if (result == EntryResult::kEnd) p.state().stage = 32;
 }
@@ -415,7 +417,7 @@ bool DecodeCounted(FieldPort& p, const Fig0Routine& r) {
     current[0] = offset;
     EntryResult result = r.transfer(p);
     if (result != EntryResult::kDone) {
-      Ended(p, result);
+      NoteStop(p, result);
       if (p.exhausted() || result == EntryResult::kEnd) return false;
       break;
     }
@@ -448,7 +450,7 @@ bool EncodeCounted(FieldPort& p, const Fig0Routine& r, unsigned ext) {
     current[0] = offset;
     EntryResult result = r.transfer(p);
     if (result != EntryResult::kDone) {
-      Ended(p, result);
+      NoteStop(p, result);
       return false;
     }
     current[1] = r.length(s, current);
@@ -462,7 +464,7 @@ bool EncodeCounted(FieldPort& p, const Fig0Routine& r, unsigned ext) {
 bool MoveSingle(FieldPort& p, const Fig0Routine& r) {
   EntryResult result = r.transfer(p);
   if (result != EntryResult::kDone) {
-    Ended(p, result);
+    NoteStop(p, result);
     return false;
   }
   p.state().stage = DataStage(p);
