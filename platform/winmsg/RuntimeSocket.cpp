@@ -169,7 +169,7 @@ SendOutcome SendConnected(int fd, const void* data, size_t size, uint32_t waitMs
     if (err == EMSGSIZE || err == ENOBUFS) return SendOutcome::TooLarge;
     if (err == ECONNREFUSED || err == ECONNRESET || err == ENOTCONN || err == EPIPE) return SendOutcome::Dead;
     if (err != EAGAIN && err != EWOULDBLOCK) return SendOutcome::Failed;
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
     if (left <= 0) return SendOutcome::Busy;
     pollfd p{fd, POLLOUT, 0};
     ::poll(&p, 1, static_cast<int>(left));

@@ -161,7 +161,7 @@ void DestroyCore(const std::shared_ptr<WindowCore>& core) {
 using SteadyClock = std::chrono::steady_clock;
 
 int64_t MsLeft(SteadyClock::time_point deadline) {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
+  return std::chrono::ceil<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
 }
 
 // Waits for the result of a send; meanwhile serves what is sent to the calling thread.
@@ -386,6 +386,13 @@ bool Window::SetTimer(UINT_PTR id, uint32_t elapseMs) { return platform::SetTime
 
 bool Window::KillTimer(UINT_PTR id) { return platform::KillTimer(Handle(), id); }
 
+LRESULT DefWindowProc(const WindowHandle& window, const Message& message) {
+  if (message.message == WM_CLOSE && window.IsLocal()) {
+    if (auto core = FindLocal(window.Serial())) DestroyCore(core);
+  }
+  return 0;
+}
+
 WindowHandle FindWindow(std::string_view title) {
   if (title.empty()) return {};
   struct Candidate {
@@ -505,7 +512,13 @@ SendResult SendMessageTimeout(const WindowHandle& window, UINT message, WPARAM w
     s.window = core->serial;
     s.message = std::move(m);
     s.slot = slot;
-    core->queue->AddSent(std::move(s));
+    {
+      // hold nothing of the target while waiting: a thread that ends meanwhile gives up
+      // its queue, which answers the waiting senders
+      std::shared_ptr<ThreadQueue> target = core->queue;
+      core.reset();
+      target->AddSent(std::move(s));
+    }
     return AwaitSlot(queue, slot, deadline);
   }
   if (data.size() > kMaxMessageData) {

@@ -114,6 +114,10 @@ class Window {
   std::shared_ptr<winmsg::WindowCore> core_;
 };
 
+// The default handling of a message (for handlers that pass a message on): WM_CLOSE
+// destroys the window (of this process), everything else gives 0.
+LRESULT DefWindowProc(const WindowHandle& window, const Message& message);
+
 // The window of any program of this user with this title (compared as FindWindow does:
 // the whole title, letters without regard to case); the newest when several have it.
 WindowHandle FindWindow(std::string_view title);
