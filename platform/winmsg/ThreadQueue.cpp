@@ -61,10 +61,32 @@ void ReplyRemote(const IncomingSend& s, LRESULT result, uint32_t status) {
 
 namespace {
 thread_local std::shared_ptr<ThreadQueue> t_queue;
+
+struct CreationHook {
+  std::mutex mutex;
+  std::function<void(ThreadQueue&)> hook;
+};
+CreationHook& Hook() {
+  static auto* h = new CreationHook;
+  return *h;
+}
+}  // namespace
+
+void ThreadQueue::SetCreationHook(std::function<void(ThreadQueue&)> hook) {
+  std::lock_guard<std::mutex> g(Hook().mutex);
+  Hook().hook = std::move(hook);
 }
 
 std::shared_ptr<ThreadQueue> ThreadQueue::ForCurrentThread() {
-  if (!t_queue) t_queue = std::make_shared<ThreadQueue>();
+  if (!t_queue) {
+    t_queue = std::make_shared<ThreadQueue>();
+    std::function<void(ThreadQueue&)> hook;
+    {
+      std::lock_guard<std::mutex> g(Hook().mutex);
+      hook = Hook().hook;
+    }
+    if (hook) hook(*t_queue);
+  }
   return t_queue;
 }
 

@@ -61,6 +61,9 @@ class ThreadQueue : public std::enable_shared_from_this<ThreadQueue> {
   static std::shared_ptr<ThreadQueue> ForCurrentThread();
   // The queue of the calling thread if it has one.
   static std::shared_ptr<ThreadQueue> CurrentIfAny();
+  // Called on the new queue's thread whenever a thread makes its queue (the Qt pump uses
+  // it to serve the queues of threads that run a Qt event loop).
+  static void SetCreationHook(std::function<void(ThreadQueue&)> hook);
 
   ThreadQueue();
   ~ThreadQueue();
