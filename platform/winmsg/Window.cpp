@@ -251,11 +251,13 @@ bool Window::Create(std::string_view title, std::string* error) {
   if (core->created) {
     // a window object is created once; a destroyed one starts afresh with its handlers
     auto fresh = std::make_shared<WindowCore>();
-    std::lock_guard<std::mutex> g(core->mutex);
-    fresh->commands = core->commands;
-    fresh->messages = core->messages;
-    fresh->timers = core->timers;
-    fresh->any = core->any;
+    {
+      std::lock_guard<std::mutex> g(core->mutex);
+      fresh->commands = core->commands;
+      fresh->messages = core->messages;
+      fresh->timers = core->timers;
+      fresh->any = core->any;
+    }
     core_ = fresh;
     core = fresh;
   }
