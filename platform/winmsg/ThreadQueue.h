@@ -151,8 +151,9 @@ class ThreadQueue : public std::enable_shared_from_this<ThreadQueue> {
 };
 
 namespace winmsg {
-// Runs the handler of a window of this process on the calling thread; nullopt when the
-// window does not exist (any more). Lives with the windows (Window.cpp).
+// Runs the handler of a window of this process on the calling thread and gives its
+// result; false when the window does not exist (any more). Lives with the windows
+// (Window.cpp).
 bool DispatchToWindow(uint64_t window, const Message& message, LRESULT* result);
 }
 

@@ -91,8 +91,8 @@ class Window {
   std::string Title() const;
   bool SetTitle(std::string_view title, std::string* error = nullptr);
 
-  // Handlers may be set before or after Create, from the window's thread. A handler set
-  // again replaces the earlier one.
+  // Handlers may be set before or after Create (from any thread; they run on the
+  // window's thread). A handler set again replaces the earlier one.
   // WM_COMMAND with LOWORD(wParam) == id (any notification code).
   void OnCommand(UINT id, Handler handler);
   // Any message number (a WM_COMMAND without a command handler of its id comes here).
