@@ -4,7 +4,7 @@
 
 #include "common/Cp1252.h"
 #include "mci/TavrinHelpers.h"
-#include "platform/Log.h"
+#include "platform/MessageService.h"
 
 namespace vyd::mci {
 
@@ -39,7 +39,7 @@ HRESULT CTavrin::CreateInstance(std::shared_ptr<CTavrin>* object, const ParserFa
     if (box) {
       box(text, kParserMessageCaption);
     } else {
-      platform::LogF(platform::LogLevel::Error, "%s: %s", kParserMessageCaption, text);
+      platform::MessageBox(text, kParserMessageCaption, platform::MB_OK);
     }
   };
   std::shared_ptr<CTavrin> made;

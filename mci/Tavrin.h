@@ -61,8 +61,9 @@ class CTavrin final : public ITavrin,
   using MessageBox = std::function<void(const std::string&, const std::string&)>;
 
   // A new empty object with a parser of its own. When the parser cannot be made, or
-  // offers no builders, the message box is shown (logged when none is given) and the
-  // creation fails with E_FAIL.
+  // offers no builders, the message is shown (by default as a message box of the
+  // platform's message service, caption "Hallo", an OK button) and the creation fails
+  // with E_FAIL.
   static HRESULT CreateInstance(std::shared_ptr<CTavrin>* object,
                                 const ParserFactory& factory = {}, const MessageBox& box = {});
 

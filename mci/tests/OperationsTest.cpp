@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "mci/tests/TavrinFixture.h"
+#include "platform/ScriptedMessageService.h"
 
 namespace vyd::mci::testing {
 namespace {
@@ -465,6 +466,17 @@ TEST(TavrinCreationTest, AParserThatCannotBeMadeFailsTheCreationWithAMessage) {
   EXPECT_EQ(shown[0].second, "Hallo");
   EXPECT_EQ(shown[1].first, "Failed to get the configuration interface of the Parser !");
   EXPECT_EQ(shown[1].second, "Hallo");
+}
+
+TEST(TavrinCreationTest, TheMessageGoesThroughTheMessageServiceByDefault) {
+  platform::ScriptedMessageService boxes;
+  std::shared_ptr<CTavrin> object;
+  EXPECT_EQ(CTavrin::CreateInstance(&object, [] { return std::shared_ptr<sti::IQuenlor>(); }),
+            E_FAIL);
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].text, "Failed to create connection to Parser !");
+  EXPECT_EQ(boxes.Shown()[0].caption, "Hallo");
+  EXPECT_EQ(boxes.Shown()[0].type, platform::MB_OK);
 }
 
 TEST(TavrinCreationTest, EveryObjectHasItsOwnParserAndState) {
