@@ -30,6 +30,19 @@ inline constexpr const char* kTavrinProgId = "Tavrin.Tavrin.1";
 inline constexpr const char* kTavrinVersionIndependentProgId = "Tavrin.Tavrin";
 inline constexpr const char* kTavrinDescription = "Tavrin Class";
 
+// The fixed identifiers of the class, its application, its type library and its
+// interfaces; every program that creates, queries or connects to them uses these.
+inline constexpr const char* kCLSID_Tavrin = "{D64627EB-D86B-4E12-AA20-4E879E4F1D5F}";
+inline constexpr const char* kAPPID_Tavrin = "{4DD88CCB-CC24-4268-BE69-7E687ABD11A2}";
+inline constexpr const char* kLIBID_TAVRINLib = "{239AEB09-3BF3-4D52-B50C-6166ED75B626}";
+inline constexpr const char* kIID_ITavrin = "{B2E46FFE-6290-4DE6-A01D-05652444D3F5}";
+inline constexpr const char* kIID_IMCISubChannel = "{202ED1D3-F455-45BA-A5DE-7EE5E25CBB52}";
+inline constexpr const char* kIID_IMCIStream = "{F93DEC46-976E-4616-81C1-6235B840D5AF}";
+inline constexpr const char* kIID_IMCIComponent = "{54567672-781F-4D68-868B-E4890D299D43}";
+inline constexpr const char* kIID_IMCIService = "{F48F2ADC-96FA-4297-9B6E-437A3B34661E}";
+inline constexpr const char* kIID_IMCIFigFile = "{B4D6A69F-25AC-4D3F-9D19-2888A129321E}";
+inline constexpr const char* kDIID__ITavrinEvents = "{4FB76CE4-2305-42E0-95CB-6A8700D45BBB}";
+
 // The range refusals: the field's name and its range text fill the two "%s".
 inline constexpr const char* kTooBigFormat = "The %s is too big,\nuse a value in range %s !";
 inline constexpr const char* kTooSmallFormat = "The %s is too small,\nuse a value in range %s !";
