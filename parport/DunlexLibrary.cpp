@@ -54,8 +54,8 @@ void LowerThreadPriority() {
     LogF(LogLevel::Debug, "the polling thread keeps its priority: %s", std::strerror(errno));
 }
 
-// What the original showed in a message box on the target window: a log line, so that the
-// polling never waits for an operator.
+// The debug report of a change: a log line rather than a message box, so that the polling
+// never waits for an operator.
 void DebugLine(const std::string& text) { LogLine(LogLevel::Info, std::string(kDebugCaption) + ": " + text); }
 
 }  // namespace

@@ -1,6 +1,13 @@
 #include "parport/tests/GatedPacer.h"
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+
+#include "platform/Thread.h"
 
 namespace vyd::parport::testing {
 
@@ -13,7 +20,12 @@ void GatedPacer::Pause(PauseKind kind, uint32_t ms, platform::Event* wake) {
   {
     std::lock_guard<std::mutex> g(mutex_);
     pauses_.emplace_back(kind, ms);
-    if (kind == PauseKind::BetweenPasses) ++passes_;
+    if (kind == PauseKind::BetweenPasses) {
+      ++passes_;
+      errno = 0;
+      threadNice_ = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)));
+      threadName_ = platform::CurrentThreadName();
+    }
   }
   changed_.notify_all();
   if (kind != PauseKind::BetweenPasses) return;
@@ -44,6 +56,20 @@ void GatedPacer::Release() { released_.Set(); }
 std::vector<std::pair<PauseKind, uint32_t>> GatedPacer::Pauses() const {
   std::lock_guard<std::mutex> g(mutex_);
   return pauses_;
+}
+
+}  // namespace vyd::parport::testing
+
+namespace vyd::parport::testing {
+
+int GatedPacer::ThreadNice() const {
+  std::lock_guard<std::mutex> g(mutex_);
+  return threadNice_;
+}
+
+std::string GatedPacer::ThreadName() const {
+  std::lock_guard<std::mutex> g(mutex_);
+  return threadName_;
 }
 
 }  // namespace vyd::parport::testing

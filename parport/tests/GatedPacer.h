@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -28,6 +29,9 @@ class GatedPacer final : public Pacer {
   // A thread that does not hear the stop request in its pause (it stays until released).
   void IgnoreWake(bool ignore) { ignoreWake_ = ignore; }
   std::vector<std::pair<PauseKind, uint32_t>> Pauses() const;
+  // The nice value and the name of the thread that last paused between passes.
+  int ThreadNice() const;
+  std::string ThreadName() const;
 
  private:
   mutable std::mutex mutex_;
@@ -37,6 +41,8 @@ class GatedPacer final : public Pacer {
   platform::Event grant_{platform::Event::Kind::Auto};
   platform::Event released_{platform::Event::Kind::Manual};
   std::atomic<bool> ignoreWake_{false};
+  int threadNice_ = 0;
+  std::string threadName_;
 };
 
 }  // namespace vyd::parport::testing

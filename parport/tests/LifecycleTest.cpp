@@ -1,6 +1,7 @@
 // Begin and End, the port, the stop handshake with the polling thread, the data-pin
 // outputs and the register read-out.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -172,6 +173,29 @@ TEST(Lifecycle, GoingAwayStopsThePollingThreadAndClosesThePort) {
   EXPECT_TRUE(rig.Port().WaitForWrite(Register::Control, kEndControl(0x13), 0));
   EXPECT_EQ(rig.backend.OpenPorts(), 0);
   EXPECT_EQ(rig.pacer.Pauses(), (Pauses{{PauseKind::BetweenPasses, 200}})) << "no pause on the way out";
+}
+
+TEST(Lifecycle, ThePollingThreadRunsAtTheLowestPriority) {
+  for (int32_t mode : {0, kSinglePinMode}) {
+    SCOPED_TRACE(Format("mode %d", mode));
+    Rig rig;
+    rig.Bank(0x7F, 0, 0, 0, mode);
+    rig.StartPolling();
+    EXPECT_EQ(rig.pacer.ThreadNice(), 19);
+    EXPECT_EQ(rig.pacer.ThreadName(), "DunlexPolling");
+  }
+}
+
+TEST(Lifecycle, TheWindowValueNamesAWindowOfThisProcess) {
+  platform::Window window;
+  ASSERT_TRUE(window.Create());
+  const uint32_t value = DunlexWindowValue(window.Handle());
+  EXPECT_EQ(value, window.Handle().Serial());
+  EXPECT_EQ(DunlexLibrary::TargetWindow(value), window.Handle());
+  EXPECT_TRUE(platform::IsWindow(DunlexLibrary::TargetWindow(value)));
+  EXPECT_EQ(DunlexWindowValue({}), 0u);
+  EXPECT_EQ(DunlexWindowValue(platform::WindowHandle(::getpid() + 1, 5, "w.Mavrok.1.5")), 0u) << "another process";
+  EXPECT_FALSE(DunlexLibrary::TargetWindow(0));
 }
 
 TEST(Outputs, OutputDataPinSetsTheDataRegister) {
