@@ -3,6 +3,7 @@
 #include <QDBusObjectPath>
 #include <QMetaType>
 #include <QStringList>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -357,7 +358,9 @@ HRESULT StatusFromError(const QDBusMessage& error, const ErrorContext& context) 
     return Fail(RPC_E_DISCONNECTED, "The connection to the bus is lost");
   bool timedOut = is("org.freedesktop.DBus.Error.TimedOut") || is("org.freedesktop.DBus.Error.Timeout");
   if (timedOut || is("org.freedesktop.DBus.Error.NoReply")) {
-    bool bound = context.boundMs != 0 && context.elapsedMs + 5 >= context.boundMs;
+    // (the bus library's timers may fire a little early)
+    uint32_t slack = std::max<uint32_t>(50, context.boundMs / 10);
+    bool bound = context.boundMs != 0 && context.elapsedMs + slack >= context.boundMs;
     if (context.creation) {
       if (timedOut || bound)
         return Fail(CO_E_SERVER_EXEC_FAILURE,

@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdlib>
 #include <mutex>
+#include <thread>
 
 #include "common/Format.h"
 #include "platform/Clock.h"
@@ -846,7 +847,11 @@ HRESULT RuntimeCore::CreateInstance(std::string_view busName, std::string_view i
       detail::ErrorContext context{bus, path, QLatin1String(kFactoryInterface), QStringLiteral("CreateInstance"),
                                    true, create.boundMs, vyd::platform::TicksSince(started, Now())};
       HRESULT hr = detail::StatusFromError(reply, context);
-      if (hr == CO_E_SERVER_STOPPING && context.elapsedMs < create.boundMs) continue;
+      if (hr == CO_E_SERVER_STOPPING && context.elapsedMs < create.boundMs) {
+        // The server was ending; its successor is started from the activation file.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        continue;
+      }
       return hr;
     }
     QList<QVariant> args = reply.arguments();

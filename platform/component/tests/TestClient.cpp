@@ -5,6 +5,8 @@
 //   set V | get      its value                     -> ok | value V
 //   burst N          N Tick events                 -> ok
 //   pid              its server's process          -> pid N
+//   ask NAME         hands the server an object of this program, which the server
+//                    asks for its name while this program waits  -> name NAME
 //   release          let the shared object go      -> ok
 //   counter          a per-request counter         -> ok | error ...
 //   add N            add to the counter            -> total T
@@ -26,6 +28,7 @@
 #include "platform/Status.h"
 #include "platform/component/Component.h"
 #include "platform/component/tests/ComponentTest.h"
+#include "platform/component/tests/TestObjects.h"
 
 namespace component = vyd::component;
 using namespace vyd::componenttest;
@@ -96,6 +99,12 @@ void Run(const std::string& line) {
     hr = g_shared->Pid(&pid);
     if (FAILED(hr)) return SayError(hr);
     Say("pid " + std::to_string(pid));
+  } else if (cmd == "ask") {
+    if (!g_shared) return Say("error no object");
+    std::string name;
+    hr = g_shared->AskName(std::make_shared<CTestChild>(arg), &name);
+    if (FAILED(hr)) return SayError(hr);
+    Say("name " + name);
   } else if (cmd == "release") {
     g_shared.reset();
     Say("ok");
