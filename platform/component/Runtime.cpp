@@ -274,6 +274,11 @@ void RuntimeCore::HandleCall(const QDBusMessage& message) {
                 QStringLiteral("No object at %1: the program is leaving the bus").arg(path));
     return;
   }
+  if (iface == QLatin1String("org.freedesktop.DBus.Introspectable") &&
+      message.member() == QLatin1String("Introspect")) {
+    Answer(message, message.createReply(QList<QVariant>{QVariant(IntrospectDocument(path))}));
+    return;
+  }
   std::unique_lock<std::mutex> lock(mutex);
   if (iface == QLatin1String(kFactoryInterface) && classes.count(path)) {
     if (message.member() != QLatin1String("CreateInstance")) {
@@ -467,6 +472,31 @@ void RuntimeCore::DoCall(const detail::InterfaceDescriptor* descriptor, std::sha
     CallEndedLocked(message.service(), drops);
   }
   FinishDrops(std::move(drops));
+}
+
+QString RuntimeCore::IntrospectDocument(const QString& path) {
+  QString xml = QStringLiteral(
+      "<!DOCTYPE node PUBLIC \"-//freedesktop//DTD D-BUS Object Introspection 1.0//EN\"\n"
+      " \"http://www.freedesktop.org/standards/dbus/1.0/introspect.dtd\">\n"
+      "<node>\n"
+      "  <interface name=\"org.freedesktop.DBus.Introspectable\">\n"
+      "    <method name=\"Introspect\"><arg name=\"xml_data\" type=\"s\" direction=\"out\"/></method>\n"
+      "  </interface>\n");
+  xml += Introspect(path);
+  // the next path element of every object below this path
+  std::set<QString> children;
+  {
+    std::lock_guard<std::mutex> g(mutex);
+    const QString prefix = path == QLatin1String("/") ? path : path + QLatin1Char('/');
+    auto add = [&](const QString& p) {
+      if (!p.startsWith(prefix) || p.size() == prefix.size()) return;
+      children.insert(p.mid(prefix.size()).section(QLatin1Char('/'), 0, 0));
+    };
+    for (const auto& e : exports) add(e.first);
+    for (const auto& c : classes) add(c.first);
+  }
+  for (const auto& c : children) xml += QStringLiteral("  <node name=\"%1\"/>\n").arg(c);
+  return xml + QStringLiteral("</node>\n");
 }
 
 QString RuntimeCore::Introspect(const QString& path) {

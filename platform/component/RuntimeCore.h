@@ -131,6 +131,7 @@ class RuntimeCore : public std::enable_shared_from_this<RuntimeCore> {
   // io thread
   void HandleCall(const QDBusMessage& message);
   QString Introspect(const QString& path);
+  QString IntrospectDocument(const QString& path);
   void ClientGone(const QString& name);
   void IdleTimeout();
   void BusDisconnected();
