@@ -60,6 +60,13 @@ HRESULT CreateInstance(std::string_view busName, std::shared_ptr<T>* object, con
   return Query<T>(unknown, object);
 }
 
+// Another interface of an object, named by its D-Bus name (an interface identifier that
+// arrives as data): for an object of this process, whether it implements the interface;
+// for a remote object, the stand-in after the server has confirmed it. E_NOINTERFACE
+// with the error info set when it has none.
+HRESULT QueryInterfaceByName(const std::shared_ptr<IUnknown>& object, std::string_view interfaceName,
+                             std::shared_ptr<IUnknown>* result);
+
 // Ends the process's bus connection: stand-ins stop working, the objects it offered to
 // others are released. Runs by itself when the Qt application is destroyed.
 void ShutdownComponents();

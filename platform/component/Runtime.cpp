@@ -1115,6 +1115,19 @@ HRESULT CreateInstance(std::string_view busName, std::string_view interfaceName,
   return runtime->CreateInstance(busName, interfaceName, object, options);
 }
 
+HRESULT QueryInterfaceByName(const std::shared_ptr<IUnknown>& object, std::string_view interfaceName,
+                             std::shared_ptr<IUnknown>* result) {
+  if (!result) return E_POINTER;
+  result->reset();
+  if (!object) return E_POINTER;
+  if (auto* remote = dynamic_cast<IRemote*>(object.get())) return remote->QueryRemote(interfaceName, result);
+  const auto* d = detail::FindInterface(interfaceName);
+  if (!d || !d->Supports(object.get()))
+    return Fail(E_NOINTERFACE, "The object has no interface " + std::string(interfaceName));
+  *result = object;
+  return S_OK;
+}
+
 void ShutdownComponents() {
   std::shared_ptr<Runtime> runtime;
   {

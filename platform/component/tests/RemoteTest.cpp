@@ -359,6 +359,20 @@ TEST_F(Remote, AnInterfaceTheObjectLacksIsRefused) {
   EXPECT_TRUE(server_->WaitForLockCount(0, kWait));
 }
 
+TEST_F(Remote, AnInterfaceNamedAsDataIsFoundOnLocalAndRemoteObjects) {
+  auto sa = Create(*a_);
+  ASSERT_TRUE(sa);
+  std::shared_ptr<IUnknown> found;
+  EXPECT_EQ(component::QueryInterfaceByName(sa, "com.vandrel.ITestTypes", &found), S_OK);
+  EXPECT_TRUE(std::dynamic_pointer_cast<ITestTypes>(found));
+  EXPECT_EQ(component::QueryInterfaceByName(sa, "com.vandrel.ITestCounter", &found), E_NOINTERFACE);
+  EXPECT_FALSE(found);
+  EXPECT_EQ(component::QueryInterfaceByName(shared_, "com.vandrel._ITestSharedEvents", &found), S_OK);
+  EXPECT_EQ(found, shared_);
+  EXPECT_EQ(component::QueryInterfaceByName(shared_, "com.vandrel.INothing", &found), E_NOINTERFACE);
+  EXPECT_TRUE(GetErrorInfo());
+}
+
 TEST_F(Remote, EachRequestGetsAnObjectOfItsOwn) {
   component::CreateOptions options;
   options.classPath = "/PerRequest";
