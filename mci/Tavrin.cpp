@@ -36,6 +36,7 @@ HRESULT CTavrin::CreateInstance(std::shared_ptr<CTavrin>* object, const ParserFa
   if (!object) return E_POINTER;
   object->reset();
   const auto show = [&](const char* text) {
+    platform::SetErrorInfo(text, kTavrinProgId);
     if (box) {
       box(text, kParserMessageCaption);
     } else {

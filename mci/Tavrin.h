@@ -45,12 +45,7 @@ struct FigNameLess {
   bool operator()(const std::string& a, const std::string& b) const;
 };
 
-class CTavrin final : public ITavrin,
-                      public IMCISubChannel,
-                      public IMCIStream,
-                      public IMCIComponent,
-                      public IMCIService,
-                      public IMCIFigFile {
+class CTavrin final : public IMCIConfiguration {
   struct Token {};
 
  public:

@@ -300,6 +300,15 @@ class IMCIFigFile {
   virtual HRESULT GetFIGFiles(std::string* PFIGFiles) = 0;
 };
 
+// All six interfaces of one configuration object, as the object itself (CTavrin) and its
+// stand-in in a client of the server (CTavrinClient) offer them.
+class IMCIConfiguration : public ITavrin,
+                          public IMCISubChannel,
+                          public IMCIStream,
+                          public IMCIComponent,
+                          public IMCIService,
+                          public IMCIFigFile {};
+
 // The object's event interface. Clients may connect to it; the object raises neither.
 class _ITavrinEvents {
  public:

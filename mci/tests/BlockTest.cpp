@@ -30,8 +30,8 @@ TEST_F(TavrinTest, WorkedExampleLeavesTheStreamOfTheServicesComponentOut) {
       "CONFDEF END;";
   EXPECT_EQ(Block(), block);
   // Read back, the stream comes again from the component's line.
-  std::shared_ptr<CTavrin> copy;
-  ASSERT_EQ(CTavrin::CreateInstance(&copy), S_OK);
+  const auto copy = NewObject();
+  ASSERT_TRUE(copy);
   ASSERT_EQ(copy->Set(block), S_OK);
   _TE_STREAM kind{};
   _TU_STREAM s{};
@@ -70,8 +70,8 @@ TEST_F(TavrinTest, BlockOfEveryKind) {
 TEST_F(TavrinTest, SetOfGetGivesTheSameBlock) {
   BuildEveryKind();
   const std::string block = Block();
-  std::shared_ptr<CTavrin> copy;
-  ASSERT_EQ(CTavrin::CreateInstance(&copy), S_OK);
+  const auto copy = NewObject();
+  ASSERT_TRUE(copy);
   ASSERT_EQ(copy->Set(block), S_OK);
   std::string again;
   ASSERT_EQ(copy->Get(&again), S_OK);
@@ -106,8 +106,9 @@ TEST_F(TavrinTest, SetOfGetGivesTheSameBlock) {
 
 TEST_F(TavrinTest, SCIdSOfTheOnlyAudioComponentRoundTripsWithEitherSetting) {
   for (int setting : {0, 1}) {
-    VYD_DefineSCIdSForEveryComponent = setting;
-    ASSERT_EQ(CTavrin::CreateInstance(&object), S_OK);
+    SetSCIdSSetting(setting);
+    object = NewObject();
+    ASSERT_TRUE(object);
     T().put_Name("S");
     ASSERT_EQ(AddLong(1, 0, 2, 96), S_OK);
     ASSERT_EQ(AddSub(0x100, 1), S_OK);
@@ -117,8 +118,8 @@ TEST_F(TavrinTest, SCIdSOfTheOnlyAudioComponentRoundTripsWithEitherSetting) {
     const std::string block = Block();
     EXPECT_THAT(block, HasSubstr(setting ? "SERVICE DEF C001 0 0 1 0 5;"
                                          : "SERVICE DEF C001 0 0 1 N 5;"));
-    std::shared_ptr<CTavrin> copy;
-    ASSERT_EQ(CTavrin::CreateInstance(&copy), S_OK);
+    const auto copy = NewObject();
+    ASSERT_TRUE(copy);
     ASSERT_EQ(copy->Set(block), S_OK);
     std::string again;
     copy->Get(&again);
@@ -152,10 +153,12 @@ TEST_F(TavrinTest, RecordsThatAnAddRefusesAreLeftOutAndTheOthersKept) {
             "cmp 1 A 256 1 0 4294967295\n"
             "service c001 PROG 0 0 1 0:1\n"
             "figfiles \n");
+#ifndef VYD_MCI_OVER_BUS
   // The last refusal's message stays with the thread.
   const auto info = platform::GetErrorInfo();
   ASSERT_TRUE(info);
   EXPECT_EQ(info->description, "There exists no component with this ID !");
+#endif
 }
 
 TEST_F(TavrinTest, TwoServicesOfOneSIdPutTheSecondsComponentsIntoTheFirst) {

@@ -131,22 +131,22 @@ TEST_F(TavrinTest, ComponentReadsTheSubChIdOfItsStreamWhateverWasGiven) {
 TEST_F(TavrinTest, IdListsInAscendingOrderWithTheCallersPlaces) {
   BuildEveryKind();
   ASSERT_EQ(AddFidc(9, 0x300, 33), S_OK);
-  EXPECT_THAT(List(&CTavrin::GetSubChIds), ElementsAre(1, 2));
-  EXPECT_THAT(List(&CTavrin::GetSTIDs), ElementsAre(0x100, 0x101, 0x200, 0x300, 0x400));
-  EXPECT_THAT(List(&CTavrin::GetSUBSTIDs), ElementsAre(0x100, 0x101));
-  EXPECT_THAT(List(&CTavrin::GetFIGSTIDs), ElementsAre(0x200));
-  EXPECT_THAT(List(&CTavrin::GetFIBSTIDs), ElementsAre(0x300));
-  EXPECT_THAT(List(&CTavrin::GetPMCSTIDs), ElementsAre(0x400));
-  EXPECT_THAT(List(&CTavrin::GetCmpIds), ElementsAre(1, 2, 3, 4, 5, 6, 9));
-  EXPECT_THAT(List(&CTavrin::GetAIds), ElementsAre(1, 6));
-  EXPECT_THAT(List(&CTavrin::GetSIds), ElementsAre(2));
-  EXPECT_THAT(List(&CTavrin::GetPIds), ElementsAre(3));
-  EXPECT_THAT(List(&CTavrin::GetFIds), ElementsAre(4, 9));
-  EXPECT_THAT(List(&CTavrin::GetEIds), ElementsAre(5));
-  EXPECT_THAT(List(&CTavrin::GetFIDCIds), ElementsAre(7, 33));
-  EXPECT_THAT(List(&CTavrin::GetSCIds), ElementsAre(0x20));
-  EXPECT_THAT(List(&CTavrin::GetPSIds), ElementsAre(0xC001));
-  EXPECT_THAT(List(&CTavrin::GetDSIds), ElementsAre(static_cast<int32_t>(0xE0000001)));
+  EXPECT_THAT(List(&IMCIConfiguration::GetSubChIds), ElementsAre(1, 2));
+  EXPECT_THAT(List(&IMCIConfiguration::GetSTIDs), ElementsAre(0x100, 0x101, 0x200, 0x300, 0x400));
+  EXPECT_THAT(List(&IMCIConfiguration::GetSUBSTIDs), ElementsAre(0x100, 0x101));
+  EXPECT_THAT(List(&IMCIConfiguration::GetFIGSTIDs), ElementsAre(0x200));
+  EXPECT_THAT(List(&IMCIConfiguration::GetFIBSTIDs), ElementsAre(0x300));
+  EXPECT_THAT(List(&IMCIConfiguration::GetPMCSTIDs), ElementsAre(0x400));
+  EXPECT_THAT(List(&IMCIConfiguration::GetCmpIds), ElementsAre(1, 2, 3, 4, 5, 6, 9));
+  EXPECT_THAT(List(&IMCIConfiguration::GetAIds), ElementsAre(1, 6));
+  EXPECT_THAT(List(&IMCIConfiguration::GetSIds), ElementsAre(2));
+  EXPECT_THAT(List(&IMCIConfiguration::GetPIds), ElementsAre(3));
+  EXPECT_THAT(List(&IMCIConfiguration::GetFIds), ElementsAre(4, 9));
+  EXPECT_THAT(List(&IMCIConfiguration::GetEIds), ElementsAre(5));
+  EXPECT_THAT(List(&IMCIConfiguration::GetFIDCIds), ElementsAre(7, 33));
+  EXPECT_THAT(List(&IMCIConfiguration::GetSCIds), ElementsAre(0x20));
+  EXPECT_THAT(List(&IMCIConfiguration::GetPSIds), ElementsAre(0xC001));
+  EXPECT_THAT(List(&IMCIConfiguration::GetDSIds), ElementsAre(static_cast<int32_t>(0xE0000001)));
 
   // The array has as many places as asked for; the unused ones stay 0.
   IdVariant ids;
@@ -230,8 +230,8 @@ TEST_F(TavrinTest, RemovingASubChannelTakesItsStreamsAndTheirComponentsOutOfServ
   ASSERT_EQ(Put(0xE0000001, 9, 7), S_OK);
   ASSERT_EQ(T().RemoveSubChannel(1), S_OK);
   EXPECT_EQ(UsedCUs(), 24);
-  EXPECT_THAT(List(&CTavrin::GetSTIDs), ElementsAre(0x101, 0x200, 0x300, 0x400));
-  EXPECT_THAT(List(&CTavrin::GetCmpIds), ElementsAre(3, 4, 5, 6));
+  EXPECT_THAT(List(&IMCIConfiguration::GetSTIDs), ElementsAre(0x101, 0x200, 0x300, 0x400));
+  EXPECT_THAT(List(&IMCIConfiguration::GetCmpIds), ElementsAre(3, 4, 5, 6));
   // The programme service is empty now; the data service lost component 7.
   _TE_SERVICE kind{};
   _TU_SERVICE s{};
@@ -245,8 +245,8 @@ TEST_F(TavrinTest, RemovingASubChannelTakesItsStreamsAndTheirComponentsOutOfServ
 TEST_F(TavrinTest, RemovingAStreamRemovesItsComponents) {
   BuildEveryKind();
   ASSERT_EQ(T().RemoveStream(0x101), S_OK);
-  EXPECT_THAT(List(&CTavrin::GetCmpIds), ElementsAre(1, 2, 4, 5));
-  EXPECT_THAT(List(&CTavrin::GetSubChIds), ElementsAre(1, 2));
+  EXPECT_THAT(List(&IMCIConfiguration::GetCmpIds), ElementsAre(1, 2, 4, 5));
+  EXPECT_THAT(List(&IMCIConfiguration::GetSubChIds), ElementsAre(1, 2));
   _TE_SERVICE kind{};
   _TU_SERVICE s{};
   ASSERT_EQ(T().GetService(0xE0000001, &kind, &s), S_OK);
@@ -266,13 +266,13 @@ TEST_F(TavrinTest, RemovingAComponentHeldByTwoServicesTakesItFromBoth) {
   EXPECT_EQ(s.P.CAId, 0);  // its only component with conditional access has gone
   ASSERT_EQ(T().GetService(0xE0000001, &kind, &s), S_OK);
   EXPECT_EQ(s.D.NComp, 3);
-  EXPECT_THAT(List(&CTavrin::GetCmpIds), ElementsAre(2, 3, 4, 5, 6));
+  EXPECT_THAT(List(&IMCIConfiguration::GetCmpIds), ElementsAre(2, 3, 4, 5, 6));
 }
 
 TEST_F(TavrinTest, RemovingAServiceKeepsItsComponentsButTheBlockLeavesThemOut) {
   BuildEveryKind();
   ASSERT_EQ(T().RemoveService(0xC001), S_OK);
-  EXPECT_THAT(List(&CTavrin::GetCmpIds), ElementsAre(1, 2, 3, 4, 5, 6));
+  EXPECT_THAT(List(&IMCIConfiguration::GetCmpIds), ElementsAre(1, 2, 3, 4, 5, 6));
   const std::string block = Block();
   EXPECT_THAT(block, Not(HasSubstr("CMPNENT DEF 1 ")));
   EXPECT_THAT(block, Not(HasSubstr("CMPNENT DEF 2 ")));
@@ -283,7 +283,7 @@ TEST_F(TavrinTest, RemovingAServiceKeepsItsComponentsButTheBlockLeavesThemOut) {
 TEST_F(TavrinTest, TakingAComponentOutOfAServiceKeepsTheComponent) {
   BuildEveryKind();
   ASSERT_EQ(T().RemoveComponentFromService(0xC001, 1), S_OK);
-  EXPECT_THAT(List(&CTavrin::GetCmpIds), ElementsAre(1, 2, 3, 4, 5, 6));
+  EXPECT_THAT(List(&IMCIConfiguration::GetCmpIds), ElementsAre(1, 2, 3, 4, 5, 6));
   uint8_t most = 0;
   T().GetMaxServCompInServ(&most);
   EXPECT_EQ(most, 3);
@@ -318,27 +318,27 @@ TEST_F(TavrinTest, RenumberedElementsKeepTheirLinks) {
 TEST_F(TavrinTest, ReplacingIdSetsRenumbersInAscendingOrder) {
   BuildEveryKind();
   ASSERT_EQ(T().ReplaceSubChIds(IdVariant(std::vector<int32_t>{20, 10}), 2), S_OK);
-  EXPECT_THAT(List(&CTavrin::GetSubChIds), ElementsAre(10, 20));
+  EXPECT_THAT(List(&IMCIConfiguration::GetSubChIds), ElementsAre(10, 20));
   _TE_CHANNEL chk{};
   _TU_CHANNEL ch{};
   ASSERT_EQ(T().GetSubChannel(20, &chk, &ch), S_OK);
   EXPECT_EQ(chk, _TE_CHANNEL::LONG_FORM);  // the old sub-channel 1
   ASSERT_EQ(T().ReplaceSTIDs(IdVariant(std::vector<uint32_t>{5, 4, 3, 2, 1, 99}), 6), S_OK);
-  EXPECT_THAT(List(&CTavrin::GetSUBSTIDs), ElementsAre(4, 5));
-  EXPECT_THAT(List(&CTavrin::GetPMCSTIDs), ElementsAre(1));
+  EXPECT_THAT(List(&IMCIConfiguration::GetSUBSTIDs), ElementsAre(4, 5));
+  EXPECT_THAT(List(&IMCIConfiguration::GetPMCSTIDs), ElementsAre(1));
   ASSERT_EQ(T().ReplaceCmpIds(IdVariant(std::vector<int32_t>{60, 50, 40, 0x10000 + 30, 20, 10}), 6),
             S_OK);
-  EXPECT_THAT(List(&CTavrin::GetAIds), ElementsAre(10, 60));
-  EXPECT_THAT(List(&CTavrin::GetEIds), ElementsAre(20));
-  EXPECT_THAT(List(&CTavrin::GetFIds), ElementsAre(30));
+  EXPECT_THAT(List(&IMCIConfiguration::GetAIds), ElementsAre(10, 60));
+  EXPECT_THAT(List(&IMCIConfiguration::GetEIds), ElementsAre(20));
+  EXPECT_THAT(List(&IMCIConfiguration::GetFIds), ElementsAre(30));
   _TE_SERVICE vk{};
   _TU_SERVICE v{};
   ASSERT_EQ(T().GetService(0xC001, &vk, &v), S_OK);
   EXPECT_THAT(std::vector<int>(v.P.CmpId, v.P.CmpId + 2), ElementsAre(60, 50));
   ASSERT_EQ(T().ReplacePSIds(IdVariant(std::vector<int32_t>{0x1C002}), 1), S_OK);
-  EXPECT_THAT(List(&CTavrin::GetPSIds), ElementsAre(0xC002));
+  EXPECT_THAT(List(&IMCIConfiguration::GetPSIds), ElementsAre(0xC002));
   ASSERT_EQ(T().ReplaceDSIds(IdVariant(std::vector<int32_t>{0x1234}), 1), S_OK);
-  EXPECT_THAT(List(&CTavrin::GetDSIds), ElementsAre(0x1234));
+  EXPECT_THAT(List(&IMCIConfiguration::GetDSIds), ElementsAre(0x1234));
   EXPECT_THAT(Block(), HasSubstr("SERVICE DEF 00001234 "));
 }
 
@@ -347,21 +347,21 @@ TEST_F(TavrinTest, FIDCAndSCIdReplacementKeepsWhatWasReplacedBeforeAFailure) {
   ASSERT_EQ(AddFidc(8, 0x300, 1), S_OK);
   ASSERT_EQ(AddPacket(9, 0x100, 1, 0, kNoSCCA, 0x77), S_OK);
   ASSERT_EQ(T().ReplaceFIDCIds(IdVariant(std::vector<int32_t>{11, 12}), 2), S_OK);
-  EXPECT_THAT(List(&CTavrin::GetFIDCIds), ElementsAre(11, 12));
+  EXPECT_THAT(List(&IMCIConfiguration::GetFIDCIds), ElementsAre(11, 12));
   // One id fewer than FIDC components: the first is replaced, the second refused.
   EXPECT_EQ(Outcome([&] { return T().ReplaceFIDCIds(IdVariant(std::vector<int32_t>{21, 22}), 1); }),
             "Not enough Ids !");
-  EXPECT_THAT(List(&CTavrin::GetFIDCIds), ElementsAre(21, 12));
+  EXPECT_THAT(List(&IMCIConfiguration::GetFIDCIds), ElementsAre(21, 12));
   // FIDCIds and SCIds need not be unique.
   ASSERT_EQ(T().ReplaceSCIds(IdVariant(std::vector<int32_t>{5, 5}), 2), S_OK);
-  EXPECT_THAT(List(&CTavrin::GetSCIds), ElementsAre(5, 5));
+  EXPECT_THAT(List(&IMCIConfiguration::GetSCIds), ElementsAre(5, 5));
   EXPECT_EQ(Outcome([&] { return T().ReplaceSCIds(IdVariant(std::vector<int32_t>{6, 0x1000}), 2); }),
             TooBigText("SCId", "[0,0xFFF]"));
-  EXPECT_THAT(List(&CTavrin::GetSCIds), ElementsAre(6, 5));
+  EXPECT_THAT(List(&IMCIConfiguration::GetSCIds), ElementsAre(6, 5));
   // An array shorter than its count is read only as far as it goes.
   EXPECT_EQ(Outcome([&] { return T().ReplaceSCIds(IdVariant(std::vector<int32_t>{7}), 2); }),
             "Not enough Ids !");
-  EXPECT_THAT(List(&CTavrin::GetSCIds), ElementsAre(7, 5));
+  EXPECT_THAT(List(&IMCIConfiguration::GetSCIds), ElementsAre(7, 5));
 }
 
 // --- capacity reduction ---------------------------------------------------------------------
@@ -443,6 +443,7 @@ TEST_F(TavrinTest, NameIsEmptyAtFirstAndClearedByTheEmptyText) {
   EXPECT_EQ(name, "");
 }
 
+#ifndef VYD_MCI_OVER_BUS
 // --- creation ---------------------------------------------------------------------------------
 
 TEST(TavrinCreationTest, AParserThatCannotBeMadeFailsTheCreationWithAMessage) {
@@ -496,6 +497,8 @@ TEST(TavrinCreationTest, EveryObjectHasItsOwnParserAndState) {
   b->get_Name(&name);
   EXPECT_EQ(name, "");
 }
+
+#endif
 
 }  // namespace
 }  // namespace vyd::mci::testing

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -13,6 +14,18 @@
 
 #include "mci/Tavrin.h"
 #include "settings/VYDInitiation.h"
+
+// Built a second time with VYD_MCI_OVER_BUS, every test of the fixture runs against
+// objects of the server tavrin, started by a private bus of the test's own and reached
+// through CTavrinClient: the same answers must come back over the bus.
+#ifdef VYD_MCI_OVER_BUS
+#include "mci/client/TavrinClient.h"
+#include "platform/component/Runtime.h"
+#include "platform/SharedSegment.h"
+#include "platform/component/testing/PrivateBus.h"
+#define TavrinTest TavrinOverBusTest
+#define RefusalTest RefusalOverBusTest
+#endif
 
 namespace vyd::mci::testing {
 
@@ -53,11 +66,60 @@ inline std::vector<int32_t> Ints(const IdVariant& v) {
 class TavrinTest : public ::testing::Test {
  public:
   void SetUp() override {
-    VYD_DefineSCIdSForEveryComponent = 0;
-    ASSERT_EQ(CTavrin::CreateInstance(&object), S_OK);
+    object = NewObject();
     ASSERT_TRUE(object);
+    SetSCIdSSetting(0);
   }
-  CTavrin& T() { return *object; }
+#ifndef VYD_MCI_OVER_BUS
+  // A new configuration object.
+  std::shared_ptr<IMCIConfiguration> NewObject() {
+    std::shared_ptr<CTavrin> made;
+    EXPECT_EQ(CTavrin::CreateInstance(&made), S_OK);
+    return made;
+  }
+  // VYD_DefineSCIdSForEveryComponent as the objects read it. The shared setting itself is
+  // the same for every test process of the user, so the tests give a value of their own.
+  void SetSCIdSSetting(int32_t value) {
+    SetDefineSCIdSForEveryComponentSource([value] { return value; });
+  }
+  void TearDown() override { SetDefineSCIdSForEveryComponentSource({}); }
+#else
+  // The server reads the shared settings of the test's runtime folder: the test writes
+  // them there.
+  void SetSCIdSSetting(int32_t value) {
+    if (!settings) {
+      settings = platform::SharedSegment::Open(
+          "VYDInitiation.myseg", sizeof(settings::SharedSettings), [](void* p) {
+            const settings::SharedSettings init = settings::InitialSettings();
+            std::memcpy(p, &init, sizeof init);
+          });
+      ASSERT_TRUE(settings);
+    }
+    static_cast<settings::SharedSettings*>(settings->Data())->defineSCIdSForEveryComponent = value;
+  }
+  std::unique_ptr<platform::SharedSegment> settings;
+  // A new object of the server.
+  std::shared_ptr<IMCIConfiguration> NewObject() {
+    if (!bus) {
+      bus = std::make_unique<vyd::testing::PrivateBus>();
+      EXPECT_TRUE(bus->Running()) << bus->Failure();
+      component::Runtime::Options options;
+      options.apartment = component::Apartment::Multi;
+      EXPECT_EQ(component::Runtime::Create(options, &runtime), S_OK);
+    }
+    std::shared_ptr<CTavrinClient> made;
+    if (!runtime) return made;
+    EXPECT_EQ(CTavrinClient::Create(&made, runtime.get()), S_OK);
+    return made;
+  }
+  void TearDown() override {
+    object.reset();
+    if (runtime) runtime->Shutdown();
+  }
+  std::unique_ptr<vyd::testing::PrivateBus> bus;
+  std::shared_ptr<component::Runtime> runtime;
+#endif
+  IMCIConfiguration& T() { return *object; }
 
   // --- building ---
   HRESULT AddLong(uint8_t id, uint8_t option, uint8_t protection, uint16_t size) {
@@ -180,7 +242,7 @@ class TavrinTest : public ::testing::Test {
     EXPECT_EQ(T().get_UsedCUs(&n), S_OK);
     return n;
   }
-  std::vector<int32_t> List(HRESULT (CTavrin::*method)(IdVariant*, uint16_t*),
+  std::vector<int32_t> List(HRESULT (IMCIConfiguration::*method)(IdVariant*, uint16_t*),
                             uint16_t places = 256) {
     IdVariant ids;
     uint16_t n = places;
@@ -196,7 +258,7 @@ class TavrinTest : public ::testing::Test {
     std::string name;
     T().get_Name(&name);
     os << "name " << name << " used " << UsedCUs() << "\n";
-    for (int32_t id : List(&CTavrin::GetSubChIds)) {
+    for (int32_t id : List(&IMCIConfiguration::GetSubChIds)) {
       _TE_CHANNEL t{};
       _TU_CHANNEL c{};
       EXPECT_EQ(T().GetSubChannel(static_cast<uint8_t>(id), &t, &c), S_OK);
@@ -207,7 +269,7 @@ class TavrinTest : public ::testing::Test {
       }
       os << "\n";
     }
-    for (int32_t id : List(&CTavrin::GetSTIDs)) {
+    for (int32_t id : List(&IMCIConfiguration::GetSTIDs)) {
       _TE_STREAM t{};
       _TU_STREAM s{};
       EXPECT_EQ(T().GetStream(static_cast<uint16_t>(id), &t, &s), S_OK);
@@ -223,7 +285,7 @@ class TavrinTest : public ::testing::Test {
       }
       os << "\n";
     }
-    for (int32_t id : List(&CTavrin::GetCmpIds)) {
+    for (int32_t id : List(&IMCIConfiguration::GetCmpIds)) {
       _TE_COMPONENT t{};
       _TU_COMPONENT c{};
       EXPECT_EQ(T().GetComponent(static_cast<uint16_t>(id), &t, &c), S_OK);
@@ -249,8 +311,8 @@ class TavrinTest : public ::testing::Test {
       }
       os << "\n";
     }
-    std::vector<int32_t> sids = List(&CTavrin::GetPSIds);
-    for (int32_t id : List(&CTavrin::GetDSIds)) sids.push_back(id);
+    std::vector<int32_t> sids = List(&IMCIConfiguration::GetPSIds);
+    for (int32_t id : List(&IMCIConfiguration::GetDSIds)) sids.push_back(id);
     for (int32_t id : sids) {
       _TE_SERVICE t{};
       _TU_SERVICE s{};
@@ -268,7 +330,7 @@ class TavrinTest : public ::testing::Test {
     return os.str();
   }
 
-  std::shared_ptr<CTavrin> object;
+  std::shared_ptr<IMCIConfiguration> object;
 };
 
 }  // namespace vyd::mci::testing
