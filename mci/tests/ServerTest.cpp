@@ -89,6 +89,20 @@ TEST_F(TavrinServerTest, RefusalsComeBackWithTheirMessage) {
   EXPECT_EQ(info->source, kTavrinProgId);
 }
 
+TEST_F(TavrinServerTest, ClientsMayConnectToTheEventsThatAreNeverRaised) {
+  ASSERT_TRUE(bus_.Running()) << bus_.Failure();
+  a_ = Connect();
+  ASSERT_TRUE(a_);
+  std::shared_ptr<CTavrinClient> x;
+  ASSERT_EQ(CTavrinClient::Create(&x, a_.get()), S_OK);
+  uint32_t cookie = 0;
+  ASSERT_EQ(component::Advise<bus::_ITavrinEvents>(x->Object(),
+                                                   std::make_shared<bus::_ITavrinEvents>(), &cookie),
+            S_OK);
+  EXPECT_NE(cookie, 0u);
+  EXPECT_EQ(component::Unadvise<bus::_ITavrinEvents>(x->Object(), cookie), S_OK);
+}
+
 TEST_F(TavrinServerTest, TheServerEndsAboutSixSecondsAfterItsLastObjectAndNotBefore) {
   ASSERT_TRUE(bus_.Running()) << bus_.Failure();
   a_ = Connect();
