@@ -51,7 +51,9 @@ TEST(Cp1252, CaseMapping) {
   EXPECT_EQ(ToLowerCp1252("\xDF\xB5\xF7\xD7"), "\xDF\xB5\xF7\xD7");
   for (int b = 0; b < 256; ++b) {  // every letter with two cases comes back
     const char c = static_cast<char>(b);
-    if (ToUpperCp1252(c) != c) EXPECT_EQ(ToLowerCp1252(ToUpperCp1252(c)), c) << b;
+    if (ToUpperCp1252(c) != c) {
+      EXPECT_EQ(ToLowerCp1252(ToUpperCp1252(c)), c) << b;
+    }
   }
 }
 

@@ -10,7 +10,9 @@
 // When reading back, a check that fails shows its message (through the message service,
 // with the exclamation icon and the program's name as caption), puts the focus on the
 // control just exchanged (an edit's text selected), and ends the exchange: the members
-// exchanged before keep their new values, the rest stay as they were. When showing, the
+// exchanged before keep their new values (so does the member whose value a DDV_ check
+// refused; a text that is no number leaves its member alone), the rest stay as they
+// were. When showing, the
 // checks do nothing, except DDV_MaxChars, which limits the edit to the length.
 //
 // Own exchanges and checks follow the same form: PrepareCtrl or PrepareEditCtrl to get

@@ -25,13 +25,15 @@ class Dialog : public QDialog, public DialogHost {
   int Result() const { return result_; }
   void EndDialog(int result);
 
+  // Escape and Enter without a default button: the commands IDCANCEL and IDOK.
+  void reject() override;
+  void accept() override;
+
  protected:
   void OnOK() override;
   void OnCancel() override;
 
   void closeEvent(QCloseEvent* event) override;
-  void reject() override;
-  void accept() override;
 
  private:
   void Start();

@@ -98,13 +98,15 @@ class PropertySheet : public QDialog {
   // Ends the sheet with the result.
   void EndDialog(int result);
 
+  // Escape presses Cancel; Enter without a default button OK (Next or Finish).
+  void reject() override;
+  void accept() override;
+
  protected:
   // The close box.
   virtual void OnClose();
 
   void closeEvent(QCloseEvent* event) override;
-  void reject() override;
-  void accept() override;
 
  private:
   friend class PropertyPage;
