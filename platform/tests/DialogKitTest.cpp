@@ -602,6 +602,14 @@ TEST_F(Sheet, ThePagesBelongToWhoeverMadeThem) {
   EXPECT_EQ(b_.parentWidget(), nullptr);
   EXPECT_EQ(b_.Sheet(), nullptr);
   EXPECT_EQ(b_.value, 1);
+  // in another sheet the pages are made anew
+  Take();
+  PropertySheet other("Other");
+  other.AddPage(&b_);
+  other.AddPage(&a_);
+  other.Create();
+  other.SetActivePage(1);
+  EXPECT_EQ(Take(), (Log{"B:init", "B:setactive", "B:kill", "A:init", "A:setactive"}));
 }
 
 TEST_F(Sheet, ARunModallyEndsWithItsButtonAndASecondRunMakesThePagesAnew) {

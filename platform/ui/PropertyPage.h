@@ -4,8 +4,8 @@
 // never deletes its pages.
 //
 // The page's controls are made when the sheet first activates it (CreateControls, then
-// OnInitDialog) and made anew when a later run of a sheet activates it again; its members
-// keep their values in between.
+// OnInitDialog) and made anew when it is activated after the sheet's run has ended or it
+// left the sheet; its members keep their values in between.
 //
 // What the sheet asks of its pages, and the defaults:
 //   OnSetActive     the page becomes the shown one; shows the members again (not at

@@ -51,6 +51,7 @@ PropertySheet::~PropertySheet() {
     page->hide();
     page->setParent(nullptr);
     page->sheet_ = nullptr;
+    page->WindowEnded();  // its window went with the sheet's
   }
   pages_.clear();
 }
@@ -127,6 +128,7 @@ void PropertySheet::RemovePage(int index) {
     page->hide();
     page->setParent(nullptr);
     page->sheet_ = nullptr;
+    page->WindowEnded();
   }
   if (active_ > index) --active_;
   if (wasActive) {
@@ -243,6 +245,7 @@ void PropertySheet::Start() {
     for (PropertyPage* page : LivePages()) tabs_->addTab(ToQString(page->Template().caption));
   guardTabs_ = false;
   tabs_->setVisible(!wizard_);
+  stack_->setFrameShape(wizard_ ? QFrame::NoFrame : QFrame::StyledPanel);
   line_->setVisible(wizard_);
   ok_->setVisible(!wizard_);
   apply_->setVisible(!wizard_);
