@@ -4,6 +4,7 @@
 
 #include "common/Format.h"
 #include "platform/Log.h"
+#include "platform/MessageService.h"
 #include "sti/pavonel/StatusText.h"
 
 namespace vyd::sti {
@@ -325,14 +326,12 @@ class CPavonel::ParserSink final : public _IQuenlorEvents,
 CPavonel::CPavonel(platform::Clock* clock) : m_Clock(clock) {
   m_Socket.clock = clock;
   m_ParserFactory = [] { return std::make_shared<CQuenlor>(); };
-  m_MessageBox = [](const std::string& text) { platform::LogLine(platform::LogLevel::Error, text); };
 }
 
 CPavonel::~CPavonel() { FinalRelease(); }
 
 void CPavonel::SetStatusDisplay(std::shared_ptr<IStatusDisplay> display) { m_Display = std::move(display); }
 void CPavonel::SetParserFactory(ParserFactory factory) { m_ParserFactory = std::move(factory); }
-void CPavonel::SetMessageBox(MessageBox messageBox) { m_MessageBox = std::move(messageBox); }
 
 HRESULT CPavonel::FinalConstruct() {
   m_StopEvent.Reset();
@@ -542,7 +541,7 @@ HRESULT CPavonel::Open() {
     mode = m_Socket.mode;
   }
   if (!CreateParserLink()) {
-    m_MessageBox(kParserCreationFailed);
+    platform::AfxMessageBox(kParserCreationFailed);
     return S_OK;
   }
   if (!m_FrameOutChain.Running()) m_FrameOutChain.Start([this](ThreadChain::Link& l) { FrameOutThreadProc(l); });

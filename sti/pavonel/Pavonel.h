@@ -102,8 +102,6 @@ class CPavonel final : public ISTI_Logical,
  public:
   // Where the parser comes from (a test may put a failing one in place).
   using ParserFactory = std::function<std::shared_ptr<CQuenlor>()>;
-  // The message box of the process.
-  using MessageBox = std::function<void(const std::string& text)>;
 
   // clock: the local time of the status texts and the seed of the transport's numbers
   // (nullptr: the process clock).
@@ -116,7 +114,6 @@ class CPavonel final : public ISTI_Logical,
   // Set before FinalConstruct.
   void SetStatusDisplay(std::shared_ptr<IStatusDisplay> display);
   void SetParserFactory(ParserFactory factory);
-  void SetMessageBox(MessageBox messageBox);
 
   // Starts the status thread.
   HRESULT FinalConstruct();
@@ -313,7 +310,6 @@ class CPavonel final : public ISTI_Logical,
 
   ParserLink m_Parser;
   ParserFactory m_ParserFactory;
-  MessageBox m_MessageBox;
   std::shared_ptr<IStatusDisplay> m_Display;
   bool m_Released = false;
 };

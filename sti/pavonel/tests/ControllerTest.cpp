@@ -7,6 +7,7 @@
 #include <set>
 #include <thread>
 
+#include "platform/ScriptedMessageService.h"
 #include "platform/Status.h"
 #include "sti/pavonel/tests/ControllerFixture.h"
 #include "sti/transport/tests/TransportFixture.h"
@@ -402,19 +403,18 @@ TEST_F(ControllerTest, InitOnAnOpenLinkDropsItAtOnce) {
 }
 
 TEST_F(ControllerTest, ParserCreationFailureShowsTheMessageAndStartsNothing) {
-  std::vector<std::string> boxes;
+  platform::ScriptedMessageService boxes;
   ctl->SetParserFactory([] { return std::shared_ptr<CQuenlor>(); });
-  ctl->SetMessageBox([&](const std::string& text) { boxes.push_back(text); });
   ASSERT_EQ(ctl->Init(kLocal, kForeign, 'B', 0, 80, 128), S_OK);
   EXPECT_EQ(ctl->Open(), S_OK);
-  EXPECT_EQ(boxes, Lines{"Failed to create the component: Quenlor and its interfaces."});
+  EXPECT_EQ(boxes.Texts(), Lines{"Failed to create the component: Quenlor and its interfaces."});
   EXPECT_EQ(ctl->State(), SYN_SENT);
   EXPECT_FALSE(ctl->ThreadRunning("frameout"));
   EXPECT_FALSE(ctl->ThreadRunning("send"));
   EXPECT_EQ(ctl->Send_RCONFIG_INF(), S_OK);
   EXPECT_EQ(ctl->QueuedRecords(), 0u);
   EXPECT_EQ(ctl->Open(), S_OK);  // once per Open
-  EXPECT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes.Texts().size(), 2u);
 }
 
 // A client whose handler takes longer than a period: SendIt events still come one after
