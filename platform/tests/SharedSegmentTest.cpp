@@ -1,79 +1,27 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/SharedSegment.h"
-#include "platform/testing/Sandbox.h"
+#include "platform/testing/HelperProcess.h"
 
 namespace vyd::platform {
 namespace {
 
-// A helper process with a pipe to its standard input and one from its output.
-class Helper {
- public:
-  Helper(const std::string& name, const std::string& mode, const std::string& value = "") {
-    int in[2], out[2];
-    EXPECT_EQ(pipe(in), 0);
-    EXPECT_EQ(pipe(out), 0);
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(in[0], 0);
-      dup2(out[1], 1);
-      close(in[1]);
-      close(out[0]);
-      const std::string helper = vyd::testing::HelperProgram("segment_helper");
-      const char* exe = helper.c_str();
-      if (value.empty())
-        execl(exe, exe, name.c_str(), mode.c_str(), (char*)nullptr);
-      else
-        execl(exe, exe, name.c_str(), mode.c_str(), value.c_str(), (char*)nullptr);
-      _exit(127);
-    }
-    close(in[0]);
-    close(out[1]);
-    toChild_ = in[1];
-    fromChild_ = fdopen(out[0], "r");
-  }
-  ~Helper() {
-    Release();
-    Wait();
-    if (fromChild_) fclose(fromChild_);
-  }
-  std::string Line() {
-    char buf[256] = {};
-    if (!fgets(buf, sizeof buf, fromChild_)) return "<eof>";
-    std::string s = buf;
-    if (!s.empty() && s.back() == '\n') s.pop_back();
-    return s;
-  }
-  void Release() {
-    if (toChild_ >= 0) close(toChild_);
-    toChild_ = -1;
-  }
-  void Kill() { kill(pid_, SIGKILL); }
-  int Wait() {
-    if (pid_ <= 0) return -1;
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
-    return status;
-  }
+using vyd::testing::HelperProcess;
 
- private:
-  pid_t pid_ = -1;
-  int toChild_ = -1;
-  FILE* fromChild_ = nullptr;
-};
+// segment_helper NAME MODE [VALUE]
+HelperProcess Helper(const std::string& name, const std::string& mode, const std::string& value = "") {
+  std::vector<std::string> args{name, mode};
+  if (!value.empty()) args.push_back(value);
+  return HelperProcess("segment_helper", args);
+}
 
 const auto kInit = [](void* p) { *static_cast<int*>(p) = 7; };
 
 TEST(SharedSegment, SeenByASecondProcessAndResetAfterAllHaveEnded) {
-  Helper first("settings", "hold", "42");
+  auto first = Helper("settings", "hold", "42");
   EXPECT_EQ(first.Line(), "created=1 value=7");
   EXPECT_EQ(first.Line(), "ready");
   {
@@ -83,23 +31,23 @@ TEST(SharedSegment, SeenByASecondProcessAndResetAfterAllHaveEnded) {
     int* v = static_cast<int*>(seg->Data());
     EXPECT_EQ(*v, 42);
     *v = 43;  // seen at once by the others
-    Helper reader("settings", "read");
+    auto reader = Helper("settings", "read");
     EXPECT_EQ(reader.Line(), "created=0 value=43");
-    first.Release();
+    first.CloseInput();
     first.Wait();
     EXPECT_EQ(*v, 43);  // still ours while we hold it
   }
-  Helper after("settings", "read");
+  auto after = Helper("settings", "read");
   EXPECT_EQ(after.Line(), "created=1 value=7");
 }
 
 TEST(SharedSegment, ACrashedUserDoesNotKeepItsContents) {
-  Helper holder("crashy", "hold", "99");
+  auto holder = Helper("crashy", "hold", "99");
   EXPECT_EQ(holder.Line(), "created=1 value=7");
   EXPECT_EQ(holder.Line(), "ready");
   holder.Kill();
   holder.Wait();
-  Helper after("crashy", "read");
+  auto after = Helper("crashy", "read");
   EXPECT_EQ(after.Line(), "created=1 value=7");
 }
 

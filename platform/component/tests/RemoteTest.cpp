@@ -1,0 +1,423 @@
+// Calls, errors, events and references between bus connections of one test process: a
+// server connection offering the test objects and client connections using them, all on
+// a private bus (every message goes through its daemon, as between processes).
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Status.h"
+#include "platform/component/Runtime.h"
+#include "platform/component/testing/PrivateBus.h"
+#include "platform/component/tests/ComponentTest.h"
+#include "platform/component/tests/TestObjects.h"
+#include "platform/component/tests/TestSupport.h"
+
+namespace vyd::componenttest {
+namespace {
+
+using component::IUnknown;
+using component::Runtime;
+using platform::E_FAIL;
+using platform::E_INVALIDARG;
+using platform::E_NOINTERFACE;
+using platform::GetErrorInfo;
+using platform::S_FALSE;
+using platform::S_OK;
+namespace component = vyd::component;
+
+constexpr uint32_t kWait = 10000;
+constexpr const char* kName = "com.vandrel.ComponentTest";
+
+std::shared_ptr<Runtime> Connect(const std::string& prefix = "") {
+  Runtime::Options options;
+  options.apartment = component::Apartment::Multi;
+  options.exportPrefix = prefix;
+  std::shared_ptr<Runtime> r;
+  HRESULT hr = Runtime::Create(options, &r);
+  EXPECT_EQ(hr, S_OK);
+  return r;
+}
+
+class Remote : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(bus_.Running()) << bus_.Failure();
+    server_ = Connect("/ComponentTest");
+    ASSERT_TRUE(server_);
+    shared_ = std::make_shared<CTestShared>();
+    ASSERT_EQ(server_->AddSharedClass("/ComponentTest", shared_, S_OK), S_OK);
+    ASSERT_EQ(server_->AddPerRequestClass("/PerRequest",
+                                          [](std::shared_ptr<IUnknown>* o) {
+                                            *o = std::make_shared<CTestCounter>();
+                                            return S_OK;
+                                          }),
+              S_OK);
+    ASSERT_EQ(server_->StartServing(kName, 600000, [] {}), S_OK);
+    a_ = Connect();
+    b_ = Connect();
+    ASSERT_TRUE(a_ && b_);
+  }
+  void TearDown() override {
+    for (auto* r : {&a_, &b_, &server_})
+      if (*r) (*r)->Shutdown();
+  }
+
+  std::shared_ptr<ITestShared> Create(Runtime& r) {
+    std::shared_ptr<ITestShared> s;
+    EXPECT_EQ(r.CreateInstance(kName, &s), S_OK);
+    return s;
+  }
+
+  testing::PrivateBus bus_{testing::PrivateBus::Options{{}, false}};
+  std::shared_ptr<Runtime> server_, a_, b_;
+  std::shared_ptr<CTestShared> shared_;
+};
+
+TEST_F(Remote, EveryTypeCrossesUnchanged) {
+  struct Case {
+    const char* what;
+    bool flag;
+    uint8_t byte;
+    int16_t s16;
+    uint16_t u16;
+    int32_t s32;
+    uint32_t u32;
+    int64_t s64;
+    uint64_t u64;
+    double real;
+    std::string text;
+    std::string textBack;
+    std::vector<uint8_t> bytes;
+    std::vector<std::string> texts;
+    std::vector<uint32_t> ids;
+    std::vector<int16_t> shorts;
+    std::vector<bool> flags;
+    std::vector<double> reals;
+  };
+  const std::vector<Case> cases = {
+      {"limits", true, 0xFE, INT16_MIN, 0xFFFF, INT32_MIN, 0xFFFFFFFFu, INT64_MIN, UINT64_MAX, -1.5e300,
+       "Z\xFCrich \x80 \x81\x8D\x8F\x90\x9D \xFF", "Z\xFCrich \x80 \x81\x8D\x8F\x90\x9D \xFF", {0, 1, 0xFF, 0},
+       {"", "a", "\xE9t\xE9"}, {0, 0xFFFFFFFFu, 7}, {-1, 2}, {true, false, true}, {0.5, -0.0}},
+      {"empty", false, 0, 0, 0, 0, 0, 0, 0, 0.0, "", "", {}, {}, {}, {}, {}, {}},
+      // a text ends at a NUL, as a C string would
+      {"nul", false, 1, 1, 1, 1, 1, 1, 1, 1.0, std::string("ab\0cd", 5), "ab", {}, {std::string("x\0y", 3)}, {}, {},
+       {}, {}},
+  };
+  auto shared = Create(*a_);
+  ASSERT_TRUE(shared);
+  std::shared_ptr<ITestTypes> types;
+  ASSERT_EQ(component::Query(shared, &types), S_OK);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    uint16_t count = 21;
+    bool flag;
+    uint8_t byte;
+    int16_t s16;
+    uint16_t u16;
+    int32_t s32;
+    uint32_t u32;
+    int64_t s64;
+    uint64_t u64;
+    double real;
+    std::string text;
+    std::vector<uint8_t> bytes;
+    std::vector<std::string> texts;
+    std::vector<uint32_t> ids;
+    std::vector<int16_t> shorts;
+    std::vector<bool> flags;
+    std::vector<double> reals;
+    ASSERT_EQ(types->Echo(c.flag, c.byte, c.s16, c.u16, c.s32, c.u32, c.s64, c.u64, c.real, c.text, c.bytes, c.texts,
+                          c.ids, c.shorts, c.flags, c.reals, &count, &flag, &byte, &s16, &u16, &s32, &u32, &s64, &u64,
+                          &real, &text, &bytes, &texts, &ids, &shorts, &flags, &reals),
+              S_OK);
+    EXPECT_EQ(count, 42);
+    EXPECT_EQ(flag, c.flag);
+    EXPECT_EQ(byte, c.byte);
+    EXPECT_EQ(s16, c.s16);
+    EXPECT_EQ(u16, c.u16);
+    EXPECT_EQ(s32, c.s32);
+    EXPECT_EQ(u32, c.u32);
+    EXPECT_EQ(s64, c.s64);
+    EXPECT_EQ(u64, c.u64);
+    EXPECT_EQ(real, c.real);
+    EXPECT_EQ(text, c.textBack);
+    EXPECT_EQ(bytes, c.bytes);
+    std::vector<std::string> textsBack;
+    for (const auto& t : c.texts) textsBack.push_back(t.substr(0, t.find('\0')));
+    EXPECT_EQ(texts, textsBack);
+    EXPECT_EQ(ids, c.ids);
+    EXPECT_EQ(shorts, c.shorts);
+    EXPECT_EQ(flags, c.flags);
+    EXPECT_EQ(reals, c.reals);
+  }
+}
+
+TEST_F(Remote, AFailureArrivesAsItsStatusAndErrorText) {
+  struct Case {
+    const char* text;
+    HRESULT status;
+    bool setInfo;
+  };
+  const Case cases[] = {
+      {"The SubChId is too big,\nuse a value in range 0..63 !", E_FAIL, true},
+      {"Creation of tray icon failed", -1, true},
+      {"Umlaut \xC4 and \x80", E_INVALIDARG, true},
+      {"not seen", E_FAIL, false},  // the server set no error info: the client has none
+  };
+  auto shared = Create(*a_);
+  ASSERT_TRUE(shared);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    platform::SetErrorInfo("left over");
+    EXPECT_EQ(shared->Fail(c.text, c.status, c.setInfo), c.status);
+    auto info = GetErrorInfo();
+    if (c.setInfo) {
+      ASSERT_TRUE(info);
+      EXPECT_EQ(info->description, c.text);
+    } else {
+      EXPECT_FALSE(info);
+    }
+  }
+  EXPECT_EQ(shared->Succeed(S_FALSE), S_FALSE);
+  EXPECT_EQ(shared->Succeed(S_OK), S_OK);
+}
+
+TEST_F(Remote, EveryClientGetsTheSharedObjectAndItsEventsInOrder) {
+  auto sa = Create(*a_);
+  auto sb = Create(*b_);
+  ASSERT_TRUE(sa && sb);
+  EXPECT_TRUE(server_->WaitForLockCount(2, kWait));
+  auto ra = std::make_shared<Recorder>();
+  auto rb = std::make_shared<Recorder>();
+  uint32_t ca = 0, cb = 0;
+  ASSERT_EQ(component::Advise<_ITestSharedEvents>(sa, ra, &ca), S_OK);
+  ASSERT_EQ(component::Advise<_ITestSharedEvents>(sb, rb, &cb), S_OK);
+
+  ASSERT_EQ(sa->SetValue("alpha"), S_OK);
+  std::string seen;
+  ASSERT_EQ(sb->GetValue(&seen), S_OK);
+  EXPECT_EQ(seen, "alpha");
+  ASSERT_EQ(sb->Burst(300), S_OK);
+
+  std::vector<std::string> expected{"value alpha 1"};
+  for (auto& t : Ticks(0, 300)) expected.push_back(t);
+  ASSERT_TRUE(ra->WaitFor(expected.size(), kWait));
+  ASSERT_TRUE(rb->WaitFor(expected.size(), kWait));
+  EXPECT_EQ(ra->Events(), expected);
+  EXPECT_EQ(rb->Events(), expected);
+
+  // a sink that is disconnected gets nothing more; the other still does
+  EXPECT_EQ(component::Unadvise<_ITestSharedEvents>(sa, ca), S_OK);
+  EXPECT_EQ(component::Unadvise<_ITestSharedEvents>(sa, ca), platform::CONNECT_E_NOCONNECTION);
+  ASSERT_EQ(sa->SetValue("beta"), S_OK);
+  ASSERT_TRUE(rb->WaitFor(expected.size() + 1, kWait));
+  EXPECT_EQ(rb->Events().back(), "value beta 2");
+  EXPECT_EQ(ra->Events().size(), expected.size());
+
+  sa.reset();
+  EXPECT_TRUE(server_->WaitForLockCount(1, kWait));
+  sb.reset();
+  EXPECT_TRUE(server_->WaitForLockCount(0, kWait));
+}
+
+TEST_F(Remote, ReferencesCrossBothWaysAndKeepTheirIdentity) {
+  auto sa = Create(*a_);
+  auto sb = Create(*b_);
+  ASSERT_TRUE(sa && sb);
+
+  // a child handed out twice is one object, to every client
+  std::shared_ptr<ITestChild> x1, x2, xb, y;
+  ASSERT_EQ(sa->GetChild("x", &x1), S_OK);
+  ASSERT_EQ(sa->GetChild("x", &x2), S_OK);
+  ASSERT_EQ(sa->GetChild("y", &y), S_OK);
+  ASSERT_EQ(sb->GetChild("x", &xb), S_OK);
+  EXPECT_TRUE(component::SameObject(x1, x2));
+  EXPECT_FALSE(component::SameObject(x1, y));
+  ASSERT_EQ(xb->SetName("renamed"), S_OK);
+  std::string name;
+  ASSERT_EQ(x1->GetName(&name), S_OK);
+  EXPECT_EQ(name, "renamed");
+  EXPECT_EQ(server_->ExportCount(), 2u);
+  EXPECT_TRUE(server_->WaitForLockCount(5, kWait));  // shared a, b; x a, b; y a
+
+  // handed back, the server finds its own object
+  bool mine = false;
+  ASSERT_EQ(sb->IsMyChild(y, &mine, &name), S_OK);
+  EXPECT_TRUE(mine);
+  EXPECT_EQ(name, "y");
+  auto stranger = std::make_shared<CTestChild>("stranger");
+  ASSERT_EQ(sb->IsMyChild(stranger, &mine, &name), S_OK);
+  EXPECT_FALSE(mine);
+
+  // an object of the client is called back by the server while the client waits
+  ASSERT_EQ(sa->AskName(stranger, &name), S_OK);
+  EXPECT_EQ(name, "stranger");
+  EXPECT_TRUE(a_->WaitForLockCount(0, kWait));  // the server let it go after the call
+
+  // the server keeps it: a lock on the client's object, until the server lets go
+  ASSERT_EQ(sa->Keep(stranger), S_OK);
+  EXPECT_TRUE(a_->WaitForLockCount(1, kWait));
+  EXPECT_EQ(a_->ExportCount(), 1u);
+  ASSERT_EQ(sa->Keep(nullptr), S_OK);
+  EXPECT_TRUE(a_->WaitForLockCount(0, kWait));
+  EXPECT_EQ(a_->ExportCount(), 0u);
+
+  // what the server keeps is its stand-in for the client's object
+  ASSERT_EQ(sa->Keep(stranger), S_OK);
+  std::shared_ptr<ITestChild> keptChild;
+  ASSERT_EQ(component::Query(shared_->Kept(), &keptChild), S_OK);
+  EXPECT_NE(keptChild.get(), static_cast<ITestChild*>(stranger.get()));
+  ASSERT_EQ(keptChild->GetName(&name), S_OK);
+  EXPECT_EQ(name, "stranger");
+  keptChild.reset();
+  ASSERT_EQ(sa->Keep(nullptr), S_OK);
+
+  x1.reset();
+  x2.reset();
+  xb.reset();
+  y.reset();
+  EXPECT_TRUE(server_->WaitForLockCount(2, kWait));
+  EXPECT_EQ(server_->ExportCount(), 0u);
+}
+
+TEST_F(Remote, AReferencePassedOnCountsForItsNewHolder) {
+  auto sa = Create(*a_);
+  auto sb = Create(*b_);
+  ASSERT_TRUE(sa && sb);
+  // A's object goes to the server, the server hands it on to B: A, the owner, counts the
+  // server and B as holders, and B calls A directly.
+  auto own = std::make_shared<CTestChild>("own");
+  ASSERT_EQ(sa->Keep(own), S_OK);
+  EXPECT_TRUE(a_->WaitForLockCount(1, kWait));
+  std::shared_ptr<ITestChild> atB;
+  ASSERT_EQ(sb->GetKept(&atB), S_OK);
+  ASSERT_TRUE(atB);
+  EXPECT_TRUE(a_->WaitForLockCount(2, kWait));
+  ASSERT_EQ(atB->SetName("via B"), S_OK);
+  std::string name;
+  ASSERT_EQ(own->GetName(&name), S_OK);
+  EXPECT_EQ(name, "via B");
+  ASSERT_EQ(sa->Keep(nullptr), S_OK);
+  EXPECT_TRUE(a_->WaitForLockCount(1, kWait));
+  ASSERT_EQ(atB->GetName(&name), S_OK);
+  atB.reset();
+  EXPECT_TRUE(a_->WaitForLockCount(0, kWait));
+  EXPECT_EQ(a_->ExportCount(), 0u);
+
+  // a reference of the server's own object that comes home is the object itself
+  std::shared_ptr<ITestChild> child;
+  ASSERT_EQ(sa->GetChild("c", &child), S_OK);
+  ASSERT_EQ(sb->Keep(child), S_OK);
+  EXPECT_TRUE(component::SameObject(shared_->Kept(), shared_->Kept()));
+  std::shared_ptr<ITestChild> local;
+  ASSERT_EQ(shared_->GetChild("c", &local), S_OK);
+  EXPECT_EQ(shared_->Kept().get(), static_cast<component::IUnknown*>(local.get()));
+}
+
+TEST_F(Remote, AClientThatLeavesTheBusReleasesItsLocks) {
+  auto sa = Create(*a_);
+  std::shared_ptr<ITestChild> child;
+  ASSERT_EQ(sa->GetChild("c", &child), S_OK);
+  auto sb = Create(*b_);
+  EXPECT_TRUE(server_->WaitForLockCount(3, kWait));
+  a_->Shutdown();  // no release: the connection just goes
+  EXPECT_TRUE(server_->WaitForLockCount(1, kWait));
+  EXPECT_EQ(server_->ExportCount(), 0u);
+  // what A still holds no longer works
+  std::string name;
+  EXPECT_EQ(child->GetName(&name), component::RPC_E_DISCONNECTED);
+  EXPECT_TRUE(name.empty());
+}
+
+TEST_F(Remote, CallsFailOnceTheServerHasGone) {
+  auto sa = Create(*a_);
+  ASSERT_TRUE(sa);
+  server_->Shutdown();
+  std::string value = "unchanged";
+  EXPECT_EQ(sa->GetValue(&value), component::RPC_E_DISCONNECTED);
+  EXPECT_EQ(value, "");
+  auto info = GetErrorInfo();
+  ASSERT_TRUE(info);
+  EXPECT_NE(info->description.find("has ended"), std::string::npos) << info->description;
+}
+
+TEST_F(Remote, AnInterfaceTheObjectLacksIsRefused) {
+  auto sa = Create(*a_);
+  ASSERT_TRUE(sa);
+  std::shared_ptr<ITestCounter> counter;
+  EXPECT_EQ(component::Query(sa, &counter), E_NOINTERFACE);
+  EXPECT_FALSE(counter);
+  EXPECT_TRUE(GetErrorInfo());
+  sa.reset();
+  EXPECT_TRUE(server_->WaitForLockCount(0, kWait));
+  // a creation that asks for it leaves no lock behind
+  EXPECT_EQ(b_->CreateInstance(kName, &counter), E_NOINTERFACE);
+  EXPECT_TRUE(server_->WaitForLockCount(0, kWait));
+}
+
+TEST_F(Remote, AnInterfaceNamedAsDataIsFoundOnLocalAndRemoteObjects) {
+  auto sa = Create(*a_);
+  ASSERT_TRUE(sa);
+  std::shared_ptr<IUnknown> found;
+  EXPECT_EQ(component::QueryInterfaceByName(sa, "com.vandrel.ITestTypes", &found), S_OK);
+  EXPECT_TRUE(std::dynamic_pointer_cast<ITestTypes>(found));
+  EXPECT_EQ(component::QueryInterfaceByName(sa, "com.vandrel.ITestCounter", &found), E_NOINTERFACE);
+  EXPECT_FALSE(found);
+  EXPECT_EQ(component::QueryInterfaceByName(shared_, "com.vandrel._ITestSharedEvents", &found), S_OK);
+  EXPECT_EQ(found, shared_);
+  EXPECT_EQ(component::QueryInterfaceByName(shared_, "com.vandrel.INothing", &found), E_NOINTERFACE);
+  EXPECT_TRUE(GetErrorInfo());
+}
+
+TEST_F(Remote, EachRequestGetsAnObjectOfItsOwn) {
+  component::CreateOptions options;
+  options.classPath = "/PerRequest";
+  std::shared_ptr<ITestCounter> c1, c2, c3;
+  ASSERT_EQ(a_->CreateInstance(kName, &c1, options), S_OK);
+  ASSERT_EQ(a_->CreateInstance(kName, &c2, options), S_OK);
+  ASSERT_EQ(b_->CreateInstance(kName, &c3, options), S_OK);
+  EXPECT_FALSE(component::SameObject(c1, c2));
+  int32_t total = 0;
+  ASSERT_EQ(c1->Add(5, &total), S_OK);
+  ASSERT_EQ(c1->Add(2, &total), S_OK);
+  EXPECT_EQ(total, 7);
+  ASSERT_EQ(c2->Add(1, &total), S_OK);
+  EXPECT_EQ(total, 1);
+  EXPECT_EQ(server_->ExportCount(), 3u);
+  c1.reset();
+  EXPECT_TRUE(server_->WaitForLockCount(2, kWait));
+  EXPECT_EQ(server_->ExportCount(), 2u);
+  b_->Shutdown();
+  EXPECT_TRUE(server_->WaitForLockCount(1, kWait));
+  EXPECT_EQ(server_->ExportCount(), 1u);
+  ASSERT_EQ(c2->Add(1, &total), S_OK);
+  EXPECT_EQ(total, 2);
+}
+
+TEST_F(Remote, TheServersOwnProcessGetsItsObjectsDirectly) {
+  std::shared_ptr<ITestShared> own;
+  ASSERT_EQ(server_->CreateInstance(kName, &own), S_OK);
+  EXPECT_EQ(own.get(), static_cast<ITestShared*>(shared_.get()));
+  EXPECT_EQ(server_->LockCount(), 0u);
+}
+
+TEST_F(Remote, CreationFailsClearlyWhenNoServerIsRegistered) {
+  std::shared_ptr<ITestShared> s;
+  EXPECT_EQ(a_->CreateInstance("com.vandrel.NotThere", &s), platform::REGDB_E_CLASSNOTREG);
+  EXPECT_FALSE(s);
+  auto info = GetErrorInfo();
+  ASSERT_TRUE(info);
+  EXPECT_NE(info->description.find("The server com.vandrel.NotThere is not registered"), std::string::npos)
+      << info->description;
+  // a registered server without that class
+  component::CreateOptions options;
+  options.classPath = "/Elsewhere";
+  EXPECT_EQ(a_->CreateInstance(kName, &s, options), platform::REGDB_E_CLASSNOTREG);
+}
+
+}  // namespace
+}  // namespace vyd::componenttest
