@@ -35,6 +35,7 @@
 #include "platform/EventSource.h"
 #include "platform/Status.h"
 #include "platform/Thread.h"
+#include "platform/component/Interface.h"
 #include "sti/pavonel/PavonelInterfaces.h"
 #include "sti/pavonel/ThreadChain.h"
 #include "sti/quenlor/Quenlor.h"
@@ -71,16 +72,6 @@ class IStatusDisplay {
   virtual void SetAnimated(bool animated) = 0;
 };
 
-// The connection point of one event interface of the controller.
-template <class Sink>
-class StiConnectionPoint {
- public:
-  platform::EventSource<Sink>& Sinks() { return sinks_; }
-
- private:
-  platform::EventSource<Sink> sinks_;
-};
-
 class CPavonel final : public ISTI_Logical,
                        public ISTI_LogicalAction,
                        public ISTI_LogicalConfig,
@@ -90,15 +81,15 @@ class CPavonel final : public ISTI_Logical,
                        public ISTI_LogicalInfo,
                        public ISTI_LogicalSupervision,
                        public ISTI_DataLink,
-                       public StiConnectionPoint<_ISTI_LogicalEvents>,
-                       public StiConnectionPoint<_ISTI_DataLinkEvents>,
-                       public StiConnectionPoint<_ISTI_LogicalActionEvents>,
-                       public StiConnectionPoint<_ISTI_LogicalConfigEvents>,
-                       public StiConnectionPoint<_ISTI_LogicalFigFileEvents>,
-                       public StiConnectionPoint<_ISTI_LogicalFibGridEvents>,
-                       public StiConnectionPoint<_ISTI_LogicalRessourceEvents>,
-                       public StiConnectionPoint<_ISTI_LogicalInfoEvents>,
-                       public StiConnectionPoint<_ISTI_LogicalSupervisionEvents> {
+                       public component::ConnectionPoint<_ISTI_LogicalEvents>,
+                       public component::ConnectionPoint<_ISTI_DataLinkEvents>,
+                       public component::ConnectionPoint<_ISTI_LogicalActionEvents>,
+                       public component::ConnectionPoint<_ISTI_LogicalConfigEvents>,
+                       public component::ConnectionPoint<_ISTI_LogicalFigFileEvents>,
+                       public component::ConnectionPoint<_ISTI_LogicalFibGridEvents>,
+                       public component::ConnectionPoint<_ISTI_LogicalRessourceEvents>,
+                       public component::ConnectionPoint<_ISTI_LogicalInfoEvents>,
+                       public component::ConnectionPoint<_ISTI_LogicalSupervisionEvents> {
  public:
   // Where the parser comes from (a test may put a failing one in place).
   using ParserFactory = std::function<std::shared_ptr<CQuenlor>()>;
@@ -124,7 +115,7 @@ class CPavonel final : public ISTI_Logical,
   // The connection point of one of the nine event interfaces.
   template <class Sink>
   platform::EventSource<Sink>& ConnectionPoint() {
-    return static_cast<StiConnectionPoint<Sink>&>(*this).Sinks();
+    return static_cast<component::IConnectionPoint<Sink>&>(*this).Sinks();
   }
 
   // ISTI_Logical

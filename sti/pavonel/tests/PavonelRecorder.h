@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/component/Interface.h"
 #include "sti/pavonel/Pavonel.h"
 #include "sti/quenlor/EventRecorder.h"
 
@@ -39,6 +40,24 @@ class PavonelRecorder final : public _ISTI_LogicalEvents,
     controller.ConnectionPoint<_ISTI_LogicalRessourceEvents>().Advise(r);
     controller.ConnectionPoint<_ISTI_LogicalInfoEvents>().Advise(r);
     controller.ConnectionPoint<_ISTI_LogicalSupervisionEvents>().Advise(r);
+    return r;
+  }
+
+  // A recorder connected to all nine event interfaces of an object, in this process or
+  // another (through component::Advise); null when one cannot be connected.
+  template <class U>
+  static std::shared_ptr<PavonelRecorder> AttachTo(const std::shared_ptr<U>& object) {
+    auto r = std::make_shared<PavonelRecorder>();
+    uint32_t cookie = 0;
+    if (platform::FAILED(component::Advise<_ISTI_LogicalEvents>(object, std::shared_ptr<_ISTI_LogicalEvents>(r), &cookie))) return nullptr;
+    if (platform::FAILED(component::Advise<_ISTI_DataLinkEvents>(object, std::shared_ptr<_ISTI_DataLinkEvents>(r), &cookie))) return nullptr;
+    if (platform::FAILED(component::Advise<_ISTI_LogicalActionEvents>(object, std::shared_ptr<_ISTI_LogicalActionEvents>(r), &cookie))) return nullptr;
+    if (platform::FAILED(component::Advise<_ISTI_LogicalConfigEvents>(object, std::shared_ptr<_ISTI_LogicalConfigEvents>(r), &cookie))) return nullptr;
+    if (platform::FAILED(component::Advise<_ISTI_LogicalFigFileEvents>(object, std::shared_ptr<_ISTI_LogicalFigFileEvents>(r), &cookie))) return nullptr;
+    if (platform::FAILED(component::Advise<_ISTI_LogicalFibGridEvents>(object, std::shared_ptr<_ISTI_LogicalFibGridEvents>(r), &cookie))) return nullptr;
+    if (platform::FAILED(component::Advise<_ISTI_LogicalRessourceEvents>(object, std::shared_ptr<_ISTI_LogicalRessourceEvents>(r), &cookie))) return nullptr;
+    if (platform::FAILED(component::Advise<_ISTI_LogicalInfoEvents>(object, std::shared_ptr<_ISTI_LogicalInfoEvents>(r), &cookie))) return nullptr;
+    if (platform::FAILED(component::Advise<_ISTI_LogicalSupervisionEvents>(object, std::shared_ptr<_ISTI_LogicalSupervisionEvents>(r), &cookie))) return nullptr;
     return r;
   }
 
