@@ -362,6 +362,10 @@ bool CPavonel::FinalRelease() {
   return ended;
 }
 
+void CPavonel::SinkFailed(const char* what) {
+  platform::LogLine(platform::LogLevel::Error, std::string("Pavonel: an event sink failed: ") + what);
+}
+
 // ---------------------------------------------------------------------------------------
 // Threads
 

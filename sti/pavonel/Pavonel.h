@@ -214,14 +214,25 @@ class CPavonel final : public ISTI_Logical,
   uint64_t FrameOutThreadsStarted() const { return m_FrameOutChain.ThreadsStarted(); }
   uint64_t ReceiveThreadsStarted() const { return m_ReceiveChain.ThreadsStarted(); }
 
-  // Raises an event to every connected sink, in connection order.
+  // Raises an event to every connected sink, in connection order. A sink that fails
+  // (throws) is logged and the others still get the event.
   template <class Sink, class F>
   void Raise(F&& f) {
-    ConnectionPoint<Sink>().Fire(std::forward<F>(f));
+    ConnectionPoint<Sink>().Fire([&](Sink& s) {
+      try {
+        f(s);
+      } catch (const std::exception& e) {
+        SinkFailed(e.what());
+      } catch (...) {
+        SinkFailed("unknown exception");
+      }
+    });
   }
 
  private:
   class ParserSink;
+
+  static void SinkFailed(const char* what);
 
   // The parser link: one parser object with its eight interfaces and the controller's
   // eight sinks on it.

@@ -532,6 +532,55 @@ TEST_F(ControllerTest, InitFromAnEventHandlerReturnsPromptly) {
   }
 }
 
+// A handler that does not come back does not hold the shutdown for ever.
+struct StuckOnSendIt : _ISTI_DataLinkEvents {
+  platform::Event entered{platform::Event::Kind::Manual};
+  platform::Event release{platform::Event::Kind::Manual};
+  platform::Event left{platform::Event::Kind::Manual};
+  void SendIt(const std::string&) override {
+    if (entered.IsSet()) return;
+    entered.Set();
+    release.Wait(60000);
+    left.Set();
+  }
+};
+
+TEST_F(ControllerTest, ShutdownJoinsHaveABound) {
+  auto stuck = std::make_shared<StuckOnSendIt>();
+  ctl->ConnectionPoint<_ISTI_DataLinkEvents>().Advise(stuck);
+  ASSERT_EQ(ctl->Init(kLocal, kForeign, 'B', 0, 80, 128), S_OK);
+  ASSERT_EQ(ctl->Open(), S_OK);
+  ASSERT_TRUE(stuck->entered.Wait(10000));
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(ctl->FinalRelease());  // the frame-out thread is still in the handler
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(took, std::chrono::milliseconds(kJoinBoundMs - 100));
+  EXPECT_LT(took, std::chrono::milliseconds(kJoinBoundMs + 5000));
+  EXPECT_FALSE(ctl->ThreadRunning("send"));
+  EXPECT_FALSE(ctl->ThreadRunning("status"));
+  stuck->release.Set();
+  ASSERT_TRUE(stuck->left.Wait(10000));
+}
+
+struct ThrowingSink : _ISTI_LogicalEvents, _ISTI_LogicalActionEvents {
+  void Receive(const std::string&) override { throw std::runtime_error("sink failure"); }
+  void Receive_RCONFIG_ACK() override { throw 42; }
+};
+
+TEST_F(ControllerTest, AFailingSinkDoesNotStopTheOthersNorTheLink) {
+  auto bad = std::make_shared<ThrowingSink>();
+  ctl->ConnectionPoint<_ISTI_LogicalEvents>().Advise(bad);
+  ctl->ConnectionPoint<_ISTI_LogicalActionEvents>().Advise(bad);
+  auto late = testing::PavonelRecorder::AttachTo(ctl);  // connected after the failing one
+  ASSERT_TRUE(late);
+  ASSERT_TRUE(Connect());
+  peer->Send("RCONFIG ACK;");
+  peer->Send("RCONFIG ERR LATE;");
+  ASSERT_TRUE(late->WaitForLine("Receive PMessage=\"RCONFIG ERR LATE\""));
+  EXPECT_EQ(late->TakeMessages(), (Lines{"Receive_RCONFIG_ACK", "Receive PMessage=\"RCONFIG ACK\"",
+                                         "Receive_RCONFIG_ERR PCause=\"LATE\"", "Receive PMessage=\"RCONFIG ERR LATE\""}));
+}
+
 TEST_F(ControllerTest, TwoControllersBackToBack) {
   auto other = std::make_shared<CPavonel>();
   ASSERT_EQ(other->FinalConstruct(), S_OK);
