@@ -140,4 +140,42 @@ std::string Utf16ToUtf8(std::u16string_view text) {
   return out;
 }
 
+char ToUpperCp1252(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  if (b >= 'a' && b <= 'z') return static_cast<char>(b - 0x20);
+  if (b >= 0xE0 && b <= 0xFE && b != 0xF7) return static_cast<char>(b - 0x20);
+  switch (b) {
+    case 0x9A: return static_cast<char>(0x8A);
+    case 0x9C: return static_cast<char>(0x8C);
+    case 0x9E: return static_cast<char>(0x8E);
+    case 0xFF: return static_cast<char>(0x9F);
+    default: return c;
+  }
+}
+
+char ToLowerCp1252(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  if (b >= 'A' && b <= 'Z') return static_cast<char>(b + 0x20);
+  if (b >= 0xC0 && b <= 0xDE && b != 0xD7) return static_cast<char>(b + 0x20);
+  switch (b) {
+    case 0x8A: return static_cast<char>(0x9A);
+    case 0x8C: return static_cast<char>(0x9C);
+    case 0x8E: return static_cast<char>(0x9E);
+    case 0x9F: return static_cast<char>(0xFF);
+    default: return c;
+  }
+}
+
+std::string ToUpperCp1252(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = ToUpperCp1252(c);
+  return out;
+}
+
+std::string ToLowerCp1252(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = ToLowerCp1252(c);
+  return out;
+}
+
 }  // namespace vyd

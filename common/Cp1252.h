@@ -28,4 +28,12 @@ std::string Utf16ToUtf8(std::u16string_view text);
 char32_t DecodeUtf8(std::string_view text, size_t& pos);
 void AppendUtf8(std::string& out, char32_t cp);
 
+// Upper and lower case of Windows-1252 text, letter by letter as the Windows character
+// functions map it: a-z, the accented letters of 0xE0-0xFE (not 0xF7), and the pairs
+// š/Š, œ/Œ, ž/Ž, ÿ/Ÿ; ß and µ have no other case and stay.
+char ToUpperCp1252(char c);
+char ToLowerCp1252(char c);
+std::string ToUpperCp1252(std::string_view text);
+std::string ToLowerCp1252(std::string_view text);
+
 }  // namespace vyd

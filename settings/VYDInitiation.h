@@ -8,7 +8,9 @@
 // The variables are read and written as plain variables:
 //   VYD_TimeoutCount = 400;            // 10 s in ticks of 25 ms
 //   if (VYD_ProgramECC[0] == 'E') ...
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #ifndef VYDINITIATION_EXPORT
 #define VYDINITIATION_EXPORT __attribute__((visibility("default")))
@@ -35,6 +37,15 @@ extern VYDINITIATION_EXPORT int32_t& VYD_DefineSCIdSForEveryComponent;
 // Coding of extended labels: 0 UTF-8, 1 UCS-2.
 extern VYDINITIATION_EXPORT int32_t& NELO_ExtendedLabelEncodingFlag;
 
+namespace vyd::platform {
+class PropertyPage;
+}
+
+// A new settings page "Program Init" (CIniPage, settings/IniPage.h) for the caller's
+// property sheet; the caller owns it and deletes it. nullptr when memory runs out, or when
+// the program has no QApplication to show pages with.
+VYDINITIATION_EXPORT vyd::platform::PropertyPage* GetVYDIniPage();
+
 namespace vyd::settings {
 
 // The shared block, in the order of the variables.
@@ -53,6 +64,14 @@ struct SharedSettings {
 
 // The values the block holds when the first process loads the library.
 VYDINITIATION_EXPORT SharedSettings InitialSettings();
+// The low 16 bits of VYD_ProtectionLevelData, which the programs that keep the level as
+// 16 bits read, and their 16-bit store that leaves the high half as it is.
+inline uint16_t ProtectionLevelDataLow16() { return static_cast<uint16_t>(VYD_ProtectionLevelData & 0xFFFF); }
+inline void SetProtectionLevelDataLow16(uint16_t value) {
+  static_assert(std::endian::native == std::endian::little, "the low half lies first");
+  std::memcpy(&VYD_ProtectionLevelData, &value, sizeof value);
+}
+
 // Whether the block is shared with other processes (false when the shared segment could
 // not be opened and the library runs on a block of its own process).
 VYDINITIATION_EXPORT bool SettingsAreShared();

@@ -43,6 +43,20 @@ TEST(Cp1252, Utf16) {
   EXPECT_EQ(Utf16ToUtf8(lone), "\xEF\xBF\xBDx");
 }
 
+TEST(Cp1252, CaseMapping) {
+  // letters of both halves of the code page change case; signs, digits, ß, µ, × and ÷ stay
+  EXPECT_EQ(ToUpperCp1252("e0 germany \xE4\xF6\xFC\xE9\x9A\x9C\x9E\xFF"), "E0 GERMANY \xC4\xD6\xDC\xC9\x8A\x8C\x8E\x9F");
+  EXPECT_EQ(ToUpperCp1252("\xDF\xB5\xF7\xD7" "09-/"), "\xDF\xB5\xF7\xD7" "09-/");
+  EXPECT_EQ(ToLowerCp1252("E0 GERMANY \xC4\xD6\xDC\xC9\x8A\x8C\x8E\x9F"), "e0 germany \xE4\xF6\xFC\xE9\x9A\x9C\x9E\xFF");
+  EXPECT_EQ(ToLowerCp1252("\xDF\xB5\xF7\xD7"), "\xDF\xB5\xF7\xD7");
+  for (int b = 0; b < 256; ++b) {  // every letter with two cases comes back
+    const char c = static_cast<char>(b);
+    if (ToUpperCp1252(c) != c) {
+      EXPECT_EQ(ToLowerCp1252(ToUpperCp1252(c)), c) << b;
+    }
+  }
+}
+
 TEST(Hex, RoundTripAndErrors) {
   std::vector<uint8_t> bytes = {0x00, 0x0A, 0xFF, 0x7B};
   EXPECT_EQ(ToHex(bytes), "000AFF7B");

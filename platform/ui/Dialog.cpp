@@ -1,0 +1,77 @@
+#include "platform/ui/Dialog.h"
+
+#include <QCloseEvent>
+
+#include "common/QtText.h"
+#include "platform/MessageService.h"
+
+namespace vyd::platform {
+
+Dialog::Dialog(DialogTemplate t, QWidget* parent) : QDialog(parent), DialogHost(std::move(t)) {
+  const QFont font = TemplateFont(Template());
+  setFont(font);
+  setWindowTitle(ToQString(Template().caption));
+  setFixedSize(DialogUnits(font).Map(Template().cx, Template().cy));
+}
+
+Dialog::~Dialog() { DestroyControls(); }
+
+void Dialog::Start() {
+  result_ = 0;
+  running_ = true;
+  ending_ = false;
+  const bool focusFirst = CreateDialogControls();
+  if (running_ && focusFirst) focusNextChild();
+}
+
+int Dialog::DoModal() {
+  Start();
+  if (running_) exec();
+  return result_;
+}
+
+void Dialog::Create() {
+  Start();
+  if (running_) show();
+}
+
+void Dialog::EndDialog(int result) {
+  if (!running_) return;
+  result_ = result;
+  running_ = false;
+  WindowEnded();
+  ending_ = true;
+  done(result);
+  ending_ = false;
+}
+
+void Dialog::OnOK() {
+  if (UpdateData(true)) EndDialog(IDOK);
+}
+
+void Dialog::OnCancel() { EndDialog(IDCANCEL); }
+
+void Dialog::closeEvent(QCloseEvent* event) {
+  if (ending_ || !running_) {
+    event->accept();
+    return;
+  }
+  event->ignore();
+  SendCommand(IDCANCEL);
+}
+
+void Dialog::reject() {
+  if (running_)
+    SendCommand(IDCANCEL);
+  else
+    QDialog::reject();
+}
+
+void Dialog::accept() {
+  if (running_)
+    SendCommand(IDOK);
+  else
+    QDialog::accept();
+}
+
+}  // namespace vyd::platform

@@ -1,0 +1,115 @@
+#pragma once
+// Dialog templates of the dialog kit (see DialogKit.h): the size and font of a dialog or
+// page, and the builder that places its controls in dialog units, as a dialog resource
+// lays them out.
+//
+// A dialog unit is a quarter of the font's average character width horizontally and an
+// eighth of its height vertically, so a layout keeps its proportions with whatever font
+// the desktop gives for the template's face (faces the desktop lacks fall back to its
+// sans-serif font at the same size).
+#include <QFont>
+#include <QRect>
+#include <QSize>
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "platform/ui/Controls.h"
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSlider;
+class QWidget;
+
+namespace vyd::platform {
+
+class ComboBox;
+class DialogHost;
+
+// The head of a dialog resource: id, caption, size in dialog units and font.
+struct DialogTemplate {
+  int id = 0;
+  std::string caption;
+  int cx = 0;
+  int cy = 0;
+  std::string fontFace = "MS Sans Serif";
+  int fontPoints = 8;
+};
+
+QFont TemplateFont(const DialogTemplate& t);
+
+class DialogUnits {
+ public:
+  explicit DialogUnits(const QFont& font);
+  int BaseX() const { return baseX_; }
+  int BaseY() const { return baseY_; }
+  int X(int dlu) const;
+  int Y(int dlu) const;
+  QRect Map(int x, int y, int cx, int cy) const;
+  QSize Map(int cx, int cy) const;
+
+ private:
+  int baseX_;
+  int baseY_;
+};
+
+// Styles the builder understands (the others of a resource have no meaning here).
+inline constexpr uint32_t WS_DISABLED = 0x08000000;
+inline constexpr uint32_t WS_TABSTOP = 0x00010000;
+inline constexpr uint32_t SS_LEFT = 0x0;
+inline constexpr uint32_t SS_CENTER = 0x1;
+inline constexpr uint32_t SS_RIGHT = 0x2;
+inline constexpr uint32_t ES_PASSWORD = 0x0020;
+inline constexpr uint32_t ES_AUTOHSCROLL = 0x0080;
+inline constexpr uint32_t ES_READONLY = 0x0800;
+inline constexpr uint32_t ES_NUMBER = 0x2000;  // digits only may be typed
+inline constexpr uint32_t TBS_AUTOTICKS = 0x0001;
+inline constexpr uint32_t TBS_VERT = 0x0002;
+inline constexpr uint32_t TBS_TOP = 0x0004;  // ticks above (left of a vertical slider)
+inline constexpr uint32_t TBS_BOTH = 0x0008;
+inline constexpr uint32_t TBS_NOTICKS = 0x0010;
+
+// Notification codes that the builder's controls send to their dialog with their id.
+inline constexpr int BN_CLICKED = 0;      // button, check box: clicked
+inline constexpr int CBN_SELCHANGE = 1;   // combo box: the operator chose an entry
+inline constexpr int EN_CHANGE = 0x0300;  // edit: the text changed (also when set by the program)
+
+// Makes the controls of one dialog or page. Controls are made in the order of the
+// calls, which is also their tab order; each one is a child of the dialog, named by its
+// id, and sends its notifications to the dialog's command map.
+class DialogBuilder {
+ public:
+  // The property that marks the controls a builder made.
+  static constexpr const char* kControlProperty = "vydControl";
+
+  DialogBuilder(QWidget* dialog, DialogHost* host, const DialogTemplate& t);
+  const DialogUnits& Units() const { return units_; }
+
+  QGroupBox* GroupBox(std::string_view text, int x, int y, int cx, int cy, int id = IDC_STATIC);
+  // Static text (LTEXT, CTEXT, RTEXT by SS_LEFT, SS_CENTER, SS_RIGHT).
+  QLabel* Text(std::string_view text, int x, int y, int cx, int cy, uint32_t style = SS_LEFT,
+               int id = IDC_STATIC);
+  QLineEdit* Edit(int id, int x, int y, int cx, int cy, uint32_t style = ES_AUTOHSCROLL);
+  QCheckBox* CheckBox(int id, std::string_view text, int x, int y, int cx, int cy, uint32_t style = 0);
+  // cy is the height of the dropped list, as in a resource; the box itself is one line
+  // high. items are the resource's initial entries (added with AddString).
+  ComboBox* Combo(int id, int x, int y, int cx, int cy, uint32_t comboStyle,
+                  std::initializer_list<std::string_view> items = {});
+  QSlider* Slider(int id, int x, int y, int cx, int cy, uint32_t style = TBS_AUTOTICKS);
+  QPushButton* PushButton(int id, std::string_view text, int x, int y, int cx, int cy,
+                          bool isDefault = false, uint32_t style = 0);
+
+ private:
+  void Place(QWidget* control, int id, QRect dlu, uint32_t style);
+
+  QWidget* dialog_;
+  DialogHost* host_;
+  DialogUnits units_;
+};
+
+}  // namespace vyd::platform

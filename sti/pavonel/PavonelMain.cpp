@@ -1,0 +1,56 @@
+// pavonel: the local server of the STI controller. One controller object for all clients
+// (the control-file core and the profile database share one STI-C link), its state on
+// the tray icon, the end a few seconds after the last client has let go (3000 ms, then a
+// pause of 2000 ms), or at once when the operator chooses Exit.
+//
+//   pavonel              serves com.vandrel.Pavonel on the session bus
+//   pavonel /RegServer   writes its activation file; -UnregServer removes it
+#include <QApplication>
+
+#include <memory>
+
+#include "platform/MessageService.h"
+#include "platform/component/Server.h"
+#include "platform/ui/QtMessageService.h"
+#include "sti/pavonel/Pavonel.h"
+#include "sti/pavonel/PavonelTray.h"
+
+namespace {
+
+using vyd::platform::HRESULT;
+namespace component = vyd::component;
+
+// The class object's one controller, made at server start with its tray icon.
+HRESULT MakeController(std::shared_ptr<component::IUnknown>* object) {
+  vyd::platform::SetApplicationTitle("Pavonel");
+  vyd::platform::InstallMessageService();
+  auto controller = std::make_shared<vyd::sti::CPavonel>();
+  vyd::sti::CPavonel* raw = controller.get();
+  // Exit: the object's shutdown, then the server ends at once, whatever clients are
+  // still connected.
+  auto tray = std::make_shared<vyd::sti::PavonelTray>([raw] {
+    raw->FinalRelease();
+    component::QuitServer();
+  });
+  controller->SetStatusDisplay(tray);
+  const HRESULT hr = controller->FinalConstruct();
+  *object = controller;
+  return hr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  component::ServerInfo info;
+  info.busName = "com.vandrel.Pavonel";
+  info.apartment = component::Apartment::Multi;
+  info.idleDelayMs = 3000;
+  info.exitPauseMs = 2000;
+  info.makeApplication = [](int& c, char** v) -> std::unique_ptr<QCoreApplication> {
+    auto app = std::make_unique<QApplication>(c, v);
+    app->setQuitOnLastWindowClosed(false);
+    return app;
+  };
+  info.classes.push_back({"", component::Instancing::Shared, MakeController});
+  return component::ServerMain(argc, argv, info);
+}
