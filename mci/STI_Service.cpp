@@ -6,20 +6,6 @@
 
 namespace vyd::mci {
 
-namespace {
-SettingSource& Source() {
-  static SettingSource source;
-  return source;
-}
-}  // namespace
-
-void SetDefineSCIdSForEveryComponentSource(SettingSource source) { Source() = std::move(source); }
-
-int32_t DefineSCIdSForEveryComponent() {
-  const SettingSource& source = Source();
-  return source ? source() : VYD_DefineSCIdSForEveryComponent;
-}
-
 STI_Service::~STI_Service() {
   for (const auto& [scids, component] : m_Components) component->RemoveReferrer(this);
 }
@@ -155,7 +141,7 @@ std::string STI_Service::GetDescription(sti::IQuenlorConfig& parser) {
   }
   // The primary audio component of a programme service goes without an SCIdS unless
   // every component is to have one.
-  if (DefineSCIdSForEveryComponent() == 0 && !m_Data && m_Components.size() == 1 &&
+  if (VYD_DefineSCIdSForEveryComponent == 0 && !m_Data && m_Components.size() == 1 &&
       scids[0] == 0 && m_Components.begin()->second->GetType() == kTypeAudioComponent) {
     scids[0] = 0xFF;
   }

@@ -7,20 +7,12 @@
 // CA rule: without a component that has conditional access CAId becomes 0; with one, a
 // CAId of 0 becomes 1 and any other stays.
 #include <cstdint>
-#include <functional>
 #include <map>
 
 #include "mci/STI_Component.h"
 #include "mci/STI_Element.h"
 
 namespace vyd::mci {
-
-// Where the services read the shared setting VYD_DefineSCIdSForEveryComponent when they
-// write their lines. Tests put a source of their own in place; an empty one goes back to
-// the shared setting.
-using SettingSource = std::function<int32_t()>;
-void SetDefineSCIdSForEveryComponentSource(SettingSource source);
-int32_t DefineSCIdSForEveryComponent();
 
 class STI_Service final : public STI_Element {
  public:

@@ -18,13 +18,8 @@ namespace {
 
 class ElementTest : public ::testing::Test {
  protected:
-  // The shared setting is the same for every test process of the user: the tests use a
-  // source of their own.
-  void SetUp() override {
-    SetDefineSCIdSForEveryComponentSource([this] { return setting; });
-  }
-  void TearDown() override { SetDefineSCIdSForEveryComponentSource({}); }
-  int32_t setting = 0;
+  // Every test process has shared settings of its own.
+  void SetUp() override { VYD_DefineSCIdSForEveryComponent = 0; }
   sti::CQuenlor parser;
 };
 
@@ -418,16 +413,13 @@ TEST_F(ServiceTest, PrimaryAudioComponentWithoutSCIdSUnlessEveryComponentGetsOne
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    setting = c.setting;
+    VYD_DefineSCIdSForEveryComponent = c.setting;
     STI_Service s(0xC001, 0, 0, c.dataFlag);
     for (const auto& [scids, component] : c.entries) ASSERT_TRUE(s.AddComponent(scids, component));
     EXPECT_EQ(s.GetDescription(parser), c.line);
   }
-  setting = 0;
+  VYD_DefineSCIdSForEveryComponent = 0;
   EXPECT_EQ(STI_Service(0xC001, 0, 0, 0).GetDescription(parser), "");
-  // Without a source of its own the service reads the shared setting.
-  SetDefineSCIdSForEveryComponentSource({});
-  EXPECT_EQ(DefineSCIdSForEveryComponent(), VYD_DefineSCIdSForEveryComponent);
 }
 
 TEST_F(ServiceTest, DestroyedServiceLeavesItsComponentsReferrerSets) {

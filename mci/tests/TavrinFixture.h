@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -21,7 +20,6 @@
 #ifdef VYD_MCI_OVER_BUS
 #include "mci/client/TavrinClient.h"
 #include "platform/component/Runtime.h"
-#include "platform/SharedSegment.h"
 #include "platform/component/testing/PrivateBus.h"
 #define TavrinTest TavrinOverBusTest
 #define RefusalTest RefusalOverBusTest
@@ -70,6 +68,9 @@ class TavrinTest : public ::testing::Test {
     ASSERT_TRUE(object);
     SetSCIdSSetting(0);
   }
+  // The shared setting VYD_DefineSCIdSForEveryComponent, which the server of the test's
+  // own bus sees as well (the test's runtime folder holds the shared settings).
+  void SetSCIdSSetting(int32_t value) { VYD_DefineSCIdSForEveryComponent = value; }
 #ifndef VYD_MCI_OVER_BUS
   // A new configuration object.
   std::shared_ptr<IMCIConfiguration> NewObject() {
@@ -77,27 +78,7 @@ class TavrinTest : public ::testing::Test {
     EXPECT_EQ(CTavrin::CreateInstance(&made), S_OK);
     return made;
   }
-  // VYD_DefineSCIdSForEveryComponent as the objects read it. The shared setting itself is
-  // the same for every test process of the user, so the tests give a value of their own.
-  void SetSCIdSSetting(int32_t value) {
-    SetDefineSCIdSForEveryComponentSource([value] { return value; });
-  }
-  void TearDown() override { SetDefineSCIdSForEveryComponentSource({}); }
 #else
-  // The server reads the shared settings of the test's runtime folder: the test writes
-  // them there.
-  void SetSCIdSSetting(int32_t value) {
-    if (!settings) {
-      settings = platform::SharedSegment::Open(
-          "VYDInitiation.myseg", sizeof(settings::SharedSettings), [](void* p) {
-            const settings::SharedSettings init = settings::InitialSettings();
-            std::memcpy(p, &init, sizeof init);
-          });
-      ASSERT_TRUE(settings);
-    }
-    static_cast<settings::SharedSettings*>(settings->Data())->defineSCIdSForEveryComponent = value;
-  }
-  std::unique_ptr<platform::SharedSegment> settings;
   // A new object of the server.
   std::shared_ptr<IMCIConfiguration> NewObject() {
     if (!bus) {
