@@ -11,7 +11,7 @@
 #include "common/Files.h"
 #include "mci/client/TavrinClient.h"
 #include "platform/component/Runtime.h"
-#include "platform/component/testing/ChildProcess.h"
+#include "platform/testing/ChildProcess.h"
 #include "platform/component/testing/PrivateBus.h"
 #include "platform/testing/Sandbox.h"
 

@@ -7,7 +7,7 @@
 
 #include "platform/Log.h"
 #include "platform/mailslot/Mailslot.h"
-#include "platform/tests/HelperProcess.h"
+#include "platform/testing/HelperProcess.h"
 
 namespace vyd::platform {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "platform/Event.h"
 #include "platform/qt/QtMessagePump.h"
-#include "platform/tests/HelperProcess.h"
+#include "platform/testing/HelperProcess.h"
 #include "platform/winmsg/MessageLoop.h"
 #include "platform/winmsg/Window.h"
 

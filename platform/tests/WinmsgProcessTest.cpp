@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/Log.h"
-#include "platform/tests/HelperProcess.h"
+#include "platform/testing/HelperProcess.h"
 #include "platform/winmsg/MessageLoop.h"
 #include "platform/winmsg/RuntimeSocket.h"
 #include "platform/winmsg/ThreadQueue.h"

@@ -1,60 +1,25 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <string>
 
-#include "platform/testing/Sandbox.h"
+#include "platform/testing/HelperProcess.h"
 
 namespace {
 
-// A process that loads the shared settings library, driven through pipes.
+// A process that loads the shared settings library, driven line by line.
 class Program {
  public:
-  Program() {
-    int in[2], out[2];
-    EXPECT_EQ(pipe(in), 0);
-    EXPECT_EQ(pipe(out), 0);
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(in[0], 0);
-      dup2(out[1], 1);
-      close(in[1]);
-      close(out[0]);
-      std::string exe = vyd::testing::HelperProgram("settings_helper");
-      execl(exe.c_str(), exe.c_str(), (char*)nullptr);
-      _exit(127);
-    }
-    close(in[0]);
-    close(out[1]);
-    to_ = fdopen(in[1], "w");
-    from_ = fdopen(out[0], "r");
-  }
-  ~Program() { Quit(); }
   std::string Ask(const std::string& command) {
-    std::fprintf(to_, "%s\n", command.c_str());
-    std::fflush(to_);
-    char buf[512] = {};
-    if (!std::fgets(buf, sizeof buf, from_)) return "<eof>";
-    std::string s = buf;
-    if (!s.empty() && s.back() == '\n') s.pop_back();
-    return s;
+    helper_.Command(command);
+    return helper_.Line();
   }
   void Quit() {
-    if (pid_ <= 0) return;
-    std::fprintf(to_, "quit\n");
-    std::fclose(to_);
-    std::fclose(from_);
-    int status;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
+    helper_.Command("quit");
+    helper_.CloseInput();
+    helper_.Wait();
   }
 
  private:
-  pid_t pid_ = -1;
-  FILE* to_ = nullptr;
-  FILE* from_ = nullptr;
+  vyd::testing::HelperProcess helper_{"settings_helper"};
 };
 
 const char* kInitial =

@@ -19,7 +19,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "platform/component/testing/ChildProcess.h"
+#include "platform/testing/ChildProcess.h"
 
 extern char** environ;
 

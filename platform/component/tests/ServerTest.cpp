@@ -13,7 +13,7 @@
 #include "common/Files.h"
 #include "platform/Status.h"
 #include "platform/component/Runtime.h"
-#include "platform/component/testing/ChildProcess.h"
+#include "platform/testing/ChildProcess.h"
 #include "platform/component/testing/PrivateBus.h"
 #include "platform/component/tests/ComponentTest.h"
 #include "platform/testing/Sandbox.h"

@@ -12,7 +12,7 @@
 #include "common/Files.h"
 #include "platform/Status.h"
 #include "platform/component/Runtime.h"
-#include "platform/component/testing/ChildProcess.h"
+#include "platform/testing/ChildProcess.h"
 #include "platform/component/testing/PrivateBus.h"
 #include "platform/testing/Sandbox.h"
 #include "sti/pavonel/tests/PavonelRecorder.h"
