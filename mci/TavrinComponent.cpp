@@ -37,6 +37,42 @@ HRESULT First(Checks... results) {
   return hr;
 }
 
+// The range checks of a component of the kind, in order; stid gets the stream it names.
+HRESULT CheckComponentRanges(uint16_t cmpId, _TE_COMPONENT type, const _TU_COMPONENT& c, uint16_t* stid) {
+  HRESULT hr = S_OK;
+  *stid = 0;
+  switch (type) {
+    case _TE_COMPONENT::A:
+      *stid = c.A.STID;
+      hr = First([&] { return CheckCmpId(cmpId); }, [&] { return CheckSTID(c.A.STID); },
+                 [&] { return CheckASCTy(c.A.SCTy); });
+      break;
+    case _TE_COMPONENT::S:
+      *stid = c.S.STID;
+      hr = First([&] { return CheckCmpId(cmpId); }, [&] { return CheckSTID(c.S.STID); },
+                 [&] { return CheckDSCTy(c.S.SCTy); }, [&] { return CheckExtDSCTy(c.S.ExtDSCTy); });
+      break;
+    case _TE_COMPONENT::P:
+      // The packet-mode kind takes any ExtDSCTy.
+      *stid = c.P.STID;
+      hr = First([&] { return CheckCmpId(cmpId); }, [&] { return CheckSTID(c.P.STID); },
+                 [&] { return CheckDSCTy(c.P.SCTy); }, [&] { return CheckSCId(c.P.SCId); },
+                 [&] { return CheckPA(c.P.PA); });
+      break;
+    case _TE_COMPONENT::F:
+      *stid = c.F.STID;
+      hr = First([&] { return CheckCmpId(cmpId); }, [&] { return CheckSTID(c.F.STID); },
+                 [&] { return CheckFIDCId(c.F.FIDCId); }, [&] { return CheckDSCTy(c.F.SCTy); },
+                 [&] { return CheckExtDSCTy(c.F.ExtDSCTy); });
+      break;
+    case _TE_COMPONENT::E:
+      hr = First([&] { return CheckCmpId(cmpId); },
+                 [&] { return CheckExtCmpId(c.E.ExtCmpId); });
+      break;
+  }
+  return hr;
+}
+
 bool IsFIGorFIB(const STI_Stream& s) {
   return s.GetType() == kTypeFIGStream || s.GetType() == kTypeFIBStream;
 }
@@ -84,37 +120,8 @@ HRESULT CTavrin::AddComponent(uint16_t PCmpId, _TE_COMPONENT PComponentType,
   const _TU_COMPONENT& c = PComponent;
 
   // The range checks of the kind, in order.
-  HRESULT hr = S_OK;
   uint16_t stid = 0;
-  switch (PComponentType) {
-    case _TE_COMPONENT::A:
-      stid = c.A.STID;
-      hr = First([&] { return CheckCmpId(PCmpId); }, [&] { return CheckSTID(c.A.STID); },
-                 [&] { return CheckASCTy(c.A.SCTy); });
-      break;
-    case _TE_COMPONENT::S:
-      stid = c.S.STID;
-      hr = First([&] { return CheckCmpId(PCmpId); }, [&] { return CheckSTID(c.S.STID); },
-                 [&] { return CheckDSCTy(c.S.SCTy); }, [&] { return CheckExtDSCTy(c.S.ExtDSCTy); });
-      break;
-    case _TE_COMPONENT::P:
-      // The packet-mode kind takes any ExtDSCTy.
-      stid = c.P.STID;
-      hr = First([&] { return CheckCmpId(PCmpId); }, [&] { return CheckSTID(c.P.STID); },
-                 [&] { return CheckDSCTy(c.P.SCTy); }, [&] { return CheckSCId(c.P.SCId); },
-                 [&] { return CheckPA(c.P.PA); });
-      break;
-    case _TE_COMPONENT::F:
-      stid = c.F.STID;
-      hr = First([&] { return CheckCmpId(PCmpId); }, [&] { return CheckSTID(c.F.STID); },
-                 [&] { return CheckFIDCId(c.F.FIDCId); }, [&] { return CheckDSCTy(c.F.SCTy); },
-                 [&] { return CheckExtDSCTy(c.F.ExtDSCTy); });
-      break;
-    case _TE_COMPONENT::E:
-      hr = First([&] { return CheckCmpId(PCmpId); },
-                 [&] { return CheckExtCmpId(c.E.ExtCmpId); });
-      break;
-  }
+  HRESULT hr = CheckComponentRanges(PCmpId, PComponentType, c, &stid);
   if (FAILED(hr)) return hr;
 
   STI_Stream* stream = nullptr;
@@ -202,36 +209,8 @@ HRESULT CTavrin::ChangeComponent(uint16_t PCmpId, _TE_COMPONENT PComponentType,
   Lock g(m_Lock);
   if (!KnownComponentType(PComponentType)) return S_OK;
   const _TU_COMPONENT& c = PComponent;
-  HRESULT hr = S_OK;
   uint16_t stid = 0;
-  switch (PComponentType) {
-    case _TE_COMPONENT::A:
-      stid = c.A.STID;
-      hr = First([&] { return CheckCmpId(PCmpId); }, [&] { return CheckSTID(c.A.STID); },
-                 [&] { return CheckASCTy(c.A.SCTy); });
-      break;
-    case _TE_COMPONENT::S:
-      stid = c.S.STID;
-      hr = First([&] { return CheckCmpId(PCmpId); }, [&] { return CheckSTID(c.S.STID); },
-                 [&] { return CheckDSCTy(c.S.SCTy); }, [&] { return CheckExtDSCTy(c.S.ExtDSCTy); });
-      break;
-    case _TE_COMPONENT::P:
-      stid = c.P.STID;
-      hr = First([&] { return CheckCmpId(PCmpId); }, [&] { return CheckSTID(c.P.STID); },
-                 [&] { return CheckDSCTy(c.P.SCTy); }, [&] { return CheckSCId(c.P.SCId); },
-                 [&] { return CheckPA(c.P.PA); });
-      break;
-    case _TE_COMPONENT::F:
-      stid = c.F.STID;
-      hr = First([&] { return CheckCmpId(PCmpId); }, [&] { return CheckSTID(c.F.STID); },
-                 [&] { return CheckFIDCId(c.F.FIDCId); }, [&] { return CheckDSCTy(c.F.SCTy); },
-                 [&] { return CheckExtDSCTy(c.F.ExtDSCTy); });
-      break;
-    case _TE_COMPONENT::E:
-      hr = First([&] { return CheckCmpId(PCmpId); },
-                 [&] { return CheckExtCmpId(c.E.ExtCmpId); });
-      break;
-  }
+  HRESULT hr = CheckComponentRanges(PCmpId, PComponentType, c, &stid);
   if (FAILED(hr)) return hr;
 
   const auto it = m_Components.find(PCmpId);
