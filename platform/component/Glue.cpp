@@ -285,8 +285,12 @@ void Write(QDBusArgument& a, const std::vector<int16_t>& v) { WriteElements<shor
 void Write(QDBusArgument& a, const std::vector<uint16_t>& v) { WriteElements<ushort>(a, v.data(), v.size()); }
 void Write(QDBusArgument& a, const std::vector<int32_t>& v) { WriteElements<int>(a, v.data(), v.size()); }
 void Write(QDBusArgument& a, const std::vector<uint32_t>& v) { WriteElements<uint>(a, v.data(), v.size()); }
-void Write(QDBusArgument& a, const std::vector<int64_t>& v) { WriteElements<qlonglong>(a, v.data(), v.size()); }
-void Write(QDBusArgument& a, const std::vector<uint64_t>& v) { WriteElements<qulonglong>(a, v.data(), v.size()); }
+void Write(QDBusArgument& a, const std::vector<int64_t>& v) {
+  WriteElements<qlonglong>(a, v.data(), v.size());
+}
+void Write(QDBusArgument& a, const std::vector<uint64_t>& v) {
+  WriteElements<qulonglong>(a, v.data(), v.size());
+}
 void Write(QDBusArgument& a, const std::vector<double>& v) { WriteElements<double>(a, v.data(), v.size()); }
 
 bool Read(const QDBusArgument& a, bool* out) { return ReadField<bool>(a, out); }

@@ -49,7 +49,10 @@
 
 namespace {
 
-enum class Kind { Bool, U8, I16, U16, I32, U32, I64, U64, Double, String, Bytes, Strings, Array, Ref, Struct };
+// clang-format off
+enum class Kind { Bool, U8, I16, U16, I32, U32, I64, U64, Double, String, Bytes, Strings, Array, Ref,
+                  Struct };
+// clang-format on
 
 struct Type {
   Kind kind = Kind::I32;
@@ -158,8 +161,8 @@ bool IsQualifiedName(const std::string& s) {
 bool IsHeaderPath(const std::string& s) {
   if (s.empty() || s[0] == '/' || s.find("..") != std::string::npos) return false;
   for (char c : s) {
-    bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
-              c == '+' || c == '.' || c == '/';
+    bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+              c == '-' || c == '+' || c == '.' || c == '/';
     if (!ok) return false;
   }
   return true;
@@ -244,7 +247,9 @@ std::string Cpp(const Type& t) {
 }
 
 // The element type of a fixed-size array field.
-std::string ElementCpp(const Type& t) { return t.kind == Kind::Bytes ? "uint8_t" : ScalarCpp(t.element); }
+std::string ElementCpp(const Type& t) {
+  return t.kind == Kind::Bytes ? "uint8_t" : ScalarCpp(t.element);
+}
 
 // The type of a field as the generated header defines it.
 std::string FieldCpp(const Type& t) {
@@ -252,8 +257,10 @@ std::string FieldCpp(const Type& t) {
   return Cpp(t);
 }
 
-bool ByValue(const Type& t) { return t.kind != Kind::String && t.kind != Kind::Bytes && t.kind != Kind::Strings &&
-                                     t.kind != Kind::Array && t.kind != Kind::Ref && t.kind != Kind::Struct; }
+bool ByValue(const Type& t) {
+  return t.kind != Kind::String && t.kind != Kind::Bytes && t.kind != Kind::Strings &&
+         t.kind != Kind::Array && t.kind != Kind::Ref && t.kind != Kind::Struct;
+}
 
 std::string Param(const Arg& a) {
   if (a.out) return Cpp(a.type) + "* " + a.name;
@@ -363,12 +370,13 @@ void ReadField(const Document& doc, Struct& st, const std::string& name, const s
     }
     const Struct* inner = FindStruct(doc.structs, doc.structs.size() - 1, structName);
     if (!inner) {
-      Error(line, "the struct " + structName + " of the field " + where + " is not declared before " + st.name);
+      Error(line,
+            "the struct " + structName + " of the field " + where + " is not declared before " + st.name);
       return;
     }
     if (inner->signature != sig) {
-      Error(line, "the type \"" + sig + "\" of the field " + where + " is not that of the struct " + structName +
-                      ", \"" + inner->signature + "\"");
+      Error(line, "the type \"" + sig + "\" of the field " + where + " is not that of the struct " +
+                      structName + ", \"" + inner->signature + "\"");
       return;
     }
     f.type.structName = structName;
@@ -458,7 +466,8 @@ bool Read(const std::string& path, Document* doc) {
         else if (FindStruct(doc->structs, doc->structs.size() - 1, st->name))
           Error(line, "the struct " + st->name + " appears twice");
         if (xml.attributes().hasAttribute(QLatin1String("header")) && !IsHeaderPath(st->header))
-          Error(line, "the header \"" + st->header + "\" of the struct " + st->name + " is not a usable include path");
+          Error(line, "the header \"" + st->header + "\" of the struct " + st->name +
+                          " is not a usable include path");
       } else if (name == "field") {
         if (!st || depth != 3) {
           Error(line, "<field> belongs in a <struct>");
@@ -637,7 +646,8 @@ bool Read(const std::string& path, Document* doc) {
       Error(i.line, "the interface " + i.dbusName + " mixes methods and signals; declare its events apart");
     i.events = signalCount != 0;
     if (!names.insert(i.cppName).second) Error(i.line, "the interface " + i.cppName + " appears twice");
-    if (structNames.count(i.cppName)) Error(i.line, "the interface " + i.cppName + " has the name of a struct");
+    if (structNames.count(i.cppName))
+      Error(i.line, "the interface " + i.cppName + " has the name of a struct");
   }
   return !g_failed;
 }
@@ -725,10 +735,11 @@ void WriteStructs(std::ostringstream& o, const Document& d) {
                   std::to_string(f.type.fixed) + ">";
         else
           check = "std::is_same_v<decltype(" + t + "::" + f.name + "), " + Cpp(f.type) + ">";
-        std::string declared = f.type.fixed ? "an array of " + std::to_string(f.type.fixed) + " " + ElementCpp(f.type)
-                                            : "the " + Cpp(f.type);
-        o << "static_assert(" << check << ",\n              \"" << t << "::" << f.name << " is not " << declared
-          << " that " << g_xmlName << " declares\");\n";
+        std::string declared = f.type.fixed
+                                   ? "an array of " + std::to_string(f.type.fixed) + " " + ElementCpp(f.type)
+                                   : "the " + Cpp(f.type);
+        o << "static_assert(" << check << ",\n              \"" << t << "::" << f.name << " is not "
+          << declared << " that " << g_xmlName << " declares\");\n";
       }
     }
     o << "[[maybe_unused]] void vyd_Write(QDBusArgument& vyd_a, const " << t << "& vyd_v) {\n"

@@ -83,7 +83,8 @@ TEST(Generator, RefusesWhatItCannotCarry) {
 
 // A method M of the interface IA with the given arguments, after the given structs.
 std::string WithStructs(const std::string& structs, const std::string& args) {
-  return Node(structs + "\n<interface name='com.vandrel.IA'><method name='M'>" + args + "</method></interface>");
+  return Node(structs + "\n<interface name='com.vandrel.IA'><method name='M'>" + args +
+              "</method></interface>");
 }
 
 std::string Nested(int depth) {
@@ -108,7 +109,9 @@ TEST(Generator, RefusesStructsItCannotCarry) {
   auto arg = [](const std::string& type, const std::string& annotation) {
     return "<arg name='P' type='" + type + "' direction='in'>" + annotation + "</arg>";
   };
-  auto names = [](const std::string& name) { return "<annotation name='com.vandrel.Struct' value='" + name + "'/>"; };
+  auto names = [](const std::string& name) {
+    return "<annotation name='com.vandrel.Struct' value='" + name + "'/>";
+  };
   struct Case {
     const char* what;
     std::string xml;
@@ -119,7 +122,8 @@ TEST(Generator, RefusesStructsItCannotCarry) {
   const Case cases[] = {
       {"a struct argument that names no struct", WithStructs(s, arg("(yq)", "")),
        "In.xml:3: error: the argument M.P of the type \"(yq)\" needs the annotation com.vandrel.Struct"},
-      {"an undeclared struct", WithStructs(s, arg("(yq)", names("T"))), "the struct T of M.P is not declared"},
+      {"an undeclared struct", WithStructs(s, arg("(yq)", names("T"))),
+       "the struct T of M.P is not declared"},
       {"a signature not that of the struct", WithStructs(s, arg("(yy)", names("S"))),
        "the type \"(yy)\" of M.P is not that of the struct S, \"(yq)\""},
       {"a struct named for a number", WithStructs(s, arg("q", names("S"))),
@@ -127,8 +131,9 @@ TEST(Generator, RefusesStructsItCannotCarry) {
       {"a struct named for a reference", WithStructs(s, arg("(so)", names("S"))),
        "com.vandrel.Struct belongs to an argument of a structure type"},
       {"an in-out argument naming two structs",
-       WithStructs(s + "<struct name='S2'><field name='A' type='y'/><field name='B' type='q'/></struct>",
-                   arg("(yq)", names("S")) + "<arg name='P' type='(yq)' direction='out'>" + names("S2") + "</arg>"),
+       WithStructs(
+           s + "<struct name='S2'><field name='A' type='y'/><field name='B' type='q'/></struct>",
+           arg("(yq)", names("S")) + "<arg name='P' type='(yq)' direction='out'>" + names("S2") + "</arg>"),
        "the argument P of M names two structs"},
       {"a struct without fields", WithStructs("<struct name='E'/>", ""), "the struct E has no fields"},
       {"a dictionary field", WithStructs("<struct name='E'><field name='F' type='a{sv}'/></struct>", ""),
@@ -141,9 +146,11 @@ TEST(Generator, RefusesStructsItCannotCarry) {
        "only an array of numbers can have one"},
       {"a size of 0", WithStructs("<struct name='E'><field name='F' type='ay' size='0'/></struct>", ""),
        "the size \"0\" of the field E.F is not a number from 1 to 65535"},
-      {"a size too big", WithStructs("<struct name='E'><field name='F' type='ay' size='65536'/></struct>", ""),
+      {"a size too big",
+       WithStructs("<struct name='E'><field name='F' type='ay' size='65536'/></struct>", ""),
        "the size \"65536\" of the field E.F is not a number"},
-      {"a size that is no number", WithStructs("<struct name='E'><field name='F' type='ay' size='-1'/></struct>", ""),
+      {"a size that is no number",
+       WithStructs("<struct name='E'><field name='F' type='ay' size='-1'/></struct>", ""),
        "the size \"-1\" of the field E.F is not a number"},
       {"a struct field that names no struct",
        WithStructs(s + "<struct name='E'><field name='F' type='(yq)'/></struct>", ""),
@@ -151,7 +158,8 @@ TEST(Generator, RefusesStructsItCannotCarry) {
       {"a struct field declared later",
        WithStructs("<struct name='E'><field name='F' type='(yq)' struct='S'/></struct>" + s, ""),
        "the struct S of the field E.F is not declared before E"},
-      {"a struct that holds itself", WithStructs("<struct name='E'><field name='F' type='(y)' struct='E'/></struct>", ""),
+      {"a struct that holds itself",
+       WithStructs("<struct name='E'><field name='F' type='(y)' struct='E'/></struct>", ""),
        "the struct E of the field E.F is not declared before E"},
       {"a struct field of another signature",
        WithStructs(s + "<struct name='E'><field name='F' type='(yy)' struct='S'/></struct>", ""),
@@ -159,9 +167,11 @@ TEST(Generator, RefusesStructsItCannotCarry) {
       {"a number field naming a struct",
        WithStructs(s + "<struct name='E'><field name='F' type='q' struct='S'/></struct>", ""),
        "the field E.F names a struct, but its type \"q\" is not a structure"},
-      {"a field twice", WithStructs("<struct name='E'><field name='F' type='y'/><field name='F' type='q'/></struct>", ""),
+      {"a field twice",
+       WithStructs("<struct name='E'><field name='F' type='y'/><field name='F' type='q'/></struct>", ""),
        "the field F appears twice in the struct E"},
-      {"a field named by a keyword", WithStructs("<struct name='E'><field name='class' type='y'/></struct>", ""),
+      {"a field named by a keyword",
+       WithStructs("<struct name='E'><field name='class' type='y'/></struct>", ""),
        "the field name \"class\" of the struct E is not usable"},
       {"a struct twice", WithStructs(s + s, ""), "the struct S appears twice"},
       {"a struct of this header with a qualified name",
@@ -177,7 +187,8 @@ TEST(Generator, RefusesStructsItCannotCarry) {
        Node("<interface name='com.vandrel.IA'><struct name='S'><field name='F' type='y'/></struct>"
             "<method name='M'/></interface>"),
        "<struct> belongs directly in <node>"},
-      {"a field outside a struct", WithStructs("<field name='F' type='y'/>", ""), "<field> belongs in a <struct>"},
+      {"a field outside a struct", WithStructs("<field name='F' type='y'/>", ""),
+       "<field> belongs in a <struct>"},
       {"an interface with the name of a struct",
        Node("<struct name='IA'><field name='F' type='y'/></struct>"
             "<interface name='com.vandrel.IA'><method name='M'/></interface>"),
@@ -187,8 +198,8 @@ TEST(Generator, RefusesStructsItCannotCarry) {
       {"a struct signature longer than D-Bus allows", WithStructs(Bytes("Long", 254), ""),
        "the signature of the struct Long is longer than D-Bus allows (255 characters)"},
       {"arguments longer than a D-Bus signature",
-       WithStructs(many200, "<arg name='P' type='" + big200 + "'>" + names("Big") + "</arg><arg name='Q' type='" +
-                                big200 + "'>" + names("Big") + "</arg>"),
+       WithStructs(many200, "<arg name='P' type='" + big200 + "'>" + names("Big") +
+                                "</arg><arg name='Q' type='" + big200 + "'>" + names("Big") + "</arg>"),
        "the arguments of M do not fit in a D-Bus signature (255 characters)"},
   };
   for (const Case& c : cases) {
@@ -205,17 +216,19 @@ TEST(Generator, RefusesStructsItCannotCarry) {
 }
 
 TEST(Generator, WritesStructsAndTheirChecks) {
-  Result r = Generate(Node(
-      "<annotation name='com.vandrel.Namespace' value='vyd::sample'/>"
-      "<struct name='lib::Pair' header='lib/Pair.h'><field name='Low' type='q'/>"
-      "<field name='Bits' type='ay' size='2'/></struct>"
-      "<struct name='Range'><field name='First' type='(qay)' struct='lib::Pair'/>"
-      "<field name='Steps' type='an' size='4'/><field name='Names' type='as'/></struct>"
-      "<interface name='com.vandrel.ISample'><method name='Get'>"
-      "<arg name='PRange' type='((qay)anas)' direction='in'><annotation name='com.vandrel.Struct' value='Range'/></arg>"
-      "<arg name='PRange' type='((qay)anas)' direction='out'/>"
-      "<arg name='PPair' type='(qay)' direction='out'><annotation name='com.vandrel.Struct' value='lib::Pair'/></arg>"
-      "</method></interface>"));
+  Result r =
+      Generate(Node("<annotation name='com.vandrel.Namespace' value='vyd::sample'/>"
+                    "<struct name='lib::Pair' header='lib/Pair.h'><field name='Low' type='q'/>"
+                    "<field name='Bits' type='ay' size='2'/></struct>"
+                    "<struct name='Range'><field name='First' type='(qay)' struct='lib::Pair'/>"
+                    "<field name='Steps' type='an' size='4'/><field name='Names' type='as'/></struct>"
+                    "<interface name='com.vandrel.ISample'><method name='Get'>"
+                    "<arg name='PRange' type='((qay)anas)' direction='in'><annotation "
+                    "name='com.vandrel.Struct' value='Range'/></arg>"
+                    "<arg name='PRange' type='((qay)anas)' direction='out'/>"
+                    "<arg name='PPair' type='(qay)' direction='out'><annotation name='com.vandrel.Struct' "
+                    "value='lib::Pair'/></arg>"
+                    "</method></interface>"));
   ASSERT_EQ(r.exitCode, 0) << r.output;
   auto read = [](const char* name) {
     std::ifstream f(vyd::testing::SandboxFolder() / "gen" / name);

@@ -245,7 +245,8 @@ TEST_F(Remote, AStructOfAnotherShapeIsRefused) {
       {"a key of five bytes", bundle(3, 5, true), "org.freedesktop.DBus.Error.InvalidArgs"},
       {"no key", bundle(3, 0, false), "org.freedesktop.DBus.Error.InvalidArgs"},
   };
-  QDBusConnection raw = QDBusConnection::connectToBus(QString::fromStdString(bus_.Address()), QStringLiteral("raw"));
+  QDBusConnection raw =
+      QDBusConnection::connectToBus(QString::fromStdString(bus_.Address()), QStringLiteral("raw"));
   ASSERT_TRUE(raw.isConnected());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -133,7 +133,8 @@ HRESULT CTestShared::Echo(bool PBool, uint8_t PByte, int16_t PShort, uint16_t PU
   return S_OK;
 }
 
-HRESULT CTestShared::EchoStruct(const TestBundle& PIn, TestBundle* PBoth, TestBundle* POut, TestRecord* PRecord) {
+HRESULT CTestShared::EchoStruct(const TestBundle& PIn, TestBundle* PBoth, TestBundle* POut,
+                                TestRecord* PRecord) {
   PBoth->Record.Kind = static_cast<uint8_t>(PBoth->Record.Kind + 1);
   PBoth->Record.Level = static_cast<int16_t>(PBoth->Record.Level + 1);
   PBoth->Name += PBoth->Name;
@@ -148,7 +149,8 @@ HRESULT CTestShared::SendBundle(const TestBundle& PBundle) {
     std::lock_guard<std::mutex> g(mutex_);
     serial = ++serial_;
   }
-  vyd::component::Fire<_ITestSharedEvents>(*this, [&](_ITestSharedEvents& s) { s.BundleSent(PBundle, serial); });
+  vyd::component::Fire<_ITestSharedEvents>(*this,
+                                           [&](_ITestSharedEvents& s) { s.BundleSent(PBundle, serial); });
   return S_OK;
 }
 
