@@ -138,8 +138,8 @@ HRESULT CTavrinClient::GetPSIds(IdVariant* PIds, uint16_t* PNumber) {
 
 HRESULT CTavrinClient::AddSubChannel(uint8_t PSubChId, _TE_CHANNEL PChannelType,
                                      _TU_CHANNEL PChannel) {
-  const wire::Channel w = wire::ToWire(PChannelType, PChannel);
-  return m_SubChannel->AddSubChannel(PSubChId, w.type, w.first, w.second, w.size);
+  return m_SubChannel->AddSubChannel(PSubChId, static_cast<int32_t>(PChannelType),
+                                     wire::ToWire(PChannelType, PChannel));
 }
 
 HRESULT CTavrinClient::ChangeSubChannelId(uint16_t POldSubChId, uint16_t PNewSubChId) {
@@ -148,18 +148,19 @@ HRESULT CTavrinClient::ChangeSubChannelId(uint16_t POldSubChId, uint16_t PNewSub
 
 HRESULT CTavrinClient::ChangeSubChannel(uint8_t PSubChId, _TE_CHANNEL PChannelType,
                                         _TU_CHANNEL PChannel) {
-  const wire::Channel w = wire::ToWire(PChannelType, PChannel);
-  return m_SubChannel->ChangeSubChannel(PSubChId, w.type, w.first, w.second, w.size);
+  return m_SubChannel->ChangeSubChannel(PSubChId, static_cast<int32_t>(PChannelType),
+                                        wire::ToWire(PChannelType, PChannel));
 }
 
 HRESULT CTavrinClient::GetSubChannel(uint8_t PSubChId, _TE_CHANNEL* PChannelType,
                                      _TU_CHANNEL* PChannel) {
   if (!PChannelType || !PChannel) return E_POINTER;
-  wire::Channel w;
-  const HRESULT hr = m_SubChannel->GetSubChannel(PSubChId, &w.type, &w.first, &w.second, &w.size);
+  int32_t type = 0;
+  bus::ChannelUnion w;
+  const HRESULT hr = m_SubChannel->GetSubChannel(PSubChId, &type, &w);
   if (SUCCEEDED(hr)) {
-    *PChannelType = static_cast<_TE_CHANNEL>(w.type);
-    *PChannel = wire::FromWire(w);
+    *PChannelType = static_cast<_TE_CHANNEL>(type);
+    *PChannel = wire::FromWire(*PChannelType, w);
   }
   return hr;
 }
@@ -176,9 +177,7 @@ HRESULT CTavrinClient::Reduce_CUs(uint16_t PMaxCUs, int32_t* result) {
 // --- IMCIStream -------------------------------------------------------------------------------
 
 HRESULT CTavrinClient::AddStream(uint16_t PSTID, _TE_STREAM PStreamType, _TU_STREAM PStream) {
-  const wire::Stream w = wire::ToWire(PStreamType, PStream);
-  return m_Stream->AddStream(PSTID, w.type, w.subChId, w.bpsMax, w.bpsAve, w.pLen, w.pType,
-                             w.pLevel);
+  return m_Stream->AddStream(PSTID, static_cast<int32_t>(PStreamType), wire::ToWire(PStreamType, PStream));
 }
 
 HRESULT CTavrinClient::RemoveStream(uint16_t PSTID) { return m_Stream->RemoveStream(PSTID); }
@@ -188,19 +187,17 @@ HRESULT CTavrinClient::ChangeStreamId(uint16_t POldSTID, uint16_t PNewSTID) {
 }
 
 HRESULT CTavrinClient::ChangeStream(uint16_t PSTID, _TE_STREAM PStreamType, _TU_STREAM PStream) {
-  const wire::Stream w = wire::ToWire(PStreamType, PStream);
-  return m_Stream->ChangeStream(PSTID, w.type, w.subChId, w.bpsMax, w.bpsAve, w.pLen, w.pType,
-                                w.pLevel);
+  return m_Stream->ChangeStream(PSTID, static_cast<int32_t>(PStreamType), wire::ToWire(PStreamType, PStream));
 }
 
 HRESULT CTavrinClient::GetStream(uint16_t PSTID, _TE_STREAM* PStreamType, _TU_STREAM* PStream) {
   if (!PStreamType || !PStream) return E_POINTER;
-  wire::Stream w;
-  const HRESULT hr = m_Stream->GetStream(PSTID, &w.type, &w.subChId, &w.bpsMax, &w.bpsAve,
-                                         &w.pLen, &w.pType, &w.pLevel);
+  int32_t type = 0;
+  bus::StreamUnion w;
+  const HRESULT hr = m_Stream->GetStream(PSTID, &type, &w);
   if (SUCCEEDED(hr)) {
-    *PStreamType = static_cast<_TE_STREAM>(w.type);
-    *PStream = wire::FromWire(w);
+    *PStreamType = static_cast<_TE_STREAM>(type);
+    *PStream = wire::FromWire(*PStreamType, w);
   }
   return hr;
 }
@@ -209,9 +206,8 @@ HRESULT CTavrinClient::GetStream(uint16_t PSTID, _TE_STREAM* PStreamType, _TU_ST
 
 HRESULT CTavrinClient::AddComponent(uint16_t PCmpId, _TE_COMPONENT PComponentType,
                                     _TU_COMPONENT PComponent) {
-  const wire::Component w = wire::ToWire(PComponentType, PComponent);
-  return m_Component->AddComponent(PCmpId, w.type, w.stid, w.subChId, w.scty, w.extDSCTy, w.scca,
-                                   w.scid, w.pa, w.dg, w.fidcId, w.spid, w.extCmpId);
+  return m_Component->AddComponent(PCmpId, static_cast<int32_t>(PComponentType),
+                                   wire::ToWire(PComponentType, PComponent));
 }
 
 HRESULT CTavrinClient::RemoveComponent(uint16_t PCmpId) {
@@ -224,21 +220,19 @@ HRESULT CTavrinClient::ChangeComponentId(uint16_t POldCmpId, uint16_t PNewCmpId)
 
 HRESULT CTavrinClient::ChangeComponent(uint16_t PCmpId, _TE_COMPONENT PComponentType,
                                        _TU_COMPONENT PComponent) {
-  const wire::Component w = wire::ToWire(PComponentType, PComponent);
-  return m_Component->ChangeComponent(PCmpId, w.type, w.stid, w.subChId, w.scty, w.extDSCTy,
-                                      w.scca, w.scid, w.pa, w.dg, w.fidcId, w.spid, w.extCmpId);
+  return m_Component->ChangeComponent(PCmpId, static_cast<int32_t>(PComponentType),
+                                      wire::ToWire(PComponentType, PComponent));
 }
 
 HRESULT CTavrinClient::GetComponent(uint16_t PCmpId, _TE_COMPONENT* PComponentType,
                                     _TU_COMPONENT* PComponent) {
   if (!PComponentType || !PComponent) return E_POINTER;
-  wire::Component w;
-  const HRESULT hr =
-      m_Component->GetComponent(PCmpId, &w.type, &w.stid, &w.subChId, &w.scty, &w.extDSCTy,
-                                &w.scca, &w.scid, &w.pa, &w.dg, &w.fidcId, &w.spid, &w.extCmpId);
+  int32_t type = 0;
+  bus::ComponentUnion w;
+  const HRESULT hr = m_Component->GetComponent(PCmpId, &type, &w);
   if (SUCCEEDED(hr)) {
-    *PComponentType = static_cast<_TE_COMPONENT>(w.type);
-    *PComponent = wire::FromWire(w);
+    *PComponentType = static_cast<_TE_COMPONENT>(type);
+    *PComponent = wire::FromWire(*PComponentType, w);
   }
   return hr;
 }
@@ -246,8 +240,8 @@ HRESULT CTavrinClient::GetComponent(uint16_t PCmpId, _TE_COMPONENT* PComponentTy
 // --- IMCIService ------------------------------------------------------------------------------
 
 HRESULT CTavrinClient::AddService(uint32_t PSId, _TE_SERVICE PServiceType, _TU_SERVICE PService) {
-  const wire::Service w = wire::ToWire(PServiceType, PService);
-  return m_Service->AddService(PSId, w.type, w.local, w.caid, w.ncomp, w.scids, w.cmpIds);
+  return m_Service->AddService(PSId, static_cast<int32_t>(PServiceType),
+                               wire::ToWire(PServiceType, PService));
 }
 
 HRESULT CTavrinClient::AddComponentToService(uint32_t PSId, uint8_t PSCIdS, uint16_t PCmpId) {
@@ -270,19 +264,19 @@ HRESULT CTavrinClient::ChangeProgramServiceId(uint16_t POldSId, uint16_t PNewSId
 
 HRESULT CTavrinClient::ChangeService(uint32_t PSId, _TE_SERVICE PServiceType,
                                      _TU_SERVICE PService) {
-  const wire::Service w = wire::ToWire(PServiceType, PService);
-  return m_Service->ChangeService(PSId, w.type, w.local, w.caid, w.ncomp, w.scids, w.cmpIds);
+  return m_Service->ChangeService(PSId, static_cast<int32_t>(PServiceType),
+                                  wire::ToWire(PServiceType, PService));
 }
 
 HRESULT CTavrinClient::GetService(uint32_t PSId, _TE_SERVICE* PServiceType,
                                   _TU_SERVICE* PService) {
   if (!PServiceType || !PService) return E_POINTER;
-  wire::Service w;
-  const HRESULT hr =
-      m_Service->GetService(PSId, &w.type, &w.local, &w.caid, &w.ncomp, &w.scids, &w.cmpIds);
+  int32_t type = 0;
+  bus::ServiceUnion w;
+  const HRESULT hr = m_Service->GetService(PSId, &type, &w);
   if (SUCCEEDED(hr)) {
-    *PServiceType = static_cast<_TE_SERVICE>(w.type);
-    *PService = wire::FromWire(w);
+    *PServiceType = static_cast<_TE_SERVICE>(type);
+    *PService = wire::FromWire(*PServiceType, w);
   }
   return hr;
 }

@@ -101,33 +101,30 @@ HRESULT CTavrinBusObject::GetPSIds(std::vector<uint32_t>* PIds, uint16_t* PNumbe
 
 // --- IMCISubChannel -------------------------------------------------------------------------
 
-HRESULT CTavrinBusObject::AddSubChannel(uint8_t PSubChId, int32_t PChannelType, uint8_t PFirst,
-                                        uint8_t PSecond, uint16_t PSize) {
-  const wire::Channel w{PChannelType, PFirst, PSecond, PSize};
-  return m_Object->AddSubChannel(PSubChId, static_cast<_TE_CHANNEL>(PChannelType), FromWire(w));
+HRESULT CTavrinBusObject::AddSubChannel(uint8_t PSubChId, int32_t PChannelType,
+                                        const bus::ChannelUnion& PChannel) {
+  const auto type = static_cast<_TE_CHANNEL>(PChannelType);
+  return m_Object->AddSubChannel(PSubChId, type, wire::FromWire(type, PChannel));
 }
 
 HRESULT CTavrinBusObject::ChangeSubChannelId(uint16_t POldSubChId, uint16_t PNewSubChId) {
   return m_Object->ChangeSubChannelId(POldSubChId, PNewSubChId);
 }
 
-HRESULT CTavrinBusObject::ChangeSubChannel(uint8_t PSubChId, int32_t PChannelType, uint8_t PFirst,
-                                           uint8_t PSecond, uint16_t PSize) {
-  const wire::Channel w{PChannelType, PFirst, PSecond, PSize};
-  return m_Object->ChangeSubChannel(PSubChId, static_cast<_TE_CHANNEL>(PChannelType), FromWire(w));
+HRESULT CTavrinBusObject::ChangeSubChannel(uint8_t PSubChId, int32_t PChannelType,
+                                           const bus::ChannelUnion& PChannel) {
+  const auto type = static_cast<_TE_CHANNEL>(PChannelType);
+  return m_Object->ChangeSubChannel(PSubChId, type, wire::FromWire(type, PChannel));
 }
 
-HRESULT CTavrinBusObject::GetSubChannel(uint8_t PSubChId, int32_t* PChannelType, uint8_t* PFirst,
-                                        uint8_t* PSecond, uint16_t* PSize) {
+HRESULT CTavrinBusObject::GetSubChannel(uint8_t PSubChId, int32_t* PChannelType,
+                                        bus::ChannelUnion* PChannel) {
   _TE_CHANNEL type{};
   _TU_CHANNEL c{};
   const HRESULT hr = m_Object->GetSubChannel(PSubChId, &type, &c);
   if (SUCCEEDED(hr)) {
-    const wire::Channel w = wire::ToWire(type, c);
-    *PChannelType = w.type;
-    *PFirst = w.first;
-    *PSecond = w.second;
-    *PSize = w.size;
+    *PChannelType = static_cast<int32_t>(type);
+    *PChannel = wire::ToWire(type, c);
   }
   return hr;
 }
@@ -142,11 +139,9 @@ HRESULT CTavrinBusObject::Reduce_CUs(uint16_t PMaxCUs, int32_t* result) {
 
 // --- IMCIStream -------------------------------------------------------------------------------
 
-HRESULT CTavrinBusObject::AddStream(uint16_t PSTID, int32_t PStreamType, uint8_t PSubChId,
-                                    uint32_t PBPSmax, uint32_t PBPSave, uint8_t PPLen,
-                                    uint8_t PPType, uint8_t PPLevel) {
-  const wire::Stream w{PStreamType, PSubChId, PBPSmax, PBPSave, PPLen, PPType, PPLevel};
-  return m_Object->AddStream(PSTID, static_cast<_TE_STREAM>(PStreamType), FromWire(w));
+HRESULT CTavrinBusObject::AddStream(uint16_t PSTID, int32_t PStreamType, const bus::StreamUnion& PStream) {
+  const auto type = static_cast<_TE_STREAM>(PStreamType);
+  return m_Object->AddStream(PSTID, type, wire::FromWire(type, PStream));
 }
 
 HRESULT CTavrinBusObject::RemoveStream(uint16_t PSTID) { return m_Object->RemoveStream(PSTID); }
@@ -155,42 +150,28 @@ HRESULT CTavrinBusObject::ChangeStreamId(uint16_t POldSTID, uint16_t PNewSTID) {
   return m_Object->ChangeStreamId(POldSTID, PNewSTID);
 }
 
-HRESULT CTavrinBusObject::ChangeStream(uint16_t PSTID, int32_t PStreamType, uint8_t PSubChId,
-                                       uint32_t PBPSmax, uint32_t PBPSave, uint8_t PPLen,
-                                       uint8_t PPType, uint8_t PPLevel) {
-  const wire::Stream w{PStreamType, PSubChId, PBPSmax, PBPSave, PPLen, PPType, PPLevel};
-  return m_Object->ChangeStream(PSTID, static_cast<_TE_STREAM>(PStreamType), FromWire(w));
+HRESULT CTavrinBusObject::ChangeStream(uint16_t PSTID, int32_t PStreamType, const bus::StreamUnion& PStream) {
+  const auto type = static_cast<_TE_STREAM>(PStreamType);
+  return m_Object->ChangeStream(PSTID, type, wire::FromWire(type, PStream));
 }
 
-HRESULT CTavrinBusObject::GetStream(uint16_t PSTID, int32_t* PStreamType, uint8_t* PSubChId,
-                                    uint32_t* PBPSmax, uint32_t* PBPSave, uint8_t* PPLen,
-                                    uint8_t* PPType, uint8_t* PPLevel) {
+HRESULT CTavrinBusObject::GetStream(uint16_t PSTID, int32_t* PStreamType, bus::StreamUnion* PStream) {
   _TE_STREAM type{};
   _TU_STREAM s{};
   const HRESULT hr = m_Object->GetStream(PSTID, &type, &s);
   if (SUCCEEDED(hr)) {
-    const wire::Stream w = wire::ToWire(type, s);
-    *PStreamType = w.type;
-    *PSubChId = w.subChId;
-    *PBPSmax = w.bpsMax;
-    *PBPSave = w.bpsAve;
-    *PPLen = w.pLen;
-    *PPType = w.pType;
-    *PPLevel = w.pLevel;
+    *PStreamType = static_cast<int32_t>(type);
+    *PStream = wire::ToWire(type, s);
   }
   return hr;
 }
 
 // --- IMCIComponent ----------------------------------------------------------------------------
 
-HRESULT CTavrinBusObject::AddComponent(uint16_t PCmpId, int32_t PComponentType, uint16_t PSTID,
-                                       uint8_t PSubChId, uint8_t PSCTy, uint16_t PExtDSCTy,
-                                       uint32_t PSCCA, uint16_t PSCId, uint16_t PPA,
-                                       uint16_t PDG, uint8_t PFIDCId, uint16_t PSPID,
-                                       uint16_t PExtCmpId) {
-  const wire::Component w{PComponentType, PSTID, PSubChId, PSCTy, PExtDSCTy, PSCCA, PSCId,
-                          PPA,            PDG,   PFIDCId,  PSPID, PExtCmpId};
-  return m_Object->AddComponent(PCmpId, static_cast<_TE_COMPONENT>(PComponentType), FromWire(w));
+HRESULT CTavrinBusObject::AddComponent(uint16_t PCmpId, int32_t PComponentType,
+                                       const bus::ComponentUnion& PComponent) {
+  const auto type = static_cast<_TE_COMPONENT>(PComponentType);
+  return m_Object->AddComponent(PCmpId, type, wire::FromWire(type, PComponent));
 }
 
 HRESULT CTavrinBusObject::RemoveComponent(uint16_t PCmpId) {
@@ -202,50 +183,28 @@ HRESULT CTavrinBusObject::ChangeComponentId(uint16_t POldCmpId, uint16_t PNewCmp
 }
 
 HRESULT CTavrinBusObject::ChangeComponent(uint16_t PCmpId, int32_t PComponentType,
-                                          uint16_t PSTID, uint8_t PSubChId, uint8_t PSCTy,
-                                          uint16_t PExtDSCTy, uint32_t PSCCA, uint16_t PSCId,
-                                          uint16_t PPA, uint16_t PDG, uint8_t PFIDCId,
-                                          uint16_t PSPID, uint16_t PExtCmpId) {
-  const wire::Component w{PComponentType, PSTID, PSubChId, PSCTy, PExtDSCTy, PSCCA, PSCId,
-                          PPA,            PDG,   PFIDCId,  PSPID, PExtCmpId};
-  return m_Object->ChangeComponent(PCmpId, static_cast<_TE_COMPONENT>(PComponentType),
-                                   FromWire(w));
+                                          const bus::ComponentUnion& PComponent) {
+  const auto type = static_cast<_TE_COMPONENT>(PComponentType);
+  return m_Object->ChangeComponent(PCmpId, type, wire::FromWire(type, PComponent));
 }
 
-HRESULT CTavrinBusObject::GetComponent(uint16_t PCmpId, int32_t* PComponentType, uint16_t* PSTID,
-                                       uint8_t* PSubChId, uint8_t* PSCTy, uint16_t* PExtDSCTy,
-                                       uint32_t* PSCCA, uint16_t* PSCId, uint16_t* PPA,
-                                       uint16_t* PDG, uint8_t* PFIDCId, uint16_t* PSPID,
-                                       uint16_t* PExtCmpId) {
+HRESULT CTavrinBusObject::GetComponent(uint16_t PCmpId, int32_t* PComponentType,
+                                       bus::ComponentUnion* PComponent) {
   _TE_COMPONENT type{};
   _TU_COMPONENT c{};
   const HRESULT hr = m_Object->GetComponent(PCmpId, &type, &c);
   if (SUCCEEDED(hr)) {
-    const wire::Component w = wire::ToWire(type, c);
-    *PComponentType = w.type;
-    *PSTID = w.stid;
-    *PSubChId = w.subChId;
-    *PSCTy = w.scty;
-    *PExtDSCTy = w.extDSCTy;
-    *PSCCA = w.scca;
-    *PSCId = w.scid;
-    *PPA = w.pa;
-    *PDG = w.dg;
-    *PFIDCId = w.fidcId;
-    *PSPID = w.spid;
-    *PExtCmpId = w.extCmpId;
+    *PComponentType = static_cast<int32_t>(type);
+    *PComponent = wire::ToWire(type, c);
   }
   return hr;
 }
 
 // --- IMCIService ------------------------------------------------------------------------------
 
-HRESULT CTavrinBusObject::AddService(uint32_t PSId, int32_t PServiceType, uint8_t PLocal,
-                                     uint8_t PCAId, uint8_t PNComp,
-                                     const std::vector<uint8_t>& PSCIdS,
-                                     const std::vector<uint16_t>& PCmpIds) {
-  const wire::Service w{PServiceType, PLocal, PCAId, PNComp, PSCIdS, PCmpIds};
-  return m_Object->AddService(PSId, static_cast<_TE_SERVICE>(PServiceType), FromWire(w));
+HRESULT CTavrinBusObject::AddService(uint32_t PSId, int32_t PServiceType, const bus::ServiceUnion& PService) {
+  const auto type = static_cast<_TE_SERVICE>(PServiceType);
+  return m_Object->AddService(PSId, type, wire::FromWire(type, PService));
 }
 
 HRESULT CTavrinBusObject::AddComponentToService(uint32_t PSId, uint8_t PSCIdS, uint16_t PCmpId) {
@@ -266,29 +225,19 @@ HRESULT CTavrinBusObject::ChangeProgramServiceId(uint16_t POldSId, uint16_t PNew
   return m_Object->ChangeProgramServiceId(POldSId, PNewSId);
 }
 
-HRESULT CTavrinBusObject::ChangeService(uint32_t PSId, int32_t PServiceType, uint8_t PLocal,
-                                        uint8_t PCAId, uint8_t PNComp,
-                                        const std::vector<uint8_t>& PSCIdS,
-                                        const std::vector<uint16_t>& PCmpIds) {
-  const wire::Service w{PServiceType, PLocal, PCAId, PNComp, PSCIdS, PCmpIds};
-  return m_Object->ChangeService(PSId, static_cast<_TE_SERVICE>(PServiceType), FromWire(w));
+HRESULT CTavrinBusObject::ChangeService(uint32_t PSId, int32_t PServiceType,
+                                        const bus::ServiceUnion& PService) {
+  const auto type = static_cast<_TE_SERVICE>(PServiceType);
+  return m_Object->ChangeService(PSId, type, wire::FromWire(type, PService));
 }
 
-HRESULT CTavrinBusObject::GetService(uint32_t PSId, int32_t* PServiceType, uint8_t* PLocal,
-                                     uint8_t* PCAId, uint8_t* PNComp,
-                                     std::vector<uint8_t>* PSCIdS,
-                                     std::vector<uint16_t>* PCmpIds) {
+HRESULT CTavrinBusObject::GetService(uint32_t PSId, int32_t* PServiceType, bus::ServiceUnion* PService) {
   _TE_SERVICE type{};
   _TU_SERVICE s{};
   const HRESULT hr = m_Object->GetService(PSId, &type, &s);
   if (SUCCEEDED(hr)) {
-    wire::Service w = wire::ToWire(type, s);
-    *PServiceType = w.type;
-    *PLocal = w.local;
-    *PCAId = w.caid;
-    *PNComp = w.ncomp;
-    *PSCIdS = std::move(w.scids);
-    *PCmpIds = std::move(w.cmpIds);
+    *PServiceType = static_cast<int32_t>(type);
+    *PService = wire::ToWire(type, s);
   }
   return hr;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // A configuration object as the server offers it on the bus: the generated interfaces of
-// TavrinBusInterfaces.xml, each call carried into the object's own CTavrin, the records
-// put together from their fields and taken apart again (TavrinWire.h). Refusals keep the
+// TavrinBusInterfaces.xml, each call carried into the object's own CTavrin, the unions
+// taken from and put into the structs they travel as (TavrinWire.h). Refusals keep the
 // object's status and error information, which the bus takes back to the client.
 #include <cstdint>
 #include <memory>
@@ -37,13 +37,11 @@ class CTavrinBusObject final : public bus::ITavrin,
 
   // IMCISubChannel
   HRESULT get_NChan(uint16_t* pVal) override;
-  HRESULT AddSubChannel(uint8_t PSubChId, int32_t PChannelType, uint8_t PFirst, uint8_t PSecond,
-                        uint16_t PSize) override;
+  HRESULT AddSubChannel(uint8_t PSubChId, int32_t PChannelType, const bus::ChannelUnion& PChannel) override;
   HRESULT ChangeSubChannelId(uint16_t POldSubChId, uint16_t PNewSubChId) override;
-  HRESULT ChangeSubChannel(uint8_t PSubChId, int32_t PChannelType, uint8_t PFirst,
-                           uint8_t PSecond, uint16_t PSize) override;
-  HRESULT GetSubChannel(uint8_t PSubChId, int32_t* PChannelType, uint8_t* PFirst,
-                        uint8_t* PSecond, uint16_t* PSize) override;
+  HRESULT ChangeSubChannel(uint8_t PSubChId, int32_t PChannelType,
+                           const bus::ChannelUnion& PChannel) override;
+  HRESULT GetSubChannel(uint8_t PSubChId, int32_t* PChannelType, bus::ChannelUnion* PChannel) override;
   HRESULT GetSubChIds(Ints* PIds, uint16_t* PNumber) override;
   HRESULT ReplaceSubChIds(bool PHasIds, const Ints& PIds, uint16_t PNumber) override;
   HRESULT RemoveSubChannel(uint8_t PSubChId) override;
@@ -51,14 +49,11 @@ class CTavrinBusObject final : public bus::ITavrin,
 
   // IMCIStream
   HRESULT get_NStrm(uint16_t* pVal) override;
-  HRESULT AddStream(uint16_t PSTID, int32_t PStreamType, uint8_t PSubChId, uint32_t PBPSmax,
-                    uint32_t PBPSave, uint8_t PPLen, uint8_t PPType, uint8_t PPLevel) override;
+  HRESULT AddStream(uint16_t PSTID, int32_t PStreamType, const bus::StreamUnion& PStream) override;
   HRESULT RemoveStream(uint16_t PSTID) override;
   HRESULT ChangeStreamId(uint16_t POldSTID, uint16_t PNewSTID) override;
-  HRESULT ChangeStream(uint16_t PSTID, int32_t PStreamType, uint8_t PSubChId, uint32_t PBPSmax,
-                       uint32_t PBPSave, uint8_t PPLen, uint8_t PPType, uint8_t PPLevel) override;
-  HRESULT GetStream(uint16_t PSTID, int32_t* PStreamType, uint8_t* PSubChId, uint32_t* PBPSmax,
-                    uint32_t* PBPSave, uint8_t* PPLen, uint8_t* PPType, uint8_t* PPLevel) override;
+  HRESULT ChangeStream(uint16_t PSTID, int32_t PStreamType, const bus::StreamUnion& PStream) override;
+  HRESULT GetStream(uint16_t PSTID, int32_t* PStreamType, bus::StreamUnion* PStream) override;
   HRESULT GetSTIDs(Ints* PIds, uint16_t* PNumber) override;
   HRESULT ReplaceSTIDs(bool PHasIds, const Ints& PIds, uint16_t PNumber) override;
   HRESULT GetPMCSTIDs(Ints* PIds, uint16_t* PNumber) override;
@@ -72,20 +67,13 @@ class CTavrinBusObject final : public bus::ITavrin,
 
   // IMCIComponent
   HRESULT get_NComp(uint16_t* pVal) override;
-  HRESULT AddComponent(uint16_t PCmpId, int32_t PComponentType, uint16_t PSTID, uint8_t PSubChId,
-                       uint8_t PSCTy, uint16_t PExtDSCTy, uint32_t PSCCA, uint16_t PSCId,
-                       uint16_t PPA, uint16_t PDG, uint8_t PFIDCId, uint16_t PSPID,
-                       uint16_t PExtCmpId) override;
+  HRESULT AddComponent(uint16_t PCmpId, int32_t PComponentType,
+                       const bus::ComponentUnion& PComponent) override;
   HRESULT RemoveComponent(uint16_t PCmpId) override;
   HRESULT ChangeComponentId(uint16_t POldCmpId, uint16_t PNewCmpId) override;
-  HRESULT ChangeComponent(uint16_t PCmpId, int32_t PComponentType, uint16_t PSTID,
-                          uint8_t PSubChId, uint8_t PSCTy, uint16_t PExtDSCTy, uint32_t PSCCA,
-                          uint16_t PSCId, uint16_t PPA, uint16_t PDG, uint8_t PFIDCId,
-                          uint16_t PSPID, uint16_t PExtCmpId) override;
-  HRESULT GetComponent(uint16_t PCmpId, int32_t* PComponentType, uint16_t* PSTID,
-                       uint8_t* PSubChId, uint8_t* PSCTy, uint16_t* PExtDSCTy, uint32_t* PSCCA,
-                       uint16_t* PSCId, uint16_t* PPA, uint16_t* PDG, uint8_t* PFIDCId,
-                       uint16_t* PSPID, uint16_t* PExtCmpId) override;
+  HRESULT ChangeComponent(uint16_t PCmpId, int32_t PComponentType,
+                          const bus::ComponentUnion& PComponent) override;
+  HRESULT GetComponent(uint16_t PCmpId, int32_t* PComponentType, bus::ComponentUnion* PComponent) override;
   HRESULT GetCmpIds(Ints* PIds, uint16_t* PNumber) override;
   HRESULT ReplaceCmpIds(bool PHasIds, const Ints& PIds, uint16_t PNumber) override;
   HRESULT GetFIDCIds(Ints* PIds, uint16_t* PNumber) override;
@@ -105,20 +93,14 @@ class CTavrinBusObject final : public bus::ITavrin,
 
   // IMCIService
   HRESULT get_NServ(uint32_t* pVal) override;
-  HRESULT AddService(uint32_t PSId, int32_t PServiceType, uint8_t PLocal, uint8_t PCAId,
-                     uint8_t PNComp, const std::vector<uint8_t>& PSCIdS,
-                     const std::vector<uint16_t>& PCmpIds) override;
+  HRESULT AddService(uint32_t PSId, int32_t PServiceType, const bus::ServiceUnion& PService) override;
   HRESULT AddComponentToService(uint32_t PSId, uint8_t PSCIdS, uint16_t PCmpId) override;
   HRESULT RemoveService(uint32_t PSId) override;
   HRESULT RemoveComponentFromService(uint32_t PSId, uint16_t PSCIdS) override;
   HRESULT ChangeDataServiceId(uint32_t POldSId, uint32_t PNewSId) override;
   HRESULT ChangeProgramServiceId(uint16_t POldSId, uint16_t PNewSId) override;
-  HRESULT ChangeService(uint32_t PSId, int32_t PServiceType, uint8_t PLocal, uint8_t PCAId,
-                        uint8_t PNComp, const std::vector<uint8_t>& PSCIdS,
-                        const std::vector<uint16_t>& PCmpIds) override;
-  HRESULT GetService(uint32_t PSId, int32_t* PServiceType, uint8_t* PLocal, uint8_t* PCAId,
-                     uint8_t* PNComp, std::vector<uint8_t>* PSCIdS,
-                     std::vector<uint16_t>* PCmpIds) override;
+  HRESULT ChangeService(uint32_t PSId, int32_t PServiceType, const bus::ServiceUnion& PService) override;
+  HRESULT GetService(uint32_t PSId, int32_t* PServiceType, bus::ServiceUnion* PService) override;
   HRESULT GetDSIds(std::vector<uint32_t>* PIds, uint16_t* PNumber) override;
   HRESULT GetPSIds(std::vector<uint32_t>* PIds, uint16_t* PNumber) override;
   HRESULT ReplaceDSIds(bool PHasIds, const Ints& PIds, uint16_t PNumber) override;

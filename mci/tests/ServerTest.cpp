@@ -2,14 +2,20 @@
 // last object, registration.
 #include <gtest/gtest.h>
 
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QXmlStreamReader>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
 #include "common/Files.h"
 #include "mci/client/TavrinClient.h"
+#include "platform/component/Glue.h"
 #include "platform/component/Runtime.h"
 #include "platform/testing/ChildProcess.h"
 #include "platform/component/testing/PrivateBus.h"
@@ -87,6 +93,107 @@ TEST_F(TavrinServerTest, RefusalsComeBackWithTheirMessage) {
   ASSERT_TRUE(info);
   EXPECT_EQ(info->description, "The SubChId is too big,\nuse a value in range [0,63] !");
   EXPECT_EQ(info->source, kTavrinProgId);
+}
+
+// The arguments of each method of the object, as the server describes them: "in:y" ...
+std::map<std::string, std::string> MethodArguments(const QString& introspection) {
+  std::map<std::string, std::string> methods;
+  QXmlStreamReader xml(introspection);
+  std::string method;
+  while (!xml.atEnd()) {
+    if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+    const auto attr = [&](const char* n) {
+      return xml.attributes().value(QLatin1String(n)).toString().toStdString();
+    };
+    if (xml.name() == QLatin1String("method")) {
+      method = attr("name");
+      methods[method];
+    } else if (xml.name() == QLatin1String("arg") && !method.empty()) {
+      methods[method] += (methods[method].empty() ? "" : " ") + attr("direction") + ":" + attr("type");
+    }
+  }
+  return methods;
+}
+
+// Each record and union crosses as one structure; a service record with arrays of other
+// than 15 entries is refused before the object sees it.
+TEST_F(TavrinServerTest, EachRecordAndUnionCrossesAsOneStructure) {
+  ASSERT_TRUE(bus_.Running()) << bus_.Failure();
+  a_ = Connect();
+  ASSERT_TRUE(a_);
+  std::shared_ptr<CTavrinClient> x;
+  ASSERT_EQ(CTavrinClient::Create(&x, a_.get()), S_OK);
+  const auto remote = component::detail::RemoteOf(x->Object());
+  ASSERT_TRUE(remote);
+  QDBusConnection raw =
+      QDBusConnection::connectToBus(QString::fromStdString(bus_.Address()), QStringLiteral("raw"));
+  ASSERT_TRUE(raw.isConnected());
+  QDBusMessage introspect = QDBusMessage::createMethodCall(
+      remote->Bus(), remote->Path(), QStringLiteral("org.freedesktop.DBus.Introspectable"),
+      QStringLiteral("Introspect"));
+  QDBusMessage description = raw.call(introspect, QDBus::Block, static_cast<int>(kWait));
+  ASSERT_EQ(description.type(), QDBusMessage::ReplyMessage) << description.errorMessage().toStdString();
+  const auto methods = MethodArguments(description.arguments().value(0).toString());
+
+  const std::string channel = "((yyq)(yyq))";
+  const std::string stream = "((y)(uu)(uu)(uuyyy))";
+  const std::string component = "((qyyu)(qyyqu)(qyyquqqq)(qyyqu)(qq))";
+  const std::string service = "((yyyayaq)(yyyayaq))";
+  const std::pair<const char*, std::string> expected[] = {
+      {"AddSubChannel", "in:y in:i in:" + channel + " out:i"},
+      {"ChangeSubChannel", "in:y in:i in:" + channel + " out:i"},
+      {"GetSubChannel", "in:y out:i out:i out:" + channel},
+      {"AddStream", "in:q in:i in:" + stream + " out:i"},
+      {"ChangeStream", "in:q in:i in:" + stream + " out:i"},
+      {"GetStream", "in:q out:i out:i out:" + stream},
+      {"AddComponent", "in:q in:i in:" + component + " out:i"},
+      {"ChangeComponent", "in:q in:i in:" + component + " out:i"},
+      {"GetComponent", "in:q out:i out:i out:" + component},
+      {"AddService", "in:u in:i in:" + service + " out:i"},
+      {"ChangeService", "in:u in:i in:" + service + " out:i"},
+      {"GetService", "in:u out:i out:i out:" + service},
+  };
+  for (const auto& [method, args] : expected) {
+    const auto it = methods.find(method);
+    ASSERT_NE(it, methods.end()) << method;
+    EXPECT_EQ(it->second, args) << method;  // the status comes first in the reply
+  }
+
+  // A programme service by hand, its arrays of the given lengths.
+  auto services = [](int entries) {
+    QDBusArgument a;
+    a.beginStructure();
+    for (int member = 0; member < 2; ++member) {
+      a.beginStructure();
+      a << uchar(0) << uchar(0) << uchar(0) << QByteArray(entries, '\xFF');
+      a.beginArray(QMetaType::fromType<ushort>());
+      for (int i = 0; i < entries; ++i) a << ushort(0);
+      a.endArray();
+      a.endStructure();
+    }
+    a.endStructure();
+    return QVariant::fromValue(a);
+  };
+  const std::pair<int, bool> cases[] = {{16, false}, {14, false}, {0, false}, {15, true}};
+  uint32_t expectedServices = 0;
+  for (const auto& [entries, taken] : cases) {
+    SCOPED_TRACE(entries);
+    QDBusMessage call = QDBusMessage::createMethodCall(remote->Bus(), remote->Path(),
+                                                       QStringLiteral("com.vandrel.IMCIService"),
+                                                       QStringLiteral("AddService"));
+    call << QVariant(uint(0xC000 + entries)) << QVariant(int(_TE_SERVICE::PROG)) << services(entries);
+    QDBusMessage reply = raw.call(call, QDBus::Block, static_cast<int>(kWait));
+    if (taken) {
+      EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+      ++expectedServices;
+    } else {
+      EXPECT_EQ(reply.errorName().toStdString(), "org.freedesktop.DBus.Error.InvalidArgs");
+    }
+    uint32_t n = 99;
+    ASSERT_EQ(x->get_NServ(&n), S_OK);
+    EXPECT_EQ(n, expectedServices);
+  }
+  QDBusConnection::disconnectFromBus(QStringLiteral("raw"));
 }
 
 TEST_F(TavrinServerTest, ClientsMayConnectToTheEventsThatAreNeverRaised) {

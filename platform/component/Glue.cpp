@@ -200,6 +200,165 @@ bool Get(const QVariant& v, std::vector<int64_t>* out) { return GetArray<qlonglo
 bool Get(const QVariant& v, std::vector<uint64_t>* out) { return GetArray<qulonglong>(v, 't', out); }
 bool Get(const QVariant& v, std::vector<double>* out) { return GetArray<double>(v, 'd', out); }
 
+void Put(QList<QVariant>& a, const QDBusArgument& v) { a << QVariant::fromValue(v); }
+
+bool Get(const QVariant& v, QDBusArgument* out) {
+  if (v.metaType() != QMetaType::fromType<QDBusArgument>()) return false;
+  *out = v.value<QDBusArgument>();
+  return true;
+}
+
+// ---- the fields of structs
+
+namespace {
+
+template <class Wire, class T>
+void WriteElements(QDBusArgument& a, const T* v, size_t n) {
+  a.beginArray(QMetaType::fromType<Wire>());
+  for (size_t i = 0; i < n; ++i) a << static_cast<Wire>(v[i]);
+  a.endArray();
+}
+
+template <class Wire, class T>
+bool ReadElements(const QDBusArgument& a, std::vector<T>* out) {
+  out->clear();
+  a.beginArray();
+  while (!a.atEnd()) {
+    Wire x{};
+    a >> x;
+    out->push_back(static_cast<T>(x));
+  }
+  a.endArray();
+  return true;
+}
+
+// Exactly n elements into v[0..n-1]; an element beyond n is not read.
+template <class Wire, class T>
+bool ReadExactly(const QDBusArgument& a, T* v, size_t n) {
+  size_t count = 0;
+  a.beginArray();
+  while (!a.atEnd()) {
+    if (count == n) return false;
+    Wire x{};
+    a >> x;
+    v[count++] = static_cast<T>(x);
+  }
+  a.endArray();
+  return count == n;
+}
+
+template <class Wire, class T>
+bool ReadField(const QDBusArgument& a, T* out) {
+  Wire x{};
+  a >> x;
+  *out = static_cast<T>(x);
+  return true;
+}
+
+}  // namespace
+
+void Write(QDBusArgument& a, bool v) { a << v; }
+void Write(QDBusArgument& a, uint8_t v) { a << static_cast<uchar>(v); }
+void Write(QDBusArgument& a, int16_t v) { a << static_cast<short>(v); }
+void Write(QDBusArgument& a, uint16_t v) { a << static_cast<ushort>(v); }
+void Write(QDBusArgument& a, int32_t v) { a << static_cast<int>(v); }
+void Write(QDBusArgument& a, uint32_t v) { a << static_cast<uint>(v); }
+void Write(QDBusArgument& a, int64_t v) { a << static_cast<qlonglong>(v); }
+void Write(QDBusArgument& a, uint64_t v) { a << static_cast<qulonglong>(v); }
+void Write(QDBusArgument& a, double v) { a << v; }
+void Write(QDBusArgument& a, const std::string& v) { a << ToWire(v); }
+void Write(QDBusArgument& a, const std::vector<uint8_t>& v) {
+  a << QByteArray(reinterpret_cast<const char*>(v.data()), static_cast<qsizetype>(v.size()));
+}
+void Write(QDBusArgument& a, const std::vector<std::string>& v) {
+  QStringList list;
+  list.reserve(static_cast<qsizetype>(v.size()));
+  for (const auto& s : v) list << ToWire(s);
+  a << list;
+}
+void Write(QDBusArgument& a, const std::vector<bool>& v) {
+  a.beginArray(QMetaType::fromType<bool>());
+  for (bool x : v) a << x;
+  a.endArray();
+}
+void Write(QDBusArgument& a, const std::vector<int16_t>& v) { WriteElements<short>(a, v.data(), v.size()); }
+void Write(QDBusArgument& a, const std::vector<uint16_t>& v) { WriteElements<ushort>(a, v.data(), v.size()); }
+void Write(QDBusArgument& a, const std::vector<int32_t>& v) { WriteElements<int>(a, v.data(), v.size()); }
+void Write(QDBusArgument& a, const std::vector<uint32_t>& v) { WriteElements<uint>(a, v.data(), v.size()); }
+void Write(QDBusArgument& a, const std::vector<int64_t>& v) {
+  WriteElements<qlonglong>(a, v.data(), v.size());
+}
+void Write(QDBusArgument& a, const std::vector<uint64_t>& v) {
+  WriteElements<qulonglong>(a, v.data(), v.size());
+}
+void Write(QDBusArgument& a, const std::vector<double>& v) { WriteElements<double>(a, v.data(), v.size()); }
+
+bool Read(const QDBusArgument& a, bool* out) { return ReadField<bool>(a, out); }
+bool Read(const QDBusArgument& a, uint8_t* out) { return ReadField<uchar>(a, out); }
+bool Read(const QDBusArgument& a, int16_t* out) { return ReadField<short>(a, out); }
+bool Read(const QDBusArgument& a, uint16_t* out) { return ReadField<ushort>(a, out); }
+bool Read(const QDBusArgument& a, int32_t* out) { return ReadField<int>(a, out); }
+bool Read(const QDBusArgument& a, uint32_t* out) { return ReadField<uint>(a, out); }
+bool Read(const QDBusArgument& a, int64_t* out) { return ReadField<qlonglong>(a, out); }
+bool Read(const QDBusArgument& a, uint64_t* out) { return ReadField<qulonglong>(a, out); }
+bool Read(const QDBusArgument& a, double* out) { return ReadField<double>(a, out); }
+bool Read(const QDBusArgument& a, std::string* out) {
+  QString s;
+  a >> s;
+  *out = FromWire(s);
+  return true;
+}
+bool Read(const QDBusArgument& a, std::vector<uint8_t>* out) {
+  QByteArray bytes;
+  a >> bytes;
+  out->assign(reinterpret_cast<const uint8_t*>(bytes.constData()),
+              reinterpret_cast<const uint8_t*>(bytes.constData()) + bytes.size());
+  return true;
+}
+bool Read(const QDBusArgument& a, std::vector<std::string>* out) {
+  QStringList list;
+  a >> list;
+  out->clear();
+  for (const QString& s : list) out->push_back(FromWire(s));
+  return true;
+}
+bool Read(const QDBusArgument& a, std::vector<bool>* out) { return ReadElements<bool>(a, out); }
+bool Read(const QDBusArgument& a, std::vector<int16_t>* out) { return ReadElements<short>(a, out); }
+bool Read(const QDBusArgument& a, std::vector<uint16_t>* out) { return ReadElements<ushort>(a, out); }
+bool Read(const QDBusArgument& a, std::vector<int32_t>* out) { return ReadElements<int>(a, out); }
+bool Read(const QDBusArgument& a, std::vector<uint32_t>* out) { return ReadElements<uint>(a, out); }
+bool Read(const QDBusArgument& a, std::vector<int64_t>* out) { return ReadElements<qlonglong>(a, out); }
+bool Read(const QDBusArgument& a, std::vector<uint64_t>* out) { return ReadElements<qulonglong>(a, out); }
+bool Read(const QDBusArgument& a, std::vector<double>* out) { return ReadElements<double>(a, out); }
+
+void WriteArray(QDBusArgument& a, const bool* v, size_t n) { WriteElements<bool>(a, v, n); }
+void WriteArray(QDBusArgument& a, const uint8_t* v, size_t n) {
+  a << QByteArray(reinterpret_cast<const char*>(v), static_cast<qsizetype>(n));
+}
+void WriteArray(QDBusArgument& a, const int16_t* v, size_t n) { WriteElements<short>(a, v, n); }
+void WriteArray(QDBusArgument& a, const uint16_t* v, size_t n) { WriteElements<ushort>(a, v, n); }
+void WriteArray(QDBusArgument& a, const int32_t* v, size_t n) { WriteElements<int>(a, v, n); }
+void WriteArray(QDBusArgument& a, const uint32_t* v, size_t n) { WriteElements<uint>(a, v, n); }
+void WriteArray(QDBusArgument& a, const int64_t* v, size_t n) { WriteElements<qlonglong>(a, v, n); }
+void WriteArray(QDBusArgument& a, const uint64_t* v, size_t n) { WriteElements<qulonglong>(a, v, n); }
+void WriteArray(QDBusArgument& a, const double* v, size_t n) { WriteElements<double>(a, v, n); }
+
+bool ReadArray(const QDBusArgument& a, bool* v, size_t n) { return ReadExactly<bool>(a, v, n); }
+bool ReadArray(const QDBusArgument& a, uint8_t* v, size_t n) {
+  QByteArray bytes;
+  a >> bytes;
+  if (static_cast<size_t>(bytes.size()) != n) return false;
+  std::memcpy(v, bytes.constData(), n);
+  return true;
+}
+bool ReadArray(const QDBusArgument& a, int16_t* v, size_t n) { return ReadExactly<short>(a, v, n); }
+bool ReadArray(const QDBusArgument& a, uint16_t* v, size_t n) { return ReadExactly<ushort>(a, v, n); }
+bool ReadArray(const QDBusArgument& a, int32_t* v, size_t n) { return ReadExactly<int>(a, v, n); }
+bool ReadArray(const QDBusArgument& a, uint32_t* v, size_t n) { return ReadExactly<uint>(a, v, n); }
+bool ReadArray(const QDBusArgument& a, int64_t* v, size_t n) { return ReadExactly<qlonglong>(a, v, n); }
+bool ReadArray(const QDBusArgument& a, uint64_t* v, size_t n) { return ReadExactly<qulonglong>(a, v, n); }
+bool ReadArray(const QDBusArgument& a, double* v, size_t n) { return ReadExactly<double>(a, v, n); }
+
 void PutAddress(QList<QVariant>& a, const ObjectAddress& address) {
   QDBusArgument arg;
   arg.beginStructure();

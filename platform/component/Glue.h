@@ -10,15 +10,20 @@
 // error text, the error source and whether the server had set error info. Texts are the
 // station's byte strings, carried as Unicode (Windows-1252 mapping), up to a NUL.
 // Interface references are (so): the owner's unique bus name and the object path;
-// ("", "/") is no object.
+// ("", "/") is no object. A struct of an interface file travels as a D-Bus structure of
+// its fields in their declared order; a fixed-size array field as an array of exactly its
+// size.
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -114,6 +119,97 @@ bool Get(const QVariant& v, std::vector<uint32_t>* out);
 bool Get(const QVariant& v, std::vector<int64_t>* out);
 bool Get(const QVariant& v, std::vector<uint64_t>* out);
 bool Get(const QVariant& v, std::vector<double>* out);
+
+// A struct as one argument: the generated code writes its fields into a QDBusArgument
+// and reads them back from one (below).
+void Put(QList<QVariant>& a, const QDBusArgument& v);
+bool Get(const QVariant& v, QDBusArgument* out);
+
+// ---- the fields of structs
+
+// The generated code checks a struct's signature before it reads its fields, so the
+// reads below meet the types they expect. A fixed-size array reads exactly n elements:
+// false for an array of another length, and nothing is written beyond n.
+void Write(QDBusArgument& a, bool v);
+void Write(QDBusArgument& a, uint8_t v);
+void Write(QDBusArgument& a, int16_t v);
+void Write(QDBusArgument& a, uint16_t v);
+void Write(QDBusArgument& a, int32_t v);
+void Write(QDBusArgument& a, uint32_t v);
+void Write(QDBusArgument& a, int64_t v);
+void Write(QDBusArgument& a, uint64_t v);
+void Write(QDBusArgument& a, double v);
+void Write(QDBusArgument& a, const std::string& v);
+void Write(QDBusArgument& a, const std::vector<uint8_t>& v);
+void Write(QDBusArgument& a, const std::vector<std::string>& v);
+void Write(QDBusArgument& a, const std::vector<bool>& v);
+void Write(QDBusArgument& a, const std::vector<int16_t>& v);
+void Write(QDBusArgument& a, const std::vector<uint16_t>& v);
+void Write(QDBusArgument& a, const std::vector<int32_t>& v);
+void Write(QDBusArgument& a, const std::vector<uint32_t>& v);
+void Write(QDBusArgument& a, const std::vector<int64_t>& v);
+void Write(QDBusArgument& a, const std::vector<uint64_t>& v);
+void Write(QDBusArgument& a, const std::vector<double>& v);
+
+bool Read(const QDBusArgument& a, bool* out);
+bool Read(const QDBusArgument& a, uint8_t* out);
+bool Read(const QDBusArgument& a, int16_t* out);
+bool Read(const QDBusArgument& a, uint16_t* out);
+bool Read(const QDBusArgument& a, int32_t* out);
+bool Read(const QDBusArgument& a, uint32_t* out);
+bool Read(const QDBusArgument& a, int64_t* out);
+bool Read(const QDBusArgument& a, uint64_t* out);
+bool Read(const QDBusArgument& a, double* out);
+bool Read(const QDBusArgument& a, std::string* out);
+bool Read(const QDBusArgument& a, std::vector<uint8_t>* out);
+bool Read(const QDBusArgument& a, std::vector<std::string>* out);
+bool Read(const QDBusArgument& a, std::vector<bool>* out);
+bool Read(const QDBusArgument& a, std::vector<int16_t>* out);
+bool Read(const QDBusArgument& a, std::vector<uint16_t>* out);
+bool Read(const QDBusArgument& a, std::vector<int32_t>* out);
+bool Read(const QDBusArgument& a, std::vector<uint32_t>* out);
+bool Read(const QDBusArgument& a, std::vector<int64_t>* out);
+bool Read(const QDBusArgument& a, std::vector<uint64_t>* out);
+bool Read(const QDBusArgument& a, std::vector<double>* out);
+
+void WriteArray(QDBusArgument& a, const bool* v, size_t n);
+void WriteArray(QDBusArgument& a, const uint8_t* v, size_t n);
+void WriteArray(QDBusArgument& a, const int16_t* v, size_t n);
+void WriteArray(QDBusArgument& a, const uint16_t* v, size_t n);
+void WriteArray(QDBusArgument& a, const int32_t* v, size_t n);
+void WriteArray(QDBusArgument& a, const uint32_t* v, size_t n);
+void WriteArray(QDBusArgument& a, const int64_t* v, size_t n);
+void WriteArray(QDBusArgument& a, const uint64_t* v, size_t n);
+void WriteArray(QDBusArgument& a, const double* v, size_t n);
+
+bool ReadArray(const QDBusArgument& a, bool* v, size_t n);
+bool ReadArray(const QDBusArgument& a, uint8_t* v, size_t n);
+bool ReadArray(const QDBusArgument& a, int16_t* v, size_t n);
+bool ReadArray(const QDBusArgument& a, uint16_t* v, size_t n);
+bool ReadArray(const QDBusArgument& a, int32_t* v, size_t n);
+bool ReadArray(const QDBusArgument& a, uint32_t* v, size_t n);
+bool ReadArray(const QDBusArgument& a, int64_t* v, size_t n);
+bool ReadArray(const QDBusArgument& a, uint64_t* v, size_t n);
+bool ReadArray(const QDBusArgument& a, double* v, size_t n);
+
+// A fixed-size array field: a C array or a std::array.
+template <class A>
+void WriteFixed(QDBusArgument& a, const A& v) {
+  WriteArray(a, std::data(v), std::size(v));
+}
+template <class A>
+bool ReadFixed(const QDBusArgument& a, A* v) {
+  return ReadArray(a, std::data(*v), std::size(*v));
+}
+
+// Whether the member type A of a struct defined in another header is the array of N
+// elements T that the interface file declares (checked when the glue is compiled).
+template <class A, class T, size_t N>
+inline constexpr bool IsFixedArray = false;
+template <class T, size_t N>
+inline constexpr bool IsFixedArray<T[N], T, N> = true;
+template <class T, size_t N>
+inline constexpr bool IsFixedArray<std::array<T, N>, T, N> = true;
 
 // An object reference as it travels: the owner's bus name and the path.
 struct ObjectAddress {

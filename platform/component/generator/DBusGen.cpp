@@ -8,12 +8,38 @@
 // abstract class (methods return HRESULT; out arguments are pointers; an argument that
 // is both in and out appears once, as a pointer). An interface with signals only becomes
 // an event sink class whose methods do nothing unless a sink overrides them. Types: b y
-// n q i u x t d s, ay, as, arrays of the numbers, and (so) for an interface reference,
+// n q i u x t d s, ay, as, arrays of the numbers, (so) for an interface reference,
 // which names its C++ interface in the annotation com.vandrel.Interface (IUnknown for
-// any object). Node annotations: com.vandrel.Namespace (the C++ namespace) and
-// com.vandrel.Include (a header to include, for interfaces of other files).
+// any object), and structures of the declared structs. Node annotations:
+// com.vandrel.Namespace (the C++ namespace) and com.vandrel.Include (a header to
+// include, for interfaces of other files).
+//
+// Structs are declared in the node, each before a struct that holds it:
+//
+//   <struct name="Pair" header="lib/Pair.h">      defined by lib/Pair.h, which the
+//     <field name="Low" type="q"/>                 generated header includes; its members
+//     <field name="Bits" type="ay" size="2"/>      are checked when the glue is compiled
+//   </struct>                                      (an array: a C array or a std::array)
+//   <struct name="Range">                          defined by the generated header
+//     <field name="First" type="(qay)" struct="Pair"/>
+//     <field name="Steps" type="an" size="4"/>     std::array<int16_t, 4>: exactly 4 travel
+//     <field name="Names" type="as"/>              std::vector<std::string>
+//   </struct>
+//
+// A struct travels as the D-Bus structure of its fields in their order (here "(qay)" and
+// "((qay)anas)"). Fields: the argument types except (so), fixed-size arrays of the
+// numbers (size="N", 1 to 65535), and structs declared earlier (struct="Name", with
+// their signature as the type). An argument of a struct type writes the signature and
+// names the struct: <annotation name="com.vandrel.Struct" value="Range"/>; a struct comes
+// in as const&, out and in-out as a pointer, and may travel in signals. A struct that
+// arrives with another signature, or a fixed-size array of another length, makes the
+// call invalid (the reply malformed, the event dropped). A struct of another header is
+// named as C++ finds it from the namespace (a qualified name is allowed); its members
+// that the file does not declare do not travel. A struct belongs to its interface file:
+// another file that uses it declares it again, with this file's header as its header.
 #include <QFile>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <set>
@@ -23,12 +49,17 @@
 
 namespace {
 
-enum class Kind { Bool, U8, I16, U16, I32, U32, I64, U64, Double, String, Bytes, Strings, Array, Ref };
+// clang-format off
+enum class Kind { Bool, U8, I16, U16, I32, U32, I64, U64, Double, String, Bytes, Strings, Array, Ref,
+                  Struct };
+// clang-format on
 
 struct Type {
   Kind kind = Kind::I32;
   Kind element = Kind::I32;
-  std::string ref;  // C++ interface of a reference
+  std::string ref;         // C++ interface of a reference
+  std::string structName;  // the declared struct of a struct type
+  size_t fixed = 0;        // a field's array of exactly this many elements (0: any number)
   std::string signature;
 };
 
@@ -37,6 +68,23 @@ struct Arg {
   Type type;
   bool in = false;
   bool out = false;
+  int line = 0;
+};
+
+struct Field {
+  std::string name;
+  Type type;
+  int line = 0;
+};
+
+// A <struct>: defined by the generated header, or (header given) by that header.
+struct Struct {
+  std::string name;
+  std::string header;
+  std::vector<Field> fields;
+  std::string signature;
+  int depth = 1;  // nesting of structures, this one included
+  int line = 0;
 };
 
 struct Member {
@@ -59,10 +107,18 @@ struct Interface {
 struct Document {
   std::string ns;
   std::vector<std::string> includes;
+  std::vector<Struct> structs;
   std::vector<Interface> interfaces;
 };
 
+const Struct* FindStruct(const std::vector<Struct>& structs, size_t count, const std::string& name) {
+  for (size_t i = 0; i < count && i < structs.size(); ++i)
+    if (structs[i].name == name) return &structs[i];
+  return nullptr;
+}
+
 std::string g_file;
+std::string g_xmlName;  // the file's name, for the generated texts
 bool g_failed = false;
 
 void Error(int line, const std::string& text) {
@@ -101,6 +157,22 @@ bool IsQualifiedName(const std::string& s) {
   }
 }
 
+// A path for #include "...": letters, digits and _ - + . /, relative, without "..".
+bool IsHeaderPath(const std::string& s) {
+  if (s.empty() || s[0] == '/' || s.find("..") != std::string::npos) return false;
+  for (char c : s) {
+    bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+              c == '-' || c == '+' || c == '.' || c == '/';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+// D-Bus limits: a signature of at most 255 characters, structures nested at most 32 deep.
+constexpr size_t kMaxSignature = 255;
+constexpr int kMaxStructDepth = 32;
+constexpr size_t kMaxFixedSize = 65535;
+
 bool ScalarKind(char c, Kind* k) {
   switch (c) {
     case 'b': *k = Kind::Bool; return true;
@@ -130,6 +202,10 @@ bool ParseType(const std::string& sig, Type* t) {
   }
   if (sig == "(so)") {
     t->kind = Kind::Ref;
+    return true;
+  }
+  if (sig.size() >= 2 && sig.front() == '(') {
+    t->kind = Kind::Struct;  // which one: com.vandrel.Struct; checked against its signature
     return true;
   }
   if (sig.size() == 2 && sig[0] == 'a' && sig[1] != 's' && ScalarKind(sig[1], &t->element)) {
@@ -165,12 +241,26 @@ std::string Cpp(const Type& t) {
     case Kind::Strings: return "std::vector<std::string>";
     case Kind::Array: return "std::vector<" + ScalarCpp(t.element) + ">";
     case Kind::Ref: return "std::shared_ptr<" + RefCpp(t.ref) + ">";
+    case Kind::Struct: return t.structName;
     default: return ScalarCpp(t.kind);
   }
 }
 
-bool ByValue(const Type& t) { return t.kind != Kind::String && t.kind != Kind::Bytes && t.kind != Kind::Strings &&
-                                     t.kind != Kind::Array && t.kind != Kind::Ref; }
+// The element type of a fixed-size array field.
+std::string ElementCpp(const Type& t) {
+  return t.kind == Kind::Bytes ? "uint8_t" : ScalarCpp(t.element);
+}
+
+// The type of a field as the generated header defines it.
+std::string FieldCpp(const Type& t) {
+  if (t.fixed) return "std::array<" + ElementCpp(t) + ", " + std::to_string(t.fixed) + ">";
+  return Cpp(t);
+}
+
+bool ByValue(const Type& t) {
+  return t.kind != Kind::String && t.kind != Kind::Bytes && t.kind != Kind::Strings &&
+         t.kind != Kind::Array && t.kind != Kind::Ref && t.kind != Kind::Struct;
+}
 
 std::string Param(const Arg& a) {
   if (a.out) return Cpp(a.type) + "* " + a.name;
@@ -235,6 +325,91 @@ std::string Introspection(const Interface& i) {
 
 // ======================================================================= reading
 
+// A <field> of the struct being read; fields of a struct type name a struct declared
+// before this one.
+void ReadField(const Document& doc, Struct& st, const std::string& name, const std::string& sig,
+               const std::string& size, const std::string& structName, int line) {
+  const std::string where = st.name + "." + name;
+  if (!IsIdentifier(name)) {
+    Error(line, "the field name \"" + name + "\" of the struct " + st.name + " is not usable");
+    return;
+  }
+  for (const auto& f : st.fields)
+    if (f.name == name) {
+      Error(line, "the field " + name + " appears twice in the struct " + st.name);
+      return;
+    }
+  Field f;
+  f.name = name;
+  f.line = line;
+  if (!ParseType(sig, &f.type) || f.type.kind == Kind::Ref) {
+    Error(line, "the type \"" + sig + "\" of the field " + where + " is not supported" +
+                    (f.type.kind == Kind::Ref ? " (object references travel only as arguments)" : ""));
+    return;
+  }
+  if (!size.empty()) {
+    if (f.type.kind != Kind::Bytes && f.type.kind != Kind::Array) {
+      Error(line, "the field " + where + " has a size, but only an array of numbers can have one");
+      return;
+    }
+    size_t n = 0;
+    bool digits = size.size() <= 5;
+    for (char c : size) digits = digits && c >= '0' && c <= '9';
+    if (digits) n = std::stoul(size);
+    if (!digits || n == 0 || n > kMaxFixedSize) {
+      Error(line, "the size \"" + size + "\" of the field " + where + " is not a number from 1 to " +
+                      std::to_string(kMaxFixedSize));
+      return;
+    }
+    f.type.fixed = n;
+  }
+  if (f.type.kind == Kind::Struct) {
+    if (structName.empty()) {
+      Error(line, "the field " + where + " of the type \"" + sig + "\" needs the attribute struct");
+      return;
+    }
+    const Struct* inner = FindStruct(doc.structs, doc.structs.size() - 1, structName);
+    if (!inner) {
+      Error(line,
+            "the struct " + structName + " of the field " + where + " is not declared before " + st.name);
+      return;
+    }
+    if (inner->signature != sig) {
+      Error(line, "the type \"" + sig + "\" of the field " + where + " is not that of the struct " +
+                      structName + ", \"" + inner->signature + "\"");
+      return;
+    }
+    f.type.structName = structName;
+    st.depth = std::max(st.depth, inner->depth + 1);
+  } else if (!structName.empty()) {
+    Error(line, "the field " + where + " names a struct, but its type \"" + sig + "\" is not a structure");
+    return;
+  }
+  st.fields.push_back(f);
+}
+
+// A struct argument names a declared struct of its signature.
+void ResolveStructArgs(Document* doc) {
+  for (auto& i : doc->interfaces)
+    for (auto& m : i.members)
+      for (auto& a : m.args) {
+        if (a.type.kind != Kind::Struct) continue;
+        const std::string where = m.name + "." + a.name;
+        if (a.type.structName.empty()) {
+          Error(a.line, "the argument " + where + " of the type \"" + a.type.signature +
+                            "\" needs the annotation com.vandrel.Struct");
+          continue;
+        }
+        const Struct* st = FindStruct(doc->structs, doc->structs.size(), a.type.structName);
+        if (!st) {
+          Error(a.line, "the struct " + a.type.structName + " of " + where + " is not declared");
+        } else if (st->signature != a.type.signature) {
+          Error(a.line, "the type \"" + a.type.signature + "\" of " + where + " is not that of the struct " +
+                            st->name + ", \"" + st->signature + "\"");
+        }
+      }
+}
+
 bool Read(const std::string& path, Document* doc) {
   QFile file(QString::fromStdString(path));
   if (!file.open(QIODevice::ReadOnly)) {
@@ -244,9 +419,10 @@ bool Read(const std::string& path, Document* doc) {
   QXmlStreamReader xml(&file);
   Interface* iface = nullptr;
   Member* member = nullptr;
+  Struct* st = nullptr;
   bool inSignal = false;
-  Arg* lastArg = nullptr;
-  bool lastArgIsRef = false;
+  Arg* lastArg = nullptr;     // the argument whose annotations come next
+  bool lastArgAgain = false;  // ... seen a second time (in, then out)
   int depth = 0;
   bool sawNode = false;
   std::vector<std::pair<size_t, int>> refs;  // arguments that must name their interface
@@ -275,6 +451,29 @@ bool Read(const std::string& path, Document* doc) {
         iface->cppName = dot == std::string::npos ? std::string() : iface->dbusName.substr(dot + 1);
         if (dot == std::string::npos || !IsIdentifier(iface->cppName))
           Error(line, "the interface name \"" + iface->dbusName + "\" does not end in a C++ name");
+      } else if (name == "struct") {
+        if (depth != 2) {
+          Error(line, "<struct> belongs directly in <node>");
+          continue;
+        }
+        doc->structs.push_back(Struct{});
+        st = &doc->structs.back();
+        st->name = attr("name");
+        st->header = attr("header");
+        st->line = line;
+        if (st->header.empty() ? !IsIdentifier(st->name) : !IsQualifiedName(st->name))
+          Error(line, "\"" + st->name + "\" is not a usable struct name");
+        else if (FindStruct(doc->structs, doc->structs.size() - 1, st->name))
+          Error(line, "the struct " + st->name + " appears twice");
+        if (xml.attributes().hasAttribute(QLatin1String("header")) && !IsHeaderPath(st->header))
+          Error(line, "the header \"" + st->header + "\" of the struct " + st->name +
+                          " is not a usable include path");
+      } else if (name == "field") {
+        if (!st || depth != 3) {
+          Error(line, "<field> belongs in a <struct>");
+          continue;
+        }
+        ReadField(*doc, *st, attr("name"), attr("type"), attr("size"), attr("struct"), line);
       } else if (name == "method" || name == "signal") {
         if (!iface || depth != 3) {
           Error(line, "<" + name + "> belongs in an <interface>");
@@ -289,6 +488,7 @@ bool Read(const std::string& path, Document* doc) {
         if (!IsIdentifier(member->name)) Error(line, "\"" + member->name + "\" is not a usable member name");
         refs.clear();
       } else if (name == "arg") {
+        lastArg = nullptr;
         if (!member || depth != 4) {
           Error(line, "<arg> belongs in a <method> or <signal>");
           continue;
@@ -329,7 +529,8 @@ bool Read(const std::string& path, Document* doc) {
           }
           existing->out = true;  // in, then out: one in-out argument
           member->outs.push_back(static_cast<size_t>(existing - member->args.data()));
-          lastArg = nullptr;
+          lastArg = existing;
+          lastArgAgain = true;
           continue;
         }
         Arg a;
@@ -337,26 +538,43 @@ bool Read(const std::string& path, Document* doc) {
         a.type = type;
         a.in = !out;
         a.out = out;
+        a.line = line;
         member->args.push_back(a);
         size_t index = member->args.size() - 1;
         (out ? member->outs : member->ins).push_back(index);
         lastArg = &member->args.back();
-        lastArgIsRef = type.kind == Kind::Ref;
-        if (lastArgIsRef) refs.emplace_back(index, line);
+        lastArgAgain = false;
+        if (type.kind == Kind::Ref) refs.emplace_back(index, line);
       } else if (name == "annotation") {
         std::string aname = attr("name");
         std::string value = attr("value");
+        // The annotation names what an argument carries; a second <arg> of an in-out
+        // argument may repeat it, the same.
+        auto setName = [&](std::string* slot, const char* what) {
+          if (lastArgAgain && !slot->empty() && *slot != value)
+            Error(line, "the argument " + lastArg->name + " of " + member->name + " names two " + what + "s");
+          else
+            *slot = value;
+        };
         if (depth == 2 && aname == "com.vandrel.Namespace") {
           doc->ns = value;
         } else if (depth == 2 && aname == "com.vandrel.Include") {
           doc->includes.push_back(value);
         } else if (depth == 5 && aname == "com.vandrel.Interface") {
-          if (!lastArg || !lastArgIsRef) {
+          if (!lastArg || lastArg->type.kind != Kind::Ref) {
             Error(line, "com.vandrel.Interface belongs to an argument of the type (so)");
           } else if (!IsQualifiedName(value)) {
             Error(line, "\"" + value + "\" is not a C++ interface name");
           } else {
-            lastArg->type.ref = value;
+            setName(&lastArg->type.ref, "interface");
+          }
+        } else if (depth == 5 && aname == "com.vandrel.Struct") {
+          if (!lastArg || lastArg->type.kind != Kind::Struct) {
+            Error(line, "com.vandrel.Struct belongs to an argument of a structure type other than (so)");
+          } else if (!IsQualifiedName(value)) {
+            Error(line, "\"" + value + "\" is not a struct name");
+          } else {
+            setName(&lastArg->type.structName, "struct");
           }
         }
       } else {
@@ -377,9 +595,23 @@ bool Read(const std::string& path, Document* doc) {
             if (a.type.kind == Kind::Ref) Error(member->line, "events cannot carry object references");
         }
         member = nullptr;
+        lastArg = nullptr;
         inSignal = false;
       } else if (name == "interface") {
         iface = nullptr;
+      } else if (name == "struct" && st && depth == 2) {
+        st->signature = "(";
+        for (const auto& f : st->fields) st->signature += f.type.signature;
+        st->signature += ")";
+        if (st->fields.empty())
+          Error(st->line, "the struct " + st->name + " has no fields (D-Bus has no empty structures)");
+        else if (st->depth > kMaxStructDepth)
+          Error(st->line, "the struct " + st->name + " nests structures deeper than D-Bus allows (" +
+                              std::to_string(kMaxStructDepth) + ")");
+        else if (st->signature.size() > kMaxSignature)
+          Error(st->line, "the signature of the struct " + st->name + " is longer than D-Bus allows (" +
+                              std::to_string(kMaxSignature) + " characters)");
+        st = nullptr;
       } else if (name == "arg") {
         // the annotation of an argument comes inside it; the pointer stays valid until
         // the next <arg> of the member
@@ -392,13 +624,20 @@ bool Read(const std::string& path, Document* doc) {
     return false;
   }
   if (!sawNode) Error(1, "no <node> element");
+  ResolveStructArgs(doc);
   std::set<std::string> names;
+  std::set<std::string> structNames;
+  for (const auto& s : doc->structs) structNames.insert(s.name);
   for (auto& i : doc->interfaces) {
     size_t signalCount = 0;
     std::set<std::string> members;
     for (const auto& m : i.members) {
       if (m.isSignal) ++signalCount;
       if (!members.insert(m.name).second) Error(m.line, "the member " + m.name + " appears twice in " + i.dbusName);
+      // the reply carries the status before the out arguments
+      if (InSignature(m).size() > kMaxSignature || OutSignature(m).size() + 1 > kMaxSignature)
+        Error(m.line, "the arguments of " + m.name + " do not fit in a D-Bus signature (" +
+                          std::to_string(kMaxSignature) + " characters)");
     }
     // An interface is either one of methods or one of events.
     if (i.members.empty())
@@ -407,6 +646,8 @@ bool Read(const std::string& path, Document* doc) {
       Error(i.line, "the interface " + i.dbusName + " mixes methods and signals; declare its events apart");
     i.events = signalCount != 0;
     if (!names.insert(i.cppName).second) Error(i.line, "the interface " + i.cppName + " appears twice");
+    if (structNames.count(i.cppName))
+      Error(i.line, "the interface " + i.cppName + " has the name of a struct");
   }
   return !g_failed;
 }
@@ -421,13 +662,23 @@ std::string Header(const Document& d, const std::string& xmlName, const std::str
   std::ostringstream o;
   o << "// Generated by vyd_dbusgen from " << xmlName << ". Do not edit.\n"
     << "#pragma once\n"
-    << "#include <cstdint>\n#include <memory>\n#include <string>\n#include <vector>\n\n"
+    << "#include <array>\n#include <cstdint>\n#include <memory>\n#include <string>\n#include <vector>\n\n"
     << "#include \"platform/Status.h\"\n#include \"platform/component/Interface.h\"\n";
-  for (const auto& inc : d.includes) o << "#include \"" << inc << "\"\n";
+  std::vector<std::string> includes = d.includes;
+  for (const auto& st : d.structs)
+    if (!st.header.empty() && std::find(includes.begin(), includes.end(), st.header) == includes.end())
+      includes.push_back(st.header);
+  for (const auto& inc : includes) o << "#include \"" << inc << "\"\n";
   o << "\n";
   if (!d.ns.empty()) o << "namespace " << d.ns << " {\n\n";
   for (const auto& i : d.interfaces) o << "class " << i.cppName << ";\n";
   o << "\n";
+  for (const auto& st : d.structs) {
+    if (!st.header.empty()) continue;  // defined by its header
+    o << "// " << st.signature << "\nstruct " << st.name << " {\n";
+    for (const auto& f : st.fields) o << "  " << FieldCpp(f.type) << " " << f.name << "{};\n";
+    o << "  friend bool operator==(const " << st.name << "&, const " << st.name << "&) = default;\n};\n\n";
+  }
   for (const auto& i : d.interfaces) {
     if (i.events) {
       o << "// The events of " << i.dbusName << ". A sink overrides the events it wants.\n"
@@ -456,6 +707,74 @@ std::string Header(const Document& d, const std::string& xmlName, const std::str
   return o.str();
 }
 
+// An argument as it is put into a call, a reply or a signal; a struct as its fields.
+std::string Wire(const Arg& a, const std::string& value) {
+  return a.type.kind == Kind::Struct ? "vyd_Struct(" + value + ")" : value;
+}
+
+// The reading of argument n into target (a pointer expression).
+std::string Getter(const Arg& a, const char* call, size_t n, const std::string& target) {
+  if (a.type.kind == Kind::Struct)
+    return "vyd_GetStruct(" + std::string(call) + ", " + std::to_string(n) + ", " + target + ")";
+  return std::string(call) + ".Get(" + std::to_string(n) + ", " + target + ")";
+}
+
+// The glue of the structs: for each one, writing its fields into a D-Bus structure and
+// reading them back; for one defined by another header, compile-time checks that its
+// members are those the interface file declares.
+void WriteStructs(std::ostringstream& o, const Document& d) {
+  if (d.structs.empty()) return;
+  for (const auto& st : d.structs) {
+    const std::string& t = st.name;
+    o << "// " << t << ": " << st.signature << "\n";
+    if (!st.header.empty()) {
+      for (const auto& f : st.fields) {
+        std::string check;
+        if (f.type.fixed)
+          check = "gen::IsFixedArray<decltype(" + t + "::" + f.name + "), " + ElementCpp(f.type) + ", " +
+                  std::to_string(f.type.fixed) + ">";
+        else
+          check = "std::is_same_v<decltype(" + t + "::" + f.name + "), " + Cpp(f.type) + ">";
+        std::string declared = f.type.fixed
+                                   ? "an array of " + std::to_string(f.type.fixed) + " " + ElementCpp(f.type)
+                                   : "the " + Cpp(f.type);
+        o << "static_assert(" << check << ",\n              \"" << t << "::" << f.name << " is not "
+          << declared << " that " << g_xmlName << " declares\");\n";
+      }
+    }
+    o << "[[maybe_unused]] void vyd_Write(QDBusArgument& vyd_a, const " << t << "& vyd_v) {\n"
+      << "  vyd_a.beginStructure();\n";
+    for (const auto& f : st.fields) {
+      if (f.type.kind == Kind::Struct)
+        o << "  vyd_Write(vyd_a, vyd_v." << f.name << ");\n";
+      else
+        o << "  gen::" << (f.type.fixed ? "WriteFixed" : "Write") << "(vyd_a, vyd_v." << f.name << ");\n";
+    }
+    o << "  vyd_a.endStructure();\n}\n"
+      << "[[maybe_unused]] bool vyd_Read(const QDBusArgument& vyd_a, " << t << "* vyd_v) {\n"
+      << "  if (vyd_a.currentSignature() != QLatin1String(\"" << st.signature << "\")) return false;\n"
+      << "  vyd_a.beginStructure();\n  if (";
+    for (size_t n = 0; n < st.fields.size(); ++n) {
+      const Field& f = st.fields[n];
+      if (n) o << " ||\n      ";
+      if (f.type.kind == Kind::Struct)
+        o << "!vyd_Read(vyd_a, &vyd_v->" << f.name << ")";
+      else
+        o << "!gen::" << (f.type.fixed ? "ReadFixed" : "Read") << "(vyd_a, &vyd_v->" << f.name << ")";
+    }
+    o << ")\n    return false;\n  vyd_a.endStructure();\n  return true;\n}\n\n";
+  }
+  o << "// A struct as one argument, and back; a value read only in full reaches its target.\n"
+    << "template <class T>\n"
+    << "QDBusArgument vyd_Struct(const T& vyd_v) {\n"
+    << "  QDBusArgument vyd_a;\n  vyd_Write(vyd_a, vyd_v);\n  return vyd_a;\n}\n"
+    << "template <class Call, class T>\n"
+    << "bool vyd_GetStruct(Call& vyd_call, int vyd_index, T* vyd_out) {\n"
+    << "  QDBusArgument vyd_a;\n  T vyd_v{};\n"
+    << "  if (!vyd_call.Get(vyd_index, &vyd_a) || !vyd_Read(vyd_a, &vyd_v)) return false;\n"
+    << "  *vyd_out = std::move(vyd_v);\n  return true;\n}\n\n";
+}
+
 void WriteMethodProxy(std::ostringstream& o, const Interface& i, const Member& m) {
   o << "  HRESULT " << m.name << "(" << Params(m, false) << ") override {\n";
   for (const auto& a : m.args)
@@ -467,7 +786,7 @@ void WriteMethodProxy(std::ostringstream& o, const Interface& i, const Member& m
     if (a.type.kind == Kind::Ref)
       o << "    vyd_call.PutRef(" << value << ");\n";
     else
-      o << "    vyd_call.Put(" << value << ");\n";
+      o << "    vyd_call.Put(" << Wire(a, value) << ");\n";
   }
   o << "    HRESULT vyd_hr = vyd_call.Invoke(\"" << OutSignature(m) << "\");\n";
   if (!m.outs.empty()) {
@@ -478,7 +797,7 @@ void WriteMethodProxy(std::ostringstream& o, const Interface& i, const Member& m
       if (a.type.kind == Kind::Ref)
         o << "!vyd_call.GetRefAs(" << n << ", " << a.name << ")";
       else
-        o << "!vyd_call.Get(" << n << ", " << a.name << ")";
+        o << "!" << Getter(a, "vyd_call", n, a.name);
     }
     o << ")\n        vyd_hr = vyd_call.BadReply();\n    }\n";
     bool anyPureOut = false;
@@ -510,7 +829,7 @@ void WriteDispatch(std::ostringstream& o, const Document& d, const Interface& i)
         if (a.type.kind == Kind::Ref)
           o << "!vyd_call.GetRefAs(" << n << ", &" << a.name << ")";
         else
-          o << "!vyd_call.Get(" << n << ", &" << a.name << ")";
+          o << "!" << Getter(a, "vyd_call", n, "&" + a.name);
       }
       o << ")\n        return vyd_call.BadArguments();\n";
     }
@@ -524,7 +843,10 @@ void WriteDispatch(std::ostringstream& o, const Document& d, const Interface& i)
       o << "      if (::vyd::platform::SUCCEEDED(vyd_hr)) {\n";
       for (size_t k : m.outs) {
         const Arg& a = m.args[k];
-        o << "        vyd_call." << (a.type.kind == Kind::Ref ? "PutRef" : "Put") << "(" << a.name << ");\n";
+        if (a.type.kind == Kind::Ref)
+          o << "        vyd_call.PutRef(" << a.name << ");\n";
+        else
+          o << "        vyd_call.Put(" << Wire(a, a.name) << ");\n";
       }
       o << "      }\n";
     }
@@ -545,6 +867,7 @@ std::string Source(const Document& d, const std::string& xmlName, const std::str
   o << "namespace {\n"
     << "namespace gen = ::vyd::component::detail;\n"
     << "using ::vyd::platform::HRESULT;\n\n";
+  WriteStructs(o, d);
   for (const auto& i : d.interfaces) {
     const std::string q = Qualified(d, i.cppName);
     o << "const char* const kIntrospection_" << i.cppName << " = R\"vyd(" << Introspection(i) << ")vyd\";\n\n";
@@ -571,7 +894,7 @@ std::string Source(const Document& d, const std::string& xmlName, const std::str
     for (const auto& m : i.members) {
       o << "  void " << m.name << "(" << Params(m, false) << ") override {\n"
         << "    gen::SignalOut vyd_signal(target_, \"" << m.name << "\");\n";
-      for (const auto& a : m.args) o << "    vyd_signal.Put(" << a.name << ");\n";
+      for (const auto& a : m.args) o << "    vyd_signal.Put(" << Wire(a, a.name) << ");\n";
       o << "    vyd_signal.Send();\n  }\n";
     }
     o << "\n private:\n  gen::SignalTarget target_;\n};\n\n";
@@ -589,7 +912,7 @@ std::string Source(const Document& d, const std::string& xmlName, const std::str
         o << "      if (";
         for (size_t n = 0; n < m.args.size(); ++n) {
           if (n) o << " ||\n          ";
-          o << "!vyd_signal.Get(" << n << ", &" << m.args[n].name << ")";
+          o << "!" << Getter(m.args[n], "vyd_signal", n, "&" + m.args[n].name);
         }
         o << ")\n        return;\n";
       }
@@ -663,6 +986,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   g_file = xml;
+  g_xmlName = BaseName(xml);
   Document doc;
   doc.ns = ns;
   if (!Read(xml, &doc)) return 1;

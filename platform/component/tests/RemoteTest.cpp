@@ -3,6 +3,10 @@
 // a private bus (every message goes through its daemon, as between processes).
 #include <gtest/gtest.h>
 
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QStringList>
 #include <climits>
 #include <cstdint>
 #include <memory>
@@ -154,6 +158,112 @@ TEST_F(Remote, EveryTypeCrossesUnchanged) {
     EXPECT_EQ(flags, c.flags);
     EXPECT_EQ(reals, c.reals);
   }
+}
+
+TEST_F(Remote, StructsCrossInEveryDirectionAndInEvents) {
+  struct Case {
+    const char* what;
+    TestBundle bundle;
+  };
+  const Case cases[] = {
+      {"limits",
+       {{0xFF, INT16_MIN, {0, 0xFFFF, 7}},
+        "Z\xFCrich \x80",
+        {true, false},
+        {-0.5, 1e300},
+        {0, 0xFF, 0},
+        {"", "\xE9t\xE9"},
+        UINT64_MAX,
+        {1, 2, 3, 0xFF}}},
+      {"empty", {}},
+      {"one of each", {{1, -1, {1, 2, 3}}, "x", {false, true}, {0.25}, {9}, {"y"}, 1, {0, 0, 0, 1}}},
+  };
+  auto shared = Create(*a_);
+  ASSERT_TRUE(shared);
+  std::shared_ptr<ITestTypes> types;
+  ASSERT_EQ(component::Query(shared, &types), S_OK);
+  auto recorder = std::make_shared<Recorder>();
+  uint32_t cookie = 0;
+  ASSERT_EQ(component::Advise<_ITestSharedEvents>(shared, recorder, &cookie), S_OK);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestBundle both = c.bundle;
+    both.Name = "ab";
+    TestBundle out;
+    out.Name = "left over";
+    TestRecord record{};
+    ASSERT_EQ(types->EchoStruct(c.bundle, &both, &out, &record), S_OK);
+    EXPECT_TRUE(out == c.bundle);
+    EXPECT_TRUE(record == c.bundle.Record);
+    TestBundle expected = c.bundle;
+    expected.Record.Kind = static_cast<uint8_t>(expected.Record.Kind + 1);
+    expected.Record.Level = static_cast<int16_t>(expected.Record.Level + 1);
+    expected.Name = "abab";
+    EXPECT_TRUE(both == expected);
+    EXPECT_EQ(out.Name, c.bundle.Name);
+    EXPECT_EQ(out.Texts, c.bundle.Texts);
+    ASSERT_EQ(types->SendBundle(c.bundle), S_OK);
+  }
+  ASSERT_TRUE(recorder->WaitFor(std::size(cases), kWait));
+  auto bundles = recorder->Bundles();
+  ASSERT_EQ(bundles.size(), std::size(cases));
+  for (size_t i = 0; i < bundles.size(); ++i) EXPECT_TRUE(bundles[i] == cases[i].bundle) << cases[i].what;
+}
+
+// A caller that writes a struct itself: a fixed-size array of another length, or a
+// struct of another shape, is refused before the object sees the call.
+TEST_F(Remote, AStructOfAnotherShapeIsRefused) {
+  auto bundle = [](int ids, int keyBytes, bool withKey) {
+    QDBusArgument a;
+    a.beginStructure();
+    a.beginStructure();
+    a << uchar(1) << short(2);
+    a.beginArray(QMetaType::fromType<ushort>());
+    for (int i = 0; i < ids; ++i) a << ushort(i);
+    a.endArray();
+    a.endStructure();
+    a << QStringLiteral("n");
+    a.beginArray(QMetaType::fromType<bool>());
+    a << true << false;
+    a.endArray();
+    a.beginArray(QMetaType::fromType<double>());
+    a.endArray();
+    a << QByteArray() << QStringList() << qulonglong(5);
+    if (withKey) a << QByteArray(keyBytes, 'k');
+    a.endStructure();
+    return QVariant::fromValue(a);
+  };
+  struct Case {
+    const char* what;
+    QVariant in;
+    const char* error;  // "" when the call goes through
+  };
+  const Case cases[] = {
+      {"the declared shape", bundle(3, 4, true), ""},
+      {"two ids instead of three", bundle(2, 4, true), "org.freedesktop.DBus.Error.InvalidArgs"},
+      {"four ids", bundle(4, 4, true), "org.freedesktop.DBus.Error.InvalidArgs"},
+      {"a key of five bytes", bundle(3, 5, true), "org.freedesktop.DBus.Error.InvalidArgs"},
+      {"no key", bundle(3, 0, false), "org.freedesktop.DBus.Error.InvalidArgs"},
+  };
+  QDBusConnection raw =
+      QDBusConnection::connectToBus(QString::fromStdString(bus_.Address()), QStringLiteral("raw"));
+  ASSERT_TRUE(raw.isConnected());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QDBusMessage call = QDBusMessage::createMethodCall(QLatin1String(kName), QStringLiteral("/ComponentTest"),
+                                                       QStringLiteral("com.vandrel.ITestTypes"),
+                                                       QStringLiteral("EchoStruct"));
+    call << c.in << bundle(3, 4, true);
+    QDBusMessage reply = raw.call(call, QDBus::Block, static_cast<int>(kWait));
+    if (*c.error) {
+      EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage);
+      EXPECT_EQ(reply.errorName().toStdString(), c.error) << reply.errorMessage().toStdString();
+    } else {
+      EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+      EXPECT_EQ(reply.signature().toStdString(), "i((ynaq)sabadayastay)((ynaq)sabadayastay)(ynaq)");
+    }
+  }
+  QDBusConnection::disconnectFromBus(QStringLiteral("raw"));
 }
 
 TEST_F(Remote, AFailureArrivesAsItsStatusAndErrorText) {

@@ -133,6 +133,27 @@ HRESULT CTestShared::Echo(bool PBool, uint8_t PByte, int16_t PShort, uint16_t PU
   return S_OK;
 }
 
+HRESULT CTestShared::EchoStruct(const TestBundle& PIn, TestBundle* PBoth, TestBundle* POut,
+                                TestRecord* PRecord) {
+  PBoth->Record.Kind = static_cast<uint8_t>(PBoth->Record.Kind + 1);
+  PBoth->Record.Level = static_cast<int16_t>(PBoth->Record.Level + 1);
+  PBoth->Name += PBoth->Name;
+  *POut = PIn;
+  *PRecord = PIn.Record;
+  return S_OK;
+}
+
+HRESULT CTestShared::SendBundle(const TestBundle& PBundle) {
+  uint32_t serial;
+  {
+    std::lock_guard<std::mutex> g(mutex_);
+    serial = ++serial_;
+  }
+  vyd::component::Fire<_ITestSharedEvents>(*this,
+                                           [&](_ITestSharedEvents& s) { s.BundleSent(PBundle, serial); });
+  return S_OK;
+}
+
 namespace {
 std::atomic<int> g_counters{0};
 }

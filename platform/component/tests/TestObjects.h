@@ -48,6 +48,9 @@ class CTestShared final : public ITestShared,
                uint64_t* OULong, double* ODouble, std::string* OText, std::vector<uint8_t>* OBytes,
                std::vector<std::string>* OTexts, std::vector<uint32_t>* OIds, std::vector<int16_t>* OShorts,
                std::vector<bool>* OFlags, std::vector<double>* OReals) override;
+  HRESULT EchoStruct(const TestBundle& PIn, TestBundle* PBoth, TestBundle* POut,
+                     TestRecord* PRecord) override;
+  HRESULT SendBundle(const TestBundle& PBundle) override;
 
   std::shared_ptr<vyd::component::IUnknown> Kept();
 

@@ -18,6 +18,13 @@ class Recorder : public _ITestSharedEvents {
     Add("value " + PValue + " " + std::to_string(PSerial));
   }
   void Tick(uint32_t PIndex) override { Add("tick " + std::to_string(PIndex)); }
+  void BundleSent(const TestBundle& PBundle, uint32_t PSerial) override {
+    {
+      std::lock_guard<std::mutex> g(mutex_);
+      bundles_.push_back(PBundle);
+    }
+    Add("bundle " + PBundle.Name + " " + std::to_string(PSerial));
+  }
 
   bool WaitFor(size_t count, uint32_t timeoutMs) {
     std::unique_lock<std::mutex> g(mutex_);
@@ -26,6 +33,10 @@ class Recorder : public _ITestSharedEvents {
   std::vector<std::string> Events() {
     std::lock_guard<std::mutex> g(mutex_);
     return events_;
+  }
+  std::vector<TestBundle> Bundles() {
+    std::lock_guard<std::mutex> g(mutex_);
+    return bundles_;
   }
 
  private:
@@ -39,6 +50,7 @@ class Recorder : public _ITestSharedEvents {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<std::string> events_;
+  std::vector<TestBundle> bundles_;
 };
 
 inline std::vector<std::string> Ticks(uint32_t from, uint32_t count) {
