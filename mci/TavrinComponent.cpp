@@ -391,34 +391,42 @@ HRESULT CTavrin::ReplaceCmpIds(const IdVariant& PIds, uint16_t PNumber) {
   return S_OK;
 }
 
+namespace {
+
+// Gives the components of one kind, in ascending CmpId, the ids of the list in turn; each
+// id is checked (its low 16 bits) before it is set.
+template <typename Kind, typename Components, typename Check, typename Set>
+HRESULT ReplaceIdsOfKind(Components& components, uint32_t kind, const std::vector<uint32_t>& ids,
+                         Check check, Set set) {
+  size_t k = 0;
+  for (auto& [id, component] : components) {
+    if (component->GetType() != kind) continue;
+    if (k >= ids.size()) return Fail(kNotEnoughIds);
+    const uint32_t value = ids[k++] & 0xFFFFu;
+    if (HRESULT hr = check(value); FAILED(hr)) return hr;
+    set(static_cast<Kind&>(*component), value);
+  }
+  return S_OK;
+}
+
+}  // namespace
+
 HRESULT CTavrin::ReplaceFIDCIds(const IdVariant& PIds, uint16_t PNumber) {
   Lock g(m_Lock);
   const auto ids = ReadIds(PIds, PNumber);
   if (!ids) return Fail(kNotUnique);
-  size_t k = 0;
-  for (auto& [id, component] : m_Components) {
-    if (component->GetType() != kTypeFIDCComponent) continue;
-    if (k >= ids->size()) return Fail(kNotEnoughIds);
-    const uint32_t value = (*ids)[k++] & 0xFFFFu;
-    if (HRESULT hr = CheckFIDCId(value); FAILED(hr)) return hr;
-    static_cast<STI_FIDCComponent&>(*component).SetFIDCId(static_cast<uint8_t>(value));
-  }
-  return S_OK;
+  return ReplaceIdsOfKind<STI_FIDCComponent>(
+      m_Components, kTypeFIDCComponent, *ids, CheckFIDCId,
+      [](STI_FIDCComponent& c, uint32_t v) { c.SetFIDCId(static_cast<uint8_t>(v)); });
 }
 
 HRESULT CTavrin::ReplaceSCIds(const IdVariant& PIds, uint16_t PNumber) {
   Lock g(m_Lock);
   const auto ids = ReadIds(PIds, PNumber);
   if (!ids) return Fail(kNotUnique);
-  size_t k = 0;
-  for (auto& [id, component] : m_Components) {
-    if (component->GetType() != kTypePacketModeComponent) continue;
-    if (k >= ids->size()) return Fail(kNotEnoughIds);
-    const uint32_t value = (*ids)[k++] & 0xFFFFu;
-    if (HRESULT hr = CheckSCId(value); FAILED(hr)) return hr;
-    static_cast<STI_PacketModeComponent&>(*component).SetSCId(static_cast<uint16_t>(value));
-  }
-  return S_OK;
+  return ReplaceIdsOfKind<STI_PacketModeComponent>(
+      m_Components, kTypePacketModeComponent, *ids, CheckSCId,
+      [](STI_PacketModeComponent& c, uint32_t v) { c.SetSCId(static_cast<uint16_t>(v)); });
 }
 
 }  // namespace vyd::mci
