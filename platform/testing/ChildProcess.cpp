@@ -46,12 +46,14 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     std::string entry = *e;
     bool replaced = false;
     for (const auto& mine : env) {
-      size_t eq = mine.find('=');
-      if (eq != std::string::npos && entry.compare(0, eq + 1, mine, 0, eq + 1) == 0) replaced = true;
+      const std::string name = mine.substr(0, mine.find('='));
+      if (entry.size() > name.size() && entry.compare(0, name.size(), name) == 0 && entry[name.size()] == '=')
+        replaced = true;
     }
     if (!replaced) envStore.push_back(entry);
   }
-  envStore.insert(envStore.end(), env.begin(), env.end());
+  for (const auto& mine : env)
+    if (mine.find('=') != std::string::npos) envStore.push_back(mine);
   std::vector<char*> envp;
   for (auto& e : envStore) envp.push_back(e.data());
   envp.push_back(nullptr);

@@ -13,7 +13,8 @@ namespace vyd::testing {
 
 class ChildProcess {
  public:
-  // env: "NAME=value" entries set in addition to the test's environment.
+  // env: "NAME=value" entries set in addition to the test's environment; a plain "NAME"
+  // removes that variable.
   ChildProcess(const std::string& program, const std::vector<std::string>& args,
                const std::vector<std::string>& env = {});
   ~ChildProcess();

@@ -5,13 +5,11 @@
 //
 //   pavonel              serves com.vandrel.Pavonel on the session bus
 //   pavonel /RegServer   writes its activation file; -UnregServer removes it
-#include <QApplication>
-
 #include <memory>
 
 #include "platform/MessageService.h"
 #include "platform/component/Server.h"
-#include "platform/ui/QtMessageService.h"
+#include "platform/qt/Application.h"
 #include "sti/pavonel/Pavonel.h"
 #include "sti/pavonel/PavonelTray.h"
 
@@ -22,8 +20,6 @@ namespace component = vyd::component;
 
 // The class object's one controller, made at server start with its tray icon.
 HRESULT MakeController(std::shared_ptr<component::IUnknown>* object) {
-  vyd::platform::SetApplicationTitle("Pavonel");
-  vyd::platform::InstallMessageService();
   auto controller = std::make_shared<vyd::sti::CPavonel>();
   vyd::sti::CPavonel* raw = controller.get();
   // Exit: the object's shutdown, then the server ends at once, whatever clients are
@@ -46,10 +42,8 @@ int main(int argc, char** argv) {
   info.apartment = component::Apartment::Multi;
   info.idleDelayMs = 3000;
   info.exitPauseMs = 2000;
-  info.makeApplication = [](int& c, char** v) -> std::unique_ptr<QCoreApplication> {
-    auto app = std::make_unique<QApplication>(c, v);
-    app->setQuitOnLastWindowClosed(false);
-    return app;
+  info.makeApplication = [](int& c, char** v) {
+    return vyd::platform::StartApplication(c, v, {vyd::platform::ApplicationKind::TrayServer, "Pavonel"});
   };
   info.classes.push_back({"", component::Instancing::Shared, MakeController});
   return component::ServerMain(argc, argv, info);

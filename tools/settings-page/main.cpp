@@ -2,8 +2,7 @@
 // Shows the settings page "Program Init" of the shared settings library in a property
 // sheet (in wizard mode with --wizard), then prints what the sheet ended with and the
 // shared settings. With --picture the sheet is drawn into FILE (PNG) instead of being
-// run; with QT_QPA_PLATFORM=offscreen this needs no display.
-#include <QApplication>
+// run; without a display it is drawn offscreen.
 #include <QPixmap>
 
 #include <cstdio>
@@ -14,7 +13,7 @@
 #include "platform/MessageService.h"
 #include "platform/ui/PropertyPage.h"
 #include "platform/ui/PropertySheet.h"
-#include "platform/ui/QtMessageService.h"
+#include "platform/qt/Application.h"
 #include "settings/VYDInitiation.h"
 
 int main(int argc, char** argv) {
@@ -30,9 +29,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  QApplication app(argc, argv);
-  vyd::platform::SetApplicationTitle("settings-page");
-  vyd::platform::InstallMessageService();
+  auto app = vyd::platform::StartApplication(argc, argv, {vyd::platform::ApplicationKind::Gui, "settings-page"});
 
   std::unique_ptr<vyd::platform::PropertyPage> page(GetVYDIniPage());
   if (!page) return 1;

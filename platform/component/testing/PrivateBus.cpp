@@ -170,11 +170,22 @@ void PrivateBus::Start() {
   for (auto& a : argStore) argv.push_back(a.data());
   argv.push_back(nullptr);
   std::vector<std::string> envStore;
+  // A variable the options change or remove is left out of the inherited ones.
+  auto changed = [this](const char* entry) {
+    for (const std::string& change : options_.environment) {
+      const std::string name = change.substr(0, change.find('='));
+      if (std::strncmp(entry, name.c_str(), name.size()) == 0 && entry[name.size()] == '=') return true;
+    }
+    return false;
+  };
   for (char** e = environ; *e; ++e) {
-    if (std::strncmp(*e, "VYD_DEBUG=", 10) == 0 || std::strncmp(*e, "DBUS_STARTER_", 13) == 0) continue;
+    if (std::strncmp(*e, "VYD_DEBUG=", 10) == 0 || std::strncmp(*e, "DBUS_STARTER_", 13) == 0 || changed(*e))
+      continue;
     envStore.emplace_back(*e);
   }
   if (options_.debugLog) envStore.emplace_back("VYD_DEBUG=1");
+  for (const std::string& change : options_.environment)
+    if (change.find('=') != std::string::npos) envStore.push_back(change);
   std::vector<char*> envp;
   for (auto& e : envStore) envp.push_back(e.data());
   envp.push_back(nullptr);

@@ -42,6 +42,9 @@ class PrivateBus {
     uint32_t serviceStartTimeoutMs = 20000;
     // The started programs log their debug lines (VYD_DEBUG).
     bool debugLog = true;
+    // Changes to the environment of the daemon and so of every program it starts:
+    // "NAME=value" sets a variable, a plain "NAME" removes it.
+    std::vector<std::string> environment;
   };
 
   PrivateBus();
