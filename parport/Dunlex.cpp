@@ -57,9 +57,9 @@ int32_t GetDllErrorCause(int32_t* errorState, char* text, uint32_t textSize, int
   return 1;
 }
 
-int32_t DunlexInstallTestHooks(vyd::parport::PortBackend* backend, vyd::parport::Pacer* pacer,
-                               uint32_t stopWaitMs) {
-  return App().InstallHooks(backend, pacer, stopWaitMs) ? 1 : 0;
+int32_t DunlexInstallTestHooks(vyd::parport::PortBackend* backend, vyd::parport::PortBackend* direct,
+                               vyd::parport::Pacer* pacer, uint32_t stopWaitMs) {
+  return App().InstallHooks(backend, direct, pacer, stopWaitMs) ? 1 : 0;
 }
 
 }  // extern "C"

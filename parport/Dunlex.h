@@ -14,7 +14,11 @@
  * I/O base is the port base address given to SetParameter (/proc/sys/dev/parport/<port>/
  * base-addr), or the device named for that base in the settings of the library
  * (~/.config/Vandrel/Dunlex.ini, section [Ports], the base in hexadecimal as the entry:
- * "378=/dev/parport0"). */
+ * "378=/dev/parport0"). The bank mode reads its inputs on the control lines, which ppdev
+ * cannot show, with direct register access at the port base address (ioperm and the port
+ * instructions: an x86 processor and a process with the right CAP_SYS_RAWIO); where that
+ * is refused, Begin in the bank mode fails with DUNLEX_ERROR_NO_DIRECT_ACCESS and a log
+ * line that says why, and the outputs still work through ppdev. */
 #include <stdint.h>
 
 #if defined(__GNUC__)
@@ -35,6 +39,7 @@ extern "C" {
 #define DUNLEX_ERROR_NO_THREAD 1    /* the last End found no polling thread */
 #define DUNLEX_ERROR_PORT 2         /* Begin refused the port: base 0, or no such device */
 #define DUNLEX_ERROR_STOP_TIMEOUT 3 /* the polling thread did not stop in time */
+#define DUNLEX_ERROR_NO_DIRECT_ACCESS 4 /* Begin refused the bank mode: no direct register access */
 
 /* Stores the parameters (all of them, in any case). Mode 1 is the single-pin mode: the
  * low and high bytes of word5 configure input pins 1 and 2, those of word6 pins 3 and 4,
@@ -47,7 +52,9 @@ DUNLEX_API int32_t SetParameter(uint32_t window, uint32_t portBase, int32_t comm
 DUNLEX_API int32_t SetParameter2(uint32_t pinMessage);
 /* Prepares the port (opens the device, writes 0 to the control register) and, unless
  * initOnly, starts the polling thread of the mode; a thread that runs is stopped first.
- * Returns 1 when the port is prepared (and the thread started), else 0. */
+ * The thread of the bank mode reads the registers directly, and is refused (nothing
+ * written, the device stays open for the outputs) when that is not allowed. Returns 1
+ * when the port is prepared (and the thread started), else 0. */
 DUNLEX_API int32_t Begin(int32_t initOnly);
 /* Stops the polling thread: 1 when one was stopped, 0 when none ran. */
 DUNLEX_API int32_t End(void);
@@ -62,7 +69,8 @@ DUNLEX_API uint32_t TtlRead(void);
  * library's own copy of the description. */
 DUNLEX_API const char* GetDllDescription(char* text, uint32_t size);
 /* Gives the stored error state, the text of the error (copied as GetDllDescription
- * copies: "Thread is not running" for state 1, else "Unknown error") and the error code 0.
+ * copies: "Thread is not running" for state 1, else "Unknown error": states 2 to 4 have
+ * no text of their own, their log lines say more) and the error code 0.
  * Null arguments are skipped. Returns 1. */
 DUNLEX_API int32_t GetDllErrorCause(int32_t* errorState, char* text, uint32_t textSize, int32_t* errorCode);
 

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "common/Format.h"
+#include "parport/DirectPort.h"
 #include "parport/Dunlex.h"
 #include "parport/PpdevPort.h"
 #include "platform/Log.h"
@@ -72,8 +73,9 @@ Pacer& DefaultPacer() {
   return pacer;
 }
 
-DunlexLibrary::DunlexLibrary(PortBackend* backend, Pacer* pacer, uint32_t stopWaitMs)
+DunlexLibrary::DunlexLibrary(PortBackend* backend, PortBackend* direct, Pacer* pacer, uint32_t stopWaitMs)
     : backend_(backend ? backend : &DefaultPortBackend()),
+      directBackend_(direct ? direct : &DefaultDirectBackend()),
       pacer_(pacer ? pacer : &DefaultPacer()),
       stopWaitMs_(stopWaitMs ? stopWaitMs : kStopWaitMs) {}
 
@@ -82,15 +84,18 @@ DunlexLibrary::~DunlexLibrary() {
   if (threadAlive_.load() && !StopPolling(false))
     LogLine(LogLevel::Error, "the parallel-port polling thread is still running as the library goes");
   if (worker_.Joinable()) worker_.Join(stopWaitMs_);
+  DropDirectPortIfEnded();
   std::lock_guard<std::mutex> g(portMutex_);
   port_.reset();
 }
 
-bool DunlexLibrary::InstallHooks(PortBackend* backend, Pacer* pacer, uint32_t stopWaitMs) {
+bool DunlexLibrary::InstallHooks(PortBackend* backend, PortBackend* direct, Pacer* pacer, uint32_t stopWaitMs) {
   std::lock_guard<std::recursive_mutex> life(lifeMutex_);
   if (threadAlive_.load() || worker_.Running()) return false;
   if (worker_.Joinable()) worker_.Join(stopWaitMs_);
+  DropDirectPortIfEnded();
   backend_ = backend ? backend : &DefaultPortBackend();
+  directBackend_ = direct ? direct : &DefaultDirectBackend();
   pacer_ = pacer ? pacer : &DefaultPacer();
   stopWaitMs_ = stopWaitMs ? stopWaitMs : kStopWaitMs;
   std::lock_guard<std::mutex> g(portMutex_);
@@ -160,6 +165,27 @@ bool DunlexLibrary::OpenPort(uint16_t base) {
   return true;
 }
 
+std::shared_ptr<PortAccess> DunlexLibrary::OpenDirectPort(uint16_t base) {
+  DropDirectPortIfEnded();
+  std::string error;
+  std::unique_ptr<PortAccess> opened = directBackend_->Open(base, &error);
+  if (!opened) {
+    errorState_ = DUNLEX_ERROR_NO_DIRECT_ACCESS;
+    LogF(LogLevel::Error,
+         "the bank mode of the parallel port at 0x%X is not started: it reads the control lines with direct "
+         "register access, which needs an x86 processor and the right CAP_SYS_RAWIO: %s. The single-pin mode "
+         "and the outputs work without it",
+         static_cast<unsigned>(base), error.empty() ? "refused" : error.c_str());
+    return nullptr;
+  }
+  directPort_ = std::move(opened);
+  return directPort_;
+}
+
+void DunlexLibrary::DropDirectPortIfEnded() {
+  if (!worker_.Joinable()) directPort_.reset();
+}
+
 int32_t DunlexLibrary::Begin(int32_t initOnly) {
   std::lock_guard<std::recursive_mutex> life(lifeMutex_);
   const Parameters p = Snapshot();
@@ -176,7 +202,14 @@ int32_t DunlexLibrary::Begin(int32_t initOnly) {
     return 0;
   }
   if (!OpenPort(p.portBase)) return 0;
+  const bool singlePin = p.mode == kSinglePinMode;
+  // the port of the inputs: the driver, but direct access for the bank thread, which is
+  // refused before the port is touched when it cannot have it
   std::shared_ptr<PortAccess> port = Port();
+  if (initOnly == 0 && !singlePin) {
+    port = OpenDirectPort(p.portBase);
+    if (!port) return 0;
+  }
   port->Write(Register::Control, kControlPrepare);
   if (initOnly != 0) return 1;
 
@@ -184,7 +217,6 @@ int32_t DunlexLibrary::Begin(int32_t initOnly) {
   stopEvent_.Reset();
   wake_.Reset();
   threadAlive_ = true;
-  const bool singlePin = p.mode == kSinglePinMode;
   worker_.Start(kThreadName, [this, port, singlePin] {
     LowerThreadPriority();
     if (singlePin)
@@ -205,6 +237,7 @@ bool DunlexLibrary::StopPolling(bool withPause) {
   }
   if (!worker_.Join(stopWaitMs_))
     LogLine(LogLevel::Warning, "the parallel-port polling thread stopped but has not ended yet");
+  DropDirectPortIfEnded();
   errorState_ = DUNLEX_ERROR_NONE;
   if (withPause) pacer_->Pause(PauseKind::AfterStop, kStopPauseMs, nullptr);
   return true;
@@ -215,6 +248,7 @@ int32_t DunlexLibrary::End() {
   if (!threadAlive_.load()) {
     errorState_ = DUNLEX_ERROR_NO_THREAD;
     if (worker_.Joinable()) worker_.Join(stopWaitMs_);
+    DropDirectPortIfEnded();
     return 0;
   }
   return StopPolling(true) ? 1 : 0;

@@ -2,6 +2,11 @@
 // The state of the parallel-port library (one object per process behind the exports of
 // Dunlex.h) and everything it does: the parameters, the port, the output byte, the input
 // polling thread in its two modes and the stop handshake with it.
+//
+// Two port backends: the driver (ppdev) for the outputs, the register read-out and the
+// single-pin mode, and direct register access for the bank mode, whose inputs on the
+// control lines the driver cannot show (DirectPort.h). A bank-mode Begin that cannot have
+// direct access is refused; the outputs keep working through the driver.
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -39,15 +44,16 @@ inline constexpr int32_t kSinglePinMode = 1;
 
 class DunlexLibrary {
  public:
-  // With nullptr, the ppdev driver and the sleeping pacer.
-  explicit DunlexLibrary(PortBackend* backend = nullptr, Pacer* pacer = nullptr, uint32_t stopWaitMs = kStopWaitMs);
+  // With nullptr, the ppdev driver, direct register access and the sleeping pacer.
+  explicit DunlexLibrary(PortBackend* backend = nullptr, PortBackend* direct = nullptr, Pacer* pacer = nullptr,
+                         uint32_t stopWaitMs = kStopWaitMs);
   // Stops a running polling thread (without the pause of End) and closes the port.
   ~DunlexLibrary();
   DunlexLibrary(const DunlexLibrary&) = delete;
   DunlexLibrary& operator=(const DunlexLibrary&) = delete;
 
   // False while a polling thread exists. nullptr: the library's own; 0: kStopWaitMs.
-  bool InstallHooks(PortBackend* backend, Pacer* pacer, uint32_t stopWaitMs);
+  bool InstallHooks(PortBackend* backend, PortBackend* direct, Pacer* pacer, uint32_t stopWaitMs);
 
   int32_t SetParameter(uint32_t window, uint32_t portBase, int32_t commandBase, int32_t mode, uint32_t word5,
                        uint32_t word6, uint32_t word7, int32_t debug);
@@ -83,12 +89,18 @@ class DunlexLibrary {
   // event. withPause: the pause of End after it.
   bool StopPolling(bool withPause);
   bool OpenPort(uint16_t base);
+  // The port of the bank thread, opened afresh on the calling thread (which passes the
+  // right to it on to the thread it starts); nullptr when direct access is refused.
+  std::shared_ptr<PortAccess> OpenDirectPort(uint16_t base);
+  // Closes the bank thread's port, on the caller's thread, once no thread can use it.
+  void DropDirectPortIfEnded();
   std::shared_ptr<PortAccess> Port() const;
   void BankThread(std::shared_ptr<PortAccess> port);
   void SinglePinThread(std::shared_ptr<PortAccess> port);
   void EndOfThread(PortAccess& port);
 
   PortBackend* backend_;
+  PortBackend* directBackend_;
   Pacer* pacer_;
   uint32_t stopWaitMs_;
 
@@ -99,6 +111,7 @@ class DunlexLibrary {
   std::shared_ptr<PortAccess> port_;
   uint16_t openBase_ = 0;
   uint8_t outputByte_ = 0;
+  std::shared_ptr<PortAccess> directPort_;  // held under lifeMutex_
 
   std::recursive_mutex lifeMutex_;  // Begin, End, hooks and the destructor
   std::atomic<int32_t> running_{0};

@@ -2,7 +2,8 @@
 // Access to the three registers of a PC parallel port (IEEE 1284 standard port: data at
 // the base address, status at base + 1, control at base + 2), and the backend that opens
 // the port of a base address. The library reaches the port through these interfaces only:
-// on Linux the ppdev driver (PpdevPort.h), in tests a fake register set.
+// on Linux the ppdev driver (PpdevPort.h) and direct register access (DirectPort.h), in
+// tests a fake register set.
 #include <cstdint>
 #include <memory>
 #include <string>

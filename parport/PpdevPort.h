@@ -8,7 +8,8 @@
 // gives in /proc/sys/dev/parport/<port>/base-addr.
 //
 // The PC driver answers a read of the control register from its own copy of what was
-// last written to it: the inputs on the control lines read back as written.
+// last written to it: the inputs on the control lines read back as written, which is why
+// the bank mode reads the registers directly (DirectPort.h).
 #include <cstdint>
 #include <filesystem>
 #include <memory>

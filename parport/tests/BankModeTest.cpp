@@ -119,6 +119,140 @@ TEST(BankMode, EachPassDrivesTheControlLinesAndReadsEverythingTwice) {
   EXPECT_EQ(rig.pacer.Pauses(), (std::vector<std::pair<PauseKind, uint32_t>>{{PauseKind::BetweenPasses, 200}}));
 }
 
+// The driver answers a read of the control register with what was last written to it, so
+// the bank select and value bits 5 and 6 (connector pins 1, 14 and 16) are seen only
+// through the direct access.
+TEST(BankMode, TheControlLinesAreReadDirectly) {
+  Rig rig;
+  rig.backend.EchoControl(true);
+  rig.Bank(0x7F, 0x00, 0x00);
+  struct Step {
+    int bank;
+    uint8_t value;
+    Posts expected;
+  } steps[] = {
+      {0, 0x25, {Command(0x25)}},
+      {1, 0x45, {Command(0x45)}},
+      {1, 0x05, {Command(0x05)}},  // Init fell on bank 1
+      {0, 0x05, {Command(0x05)}},  // Auto feed fell on bank 0
+      {0, 0x05, {}},
+      {0, 0x65, {Command(0x65)}},
+      {1, 0x65, {Command(0x65)}},
+      {1, 0x1A, {Command(0x1A)}},
+  };
+  bool first = true;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(Format("bank %d, value %02X", s.bank, s.value));
+    rig.ShowBank(s.bank, s.value);
+    if (first)
+      rig.StartPolling();
+    else
+      rig.NextPass();
+    first = false;
+    EXPECT_EQ(rig.TakePosted(), s.expected);
+  }
+  EXPECT_EQ(rig.direct.OpenedBases(), std::vector<uint16_t>{kPort});
+  EXPECT_EQ(rig.backend.Accesses(), std::vector<PortAccessRecord>{}) << "the bank thread does not use the driver";
+}
+
+TEST(BankMode, OnlyTheBankThreadUsesTheDirectAccess) {
+  const Registers r = BankInputs(1, 0x00);
+  const std::vector<PortAccessRecord> pass = {{true, Register::Control, kControlPoll},
+                                              {false, Register::Status, r.status},
+                                              {false, Register::Control, r.control},
+                                              {false, Register::Status, r.status},
+                                              {false, Register::Control, r.control}};
+  const std::vector<PortAccessRecord> prepare = {{true, Register::Control, kControlPrepare}};
+  // an output and the register read-out after Begin
+  const std::vector<PortAccessRecord> outputs = {{true, Register::Data, 0x01},
+                                                 {false, Register::Control, r.control},
+                                                 {false, Register::Status, r.status},
+                                                 {false, Register::Data, 0x01}};
+  auto join = [](std::initializer_list<std::vector<PortAccessRecord>> parts) {
+    std::vector<PortAccessRecord> all;
+    for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+  };
+  struct Case {
+    int32_t mode, initOnly;
+    std::vector<PortAccessRecord> driver, direct;
+  } cases[] = {
+      {0, 0, outputs, join({prepare, pass})},
+      {2, 0, outputs, join({prepare, pass})},
+      {-1, 0, outputs, join({prepare, pass})},
+      {0, 1, join({prepare, outputs}), {}},
+      {kSinglePinMode, 1, join({prepare, outputs}), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Format("mode %d, Begin(%d)", c.mode, c.initOnly));
+    Rig rig;
+    rig.Bank(0x7F, 0x00, 0x00, 0, c.mode);
+    rig.ShowBank(1, 0x00);
+    if (c.initOnly)
+      ASSERT_EQ(rig.lib->Begin(1), 1);
+    else
+      rig.StartPolling();
+    rig.lib->OutputDataPin(1, 1);
+    EXPECT_EQ(rig.lib->TtlRead(), (static_cast<uint32_t>(r.control) << 16) | (r.status << 8) | 0x01u);
+    EXPECT_EQ(rig.backend.OpenedBases(), std::vector<uint16_t>{kPort}) << "the driver serves the outputs";
+    EXPECT_EQ(rig.backend.Accesses(), c.driver);
+    EXPECT_EQ(rig.direct.Accesses(), c.direct);
+    EXPECT_EQ(rig.direct.OpenedBases().size(), c.direct.empty() ? 0u : 1u);
+  }
+  // the single-pin thread reads through the driver
+  Rig rig;
+  rig.SinglePin(0, 0, 0);
+  rig.Port().SetInputs(PinStatus({}), 0);
+  rig.StartPolling();
+  EXPECT_EQ(rig.backend.Accesses(), (std::vector<PortAccessRecord>{{true, Register::Control, kControlPrepare},
+                                                                     {true, Register::Control, kControlPoll},
+                                                                     {false, Register::Status, PinStatus({})}}));
+  EXPECT_TRUE(rig.direct.OpenedBases().empty());
+}
+
+TEST(BankMode, WithoutDirectAccessBeginRefusesTheBankMode) {
+  const std::string refusal = "ioperm of the ports 0x378 to 0x37A: Operation not permitted";
+  std::vector<std::string> errors;
+  platform::SetLogSink([&](platform::LogLevel level, const std::string& line) {
+    if (level == platform::LogLevel::Error) errors.push_back(line);
+  });
+  Rig rig;
+  rig.direct.Refuse(true, refusal);
+  rig.Bank(0x7F, 0x00, 0x00);
+  rig.ShowBank(1, 0x45);
+  EXPECT_EQ(rig.lib->Begin(0), 0);
+  platform::SetLogSink({});
+  EXPECT_EQ(rig.lib->ErrorState(), DUNLEX_ERROR_NO_DIRECT_ACCESS);
+  EXPECT_STREQ(rig.lib->ErrorText(), "Unknown error");
+  ASSERT_EQ(errors.size(), 1u);
+  for (const std::string& part : {std::string("bank mode"), std::string("0x378"), std::string("CAP_SYS_RAWIO"),
+                                  std::string("x86"), refusal, std::string("single-pin mode and the outputs")})
+    EXPECT_NE(errors[0].find(part), std::string::npos) << part << " not in: " << errors[0];
+  EXPECT_EQ(rig.direct.OpenedBases(), std::vector<uint16_t>{kPort});
+  EXPECT_EQ(rig.pacer.Passes(), 0) << "no thread";
+  EXPECT_TRUE(rig.Port().Accesses().empty()) << "the port is not touched";
+  EXPECT_EQ(rig.lib->End(), 0);
+
+  // the outputs, Begin(1) and the single-pin mode go on through the driver
+  rig.lib->OutputDataPin(3, 1);
+  EXPECT_EQ(rig.backend.Accesses(), (std::vector<PortAccessRecord>{{true, Register::Data, 0x04}}));
+  EXPECT_EQ(rig.lib->Begin(1), 1);
+  rig.SinglePin(0x0200, 0, 0);
+  rig.Port().SetInputs(PinStatus({2}), 0);
+  rig.StartPolling();
+  EXPECT_EQ(rig.TakePosted(), Posts{Command(0x02)});
+  EXPECT_EQ(rig.lib->End(), 1);
+  EXPECT_EQ(rig.lib->ErrorState(), DUNLEX_ERROR_NONE);
+  EXPECT_EQ(rig.direct.OpenedBases(), std::vector<uint16_t>{kPort}) << "asked again only by the bank mode";
+
+  // the bank mode once direct access is allowed
+  rig.direct.Refuse(false);
+  rig.Bank(0x7F, 0x00, 0x00);
+  rig.ShowBank(1, 0x45);
+  rig.StartPolling();
+  EXPECT_EQ(rig.TakePosted(), Posts{Command(0x45)});
+}
+
 TEST(BankMode, EachBankKeepsItsOwnLastValue) {
   Rig rig;
   rig.Bank(0x7F, 0x00, 0x00);

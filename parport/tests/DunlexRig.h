@@ -1,7 +1,9 @@
 #pragma once
 // What the library's tests share: a library on the fake port with the gated pacer, a
 // window of the test thread that records what is posted to it, and the register values
-// with which the interface shows given input levels.
+// with which the interface shows given input levels. The port's one register set is
+// reached through two fake backends: backend in place of the driver, direct in place of
+// the direct register access.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -84,7 +86,7 @@ class Rig {
       posted_.push_back({m.message, m.wParam, m.lParam});
       return platform::LRESULT{0};
     });
-    lib = std::make_unique<DunlexLibrary>(&backend, &pacer, stopWaitMs);
+    lib = std::make_unique<DunlexLibrary>(&backend, &direct, &pacer, stopWaitMs);
   }
   ~Rig() {
     pacer.Release();
@@ -123,6 +125,7 @@ class Rig {
   }
 
   FakeBackend backend;
+  FakeBackend direct{backend.Registers()};
   GatedPacer pacer;
   platform::Window window;
   std::unique_ptr<DunlexLibrary> lib;

@@ -98,6 +98,7 @@ struct Station {
 
   Posts posted;
   FakeBackend backend;
+  FakeBackend direct{backend.Registers()};
   GatedPacer pacer;
   platform::Window window;
 };
@@ -129,12 +130,12 @@ TEST(Exports, DescriptionAndErrorCause) {
 TEST(Exports, ThePortIsDrivenAndPolledThroughTheExports) {
   Station station;
   LoadedDunlex dunlex;
-  ASSERT_EQ(dunlex.installTestHooks(&station.backend, &station.pacer, 0), 1);
+  ASSERT_EQ(dunlex.installTestHooks(&station.backend, &station.direct, &station.pacer, 0), 1);
   EXPECT_EQ(dunlex.setParameter(station.Window(), 888, kCommandBase, kSinglePinMode, 0x8500, 0x0400, 0, 0), 1);
   EXPECT_EQ(dunlex.setParameter2(kPinMessage), 1);
   station.backend.Port().SetInputs(PinStatus({2, 4}), 0x00);
   ASSERT_EQ(dunlex.begin(0), 1);
-  EXPECT_EQ(dunlex.installTestHooks(nullptr, nullptr, 0), 0) << "not while polling";
+  EXPECT_EQ(dunlex.installTestHooks(nullptr, nullptr, nullptr, 0), 0) << "not while polling";
   ASSERT_TRUE(station.pacer.WaitForPasses(1));
   EXPECT_EQ(station.TakePosted(), (Posts{PinMessage(1, 0x85, 2), Command(0x04)}));
   EXPECT_EQ(station.backend.OpenedBases(), std::vector<uint16_t>{888});
@@ -148,14 +149,14 @@ TEST(Exports, ThePortIsDrivenAndPolledThroughTheExports) {
 
   EXPECT_EQ(dunlex.end(), 1);
   EXPECT_EQ(dunlex.ErrorState(), 0);
-  EXPECT_EQ(dunlex.installTestHooks(nullptr, nullptr, 0), 1);
+  EXPECT_EQ(dunlex.installTestHooks(nullptr, nullptr, nullptr, 0), 1);
   EXPECT_EQ(station.backend.OpenPorts(), 0) << "other hooks close the port opened through the fake";
 }
 
 TEST(Exports, UnloadingStopsThePollingThreadAndALoadStartsCleared) {
   Station station;
   LoadedDunlex dunlex;
-  ASSERT_EQ(dunlex.installTestHooks(&station.backend, &station.pacer, 0), 1);
+  ASSERT_EQ(dunlex.installTestHooks(&station.backend, &station.direct, &station.pacer, 0), 1);
   EXPECT_EQ(dunlex.end(), 0);
   dunlex.setParameter(station.Window(), 0x378, kCommandBase, 0, 0x7F, 0, 0, 0);
   station.backend.Port().SetInputs(0x80, 0x27);
@@ -172,6 +173,22 @@ TEST(Exports, UnloadingStopsThePollingThreadAndALoadStartsCleared) {
   EXPECT_EQ(dunlex.begin(0), 0) << "no window is set after a load";
   EXPECT_EQ(dunlex.begin(1), 0) << "nor a port";
   EXPECT_EQ(dunlex.ErrorState(), 2);
+}
+
+TEST(Exports, TheBankModeWithoutDirectAccess) {
+  Station station;
+  LoadedDunlex dunlex;
+  station.direct.Refuse(true, "ioperm of the ports 0x378 to 0x37A: Operation not permitted");
+  ASSERT_EQ(dunlex.installTestHooks(&station.backend, &station.direct, &station.pacer, 0), 1);
+  dunlex.setParameter(station.Window(), 0x378, kCommandBase, 0, 0x7F, 0, 0, 0);
+  EXPECT_EQ(dunlex.begin(0), 0);
+  std::string cause;
+  EXPECT_EQ(dunlex.ErrorState(&cause), 4);
+  EXPECT_EQ(cause, "Unknown error");
+  dunlex.outputDataPin(0, 1);
+  EXPECT_EQ(station.backend.Accesses(), (std::vector<PortAccessRecord>{{true, Register::Data, 0xFF}}))
+      << "the outputs work through the driver";
+  EXPECT_EQ(dunlex.begin(1), 1);
 }
 
 TEST(Exports, WithoutTestHooksThePortIsAParportDevice) {

@@ -96,25 +96,53 @@ uint8_t FakePort::DataLatch() const {
   return data_;
 }
 
-// One opened port: hands its accesses to the shared register set and counts itself open.
+// One opened port: hands its accesses to its backend and counts itself open. (A test
+// keeps the backend alive longer than every port opened through it.)
 class FakeBackend::Handle final : public PortAccess {
  public:
-  Handle(std::shared_ptr<FakePort> port, std::shared_ptr<std::atomic<int>> open)
-      : port_(std::move(port)), open_(std::move(open)) {
+  Handle(FakeBackend& backend, std::shared_ptr<std::atomic<int>> open) : backend_(backend), open_(std::move(open)) {
     ++*open_;
   }
   ~Handle() override { --*open_; }
-  bool Read(Register reg, uint8_t& value) override { return port_->Read(reg, value); }
-  bool Write(Register reg, uint8_t value) override { return port_->Write(reg, value); }
+  bool Read(Register reg, uint8_t& value) override { return backend_.Read(reg, value); }
+  bool Write(Register reg, uint8_t value) override { return backend_.Write(reg, value); }
 
  private:
-  std::shared_ptr<FakePort> port_;
+  FakeBackend& backend_;
   std::shared_ptr<std::atomic<int>> open_;
 };
 
-void FakeBackend::Refuse(bool refuse) {
+bool FakeBackend::Read(Register reg, uint8_t& value) {
+  // one access at a time through this backend, so that its record keeps the order
+  std::lock_guard<std::mutex> g(mutex_);
+  if (!port_->Read(reg, value)) return false;
+  if (echoControl_ && reg == Register::Control) value = controlWritten_;
+  accesses_.push_back({false, reg, value});
+  return true;
+}
+
+bool FakeBackend::Write(Register reg, uint8_t value) {
+  std::lock_guard<std::mutex> g(mutex_);
+  if (!port_->Write(reg, value)) return false;
+  if (reg == Register::Control) controlWritten_ = value;
+  accesses_.push_back({true, reg, value});
+  return true;
+}
+
+void FakeBackend::Refuse(bool refuse, std::string error) {
   std::lock_guard<std::mutex> g(mutex_);
   refuse_ = refuse;
+  refusal_ = std::move(error);
+}
+
+void FakeBackend::EchoControl(bool echo) {
+  std::lock_guard<std::mutex> g(mutex_);
+  echoControl_ = echo;
+}
+
+std::vector<PortAccessRecord> FakeBackend::Accesses() const {
+  std::lock_guard<std::mutex> g(mutex_);
+  return accesses_;
 }
 
 std::vector<uint16_t> FakeBackend::OpenedBases() const {
@@ -129,11 +157,11 @@ std::unique_ptr<PortAccess> FakeBackend::Open(uint16_t base, std::string* error)
     std::lock_guard<std::mutex> g(mutex_);
     opened_.push_back(base);
     if (refuse_) {
-      if (error) *error = "no such device";
+      if (error) *error = refusal_;
       return nullptr;
     }
   }
-  return std::make_unique<Handle>(port_, openPorts_);
+  return std::make_unique<Handle>(*this, openPorts_);
 }
 
 }  // namespace vyd::parport::testing

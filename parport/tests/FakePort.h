@@ -7,6 +7,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,11 @@ struct PortAccessRecord {
   uint8_t value = 0;
   bool operator==(const PortAccessRecord& o) const = default;
 };
+inline void PrintTo(const PortAccessRecord& a, std::ostream* os) {
+  static const char* const kNames[] = {"data", "status", "control"};
+  *os << "{" << (a.write ? "write " : "read ") << kNames[static_cast<int>(a.reg)] << " 0x" << std::hex
+      << static_cast<unsigned>(a.value) << std::dec << "}";
+}
 
 class FakePort {
  public:
@@ -54,23 +60,42 @@ class FakePort {
   std::vector<PortAccessRecord> accesses_;
 };
 
+// Opens ports on a register set: its own, or one it shares with another backend (the
+// driver and the direct access of one port).
 class FakeBackend final : public PortBackend {
  public:
+  FakeBackend() = default;
+  explicit FakeBackend(std::shared_ptr<FakePort> registers) : port_(std::move(registers)) {}
   FakePort& Port() { return *port_; }
-  // Open refuses every base (a missing device).
-  void Refuse(bool refuse);
+  std::shared_ptr<FakePort> Registers() const { return port_; }
+  // Open refuses every base, with the error text given (a missing device, or direct
+  // access refused).
+  void Refuse(bool refuse, std::string error = "no such device");
+  // A read of the control register through this backend gives the last value written to
+  // it through this backend (0 before the first), as the ppdev driver does, not what the
+  // register shows; this backend's record of the access has that value.
+  void EchoControl(bool echo);
   std::vector<uint16_t> OpenedBases() const;
   // How many opened ports have not been closed.
   int OpenPorts() const;
+  // The accesses made through the ports of this backend, in order.
+  std::vector<PortAccessRecord> Accesses() const;
 
   std::unique_ptr<PortAccess> Open(uint16_t base, std::string* error) override;
 
  private:
   class Handle;
+  bool Read(Register reg, uint8_t& value);
+  bool Write(Register reg, uint8_t value);
+
   std::shared_ptr<FakePort> port_ = std::make_shared<FakePort>();
   mutable std::mutex mutex_;
   bool refuse_ = false;
+  std::string refusal_;
+  bool echoControl_ = false;
+  uint8_t controlWritten_ = 0;
   std::vector<uint16_t> opened_;
+  std::vector<PortAccessRecord> accesses_;
   std::shared_ptr<std::atomic<int>> openPorts_ = std::make_shared<std::atomic<int>>(0);
 };
 

@@ -175,6 +175,23 @@ TEST(Lifecycle, GoingAwayStopsThePollingThreadAndClosesThePort) {
   EXPECT_EQ(rig.pacer.Pauses(), (Pauses{{PauseKind::BetweenPasses, 200}})) << "no pause on the way out";
 }
 
+TEST(Lifecycle, TheBankThreadHasADirectPortOfItsOwn) {
+  Rig rig;
+  rig.Bank(0x7F, 0, 0);
+  rig.StartPolling();
+  EXPECT_EQ(rig.direct.OpenPorts(), 1);
+  rig.StartPolling();
+  EXPECT_EQ(rig.direct.OpenedBases(), (std::vector<uint16_t>{kPort, kPort})) << "asked for again by each Begin";
+  EXPECT_EQ(rig.direct.OpenPorts(), 1) << "the old thread's port is closed";
+  EXPECT_EQ(rig.lib->End(), 1);
+  EXPECT_EQ(rig.direct.OpenPorts(), 0) << "closed with its thread";
+  EXPECT_EQ(rig.backend.OpenPorts(), 1) << "the driver's port stays for the outputs";
+  rig.StartPolling();
+  rig.lib.reset();
+  EXPECT_EQ(rig.direct.OpenPorts(), 0);
+  EXPECT_EQ(rig.backend.OpenPorts(), 0);
+}
+
 TEST(Lifecycle, ThePollingThreadRunsAtTheLowestPriority) {
   for (int32_t mode : {0, kSinglePinMode}) {
     SCOPED_TRACE(Format("mode %d", mode));
