@@ -355,8 +355,8 @@ TEST_F(ServiceTest, AssignedSCIdSFollowsTheRunFromTheSmallest) {
     std::vector<uint8_t> present;
     uint8_t assigned;
   };
-  const Case cases[] = {{{}, 0}, {{0}, 1}, {{0, 1, 2, 5}, 3}, {{1, 2}, 3}, {{15}, 16},
-                        {{0, 1, 3}, 2}};
+  const Case cases[] = {{{}, 0},         {{0}, 1},  {{0, 1, 2, 5}, 3}, {{1, 2}, 3},
+                        {{0, 1, 3}, 2},    {{14}, 15}, {{7, 8, 15}, 9}};
   for (const Case& c : cases) {
     STI_Service s(0xC001, 0, 0, 0);
     uint16_t i = 0;
@@ -364,6 +364,22 @@ TEST_F(ServiceTest, AssignedSCIdSFollowsTheRunFromTheSmallest) {
     ASSERT_TRUE(s.AddComponent(0xFF, audio[13].get()));
     EXPECT_EQ(s.Components().count(c.assigned), 1u) << +c.assigned;
     EXPECT_EQ(s.Components().at(c.assigned), audio[13].get());
+  }
+}
+
+TEST_F(ServiceTest, NoSCIdSAbove15IsAssigned) {
+  // The run from the smallest ends at 15: the service would choose 16.
+  for (const std::vector<uint8_t>& present :
+       {std::vector<uint8_t>{15}, std::vector<uint8_t>{5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}}) {
+    STI_Service s(0xC001, 0, 0, 0);
+    uint16_t i = 0;
+    for (uint8_t scids : present) ASSERT_TRUE(s.AddComponent(scids, audio[i++].get()));
+    EXPECT_EQ(s.NextSCIdS(), 16);
+    EXPECT_FALSE(s.AddComponent(0xFF, audio[13].get()));
+    EXPECT_EQ(s.Components().size(), present.size());
+    EXPECT_EQ(audio[13]->GetReferrerCount(), 0);
+    // A free SCIdS of the caller's choice is still taken.
+    EXPECT_TRUE(s.AddComponent(0, audio[13].get()));
   }
 }
 
