@@ -47,8 +47,13 @@ uint8_t STI_Service::NextSCIdS() const {
 
 bool STI_Service::AddComponent(uint8_t SCIdS, STI_Component* component) {
   if (!component) return false;
-  if (m_Components.size() >= kMaxComponents && m_Components.count(SCIdS) == 0) return false;
-  if (SCIdS == kAssignSCIdS) SCIdS = NextSCIdS();
+  if (IsFull() && m_Components.count(SCIdS) == 0) return false;
+  if (SCIdS == kAssignSCIdS) {
+    // Never one that the block cannot carry.
+    const unsigned chosen = NextSCIdS();
+    if (chosen > kMaxSCIdS) return false;
+    SCIdS = static_cast<uint8_t>(chosen);
+  }
   STI_Component*& entry = m_Components[SCIdS];
   STI_Component* replaced = entry;
   entry = component;

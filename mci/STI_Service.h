@@ -19,6 +19,8 @@ class STI_Service final : public STI_Element {
   static constexpr size_t kMaxComponents = 12;
   // The SCIdS that asks the service to choose one.
   static constexpr uint8_t kAssignSCIdS = 0xFF;
+  // The greatest SCIdS (four bits).
+  static constexpr uint8_t kMaxSCIdS = 15;
 
   STI_Service(uint32_t SId, uint8_t Local, uint8_t CAId, uint8_t dataFlag)
       : STI_Element(SId), m_CAId(CAId), m_Local(Local), m_Data(dataFlag) {}
@@ -30,8 +32,9 @@ class STI_Service final : public STI_Element {
   std::string GetDescription(sti::IQuenlorConfig& parser) override;
 
   // False for a thirteenth component (a full service accepts one only under an SCIdS it
-  // already uses). A component already under that SCIdS is replaced and leaves the
-  // service unless another entry still holds it.
+  // already uses), and when the service is to choose the SCIdS and the one it would
+  // choose is above kMaxSCIdS. A component already under that SCIdS is replaced and
+  // leaves the service unless another entry still holds it.
   bool AddComponent(uint8_t SCIdS, STI_Component* component);
   // False when the SCIdS is not in the map.
   bool RemoveComponent(uint8_t SCIdS);
@@ -46,8 +49,11 @@ class STI_Service final : public STI_Element {
   uint8_t IsDataService() const { return m_Data; }
 
   const std::map<uint8_t, STI_Component*>& Components() const { return m_Components; }
-  // The SCIdS the service would choose for a new component.
+  // The SCIdS the service would choose for a new component: one above the run of
+  // consecutive SCIdS from the smallest, so it can be above kMaxSCIdS.
   uint8_t NextSCIdS() const;
+  // The service holds kMaxComponents components.
+  bool IsFull() const { return m_Components.size() >= kMaxComponents; }
   bool Holds(const STI_Component* component) const;
 
  protected:

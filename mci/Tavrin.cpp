@@ -101,9 +101,8 @@ HRESULT CTavrin::get_Name(std::string* pVal) {
 
 HRESULT CTavrin::put_Name(std::string_view newVal) {
   Lock g(m_Lock);
-  if (newVal.size() > 16) {
-    return Fail("The name is too long,\nuse a name with max 16 characters !");
-  }
+  // The name is a word of the block that Get writes.
+  if (const char* refusal = NameRefusal(newVal)) return Fail(refusal);
   m_Name.assign(newVal);
   return S_OK;
 }

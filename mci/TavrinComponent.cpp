@@ -28,6 +28,8 @@ HRESULT CheckExtDSCTy(uint16_t v) {
 }
 HRESULT CheckSCId(uint32_t v) { return v > 0xFFF ? TooBig("SCId", "[0,0xFFF]") : S_OK; }
 HRESULT CheckPA(uint32_t v) { return v > 0x3FF ? TooBig("PA", "[0,0x3FF]") : S_OK; }
+// The data-group flag is one bit of the component's line.
+HRESULT CheckDG(uint32_t v) { return v > 1 ? TooBig("DG", "[0,1]") : S_OK; }
 
 // The first failure of a list of checks.
 template <typename... Checks>
@@ -57,7 +59,7 @@ HRESULT CheckComponentRanges(uint16_t cmpId, _TE_COMPONENT type, const _TU_COMPO
       *stid = c.P.STID;
       hr = First([&] { return CheckCmpId(cmpId); }, [&] { return CheckSTID(c.P.STID); },
                  [&] { return CheckDSCTy(c.P.SCTy); }, [&] { return CheckSCId(c.P.SCId); },
-                 [&] { return CheckPA(c.P.PA); });
+                 [&] { return CheckPA(c.P.PA); }, [&] { return CheckDG(c.P.DG); });
       break;
     case _TE_COMPONENT::F:
       *stid = c.F.STID;

@@ -13,6 +13,7 @@
 // Texts are byte strings in Windows-1252. Lists of ids travel as an IdVariant holding an
 // array of 32-bit ids plus a separate 16-bit count PNumber: the caller sets PNumber to the
 // number of places it wants, the object to the number of ids it wrote.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -46,6 +47,28 @@ inline constexpr const char* kDIID__ITavrinEvents = "{4FB76CE4-2305-42E0-95CB-6A
 // The range refusals: the field's name and its range text fill the two "%s".
 inline constexpr const char* kTooBigFormat = "The %s is too big,\nuse a value in range %s !";
 inline constexpr const char* kTooSmallFormat = "The %s is too small,\nuse a value in range %s !";
+
+// The name of a configuration and the names of its FIG files are single words of the
+// configuration block: 1 to 16 characters, none of them a blank (space, tab, line feed,
+// vertical tab, form feed, carriage return, which part the words of a message), a ';'
+// (which ends a message) or a NUL (which ends a text). Every other character comes back
+// unchanged when the block is read.
+inline constexpr size_t kMaxNameLength = 16;
+inline constexpr const char* kNameTooLong =
+    "The name is too long,\nuse a name with max 16 characters !";
+inline constexpr const char* kNameTooShort =
+    "The name is too short,\nuse a name with min 1 character !";
+inline constexpr const char* kNameNotValid =
+    "The name is not valid,\nuse a name without blanks, ';' or NUL characters !";
+
+// The message that refuses the name, or nullptr when the name is good.
+inline const char* NameRefusal(std::string_view name) {
+  if (name.size() > kMaxNameLength) return kNameTooLong;
+  if (name.empty()) return kNameTooShort;
+  static constexpr std::string_view kNotInAName(" \t\n\v\f\r;\0", 8);
+  if (name.find_first_of(kNotInAName) != std::string_view::npos) return kNameNotValid;
+  return nullptr;
+}
 
 // ---------------------------------------------------------------------------------------
 // Enumerations (32-bit values). A value outside its enumeration is carried as it is.
@@ -182,7 +205,7 @@ class ITavrin {
   virtual ~ITavrin() = default;
   // The configuration's name; the empty text when none is set.
   virtual HRESULT get_Name(std::string* pVal) = 0;
-  // At most 16 characters; the empty text clears the name.
+  // A name as NameRefusal allows it; a refused name leaves the old one.
   virtual HRESULT put_Name(std::string_view newVal) = 0;
   // The configuration as a CONFDEF block.
   virtual HRESULT Get(std::string* Block) = 0;
@@ -293,6 +316,7 @@ class IMCIFigFile {
  public:
   virtual ~IMCIFigFile() = default;
   virtual HRESULT get_NFigf(uint16_t* pVal) = 0;
+  // A name as NameRefusal allows it, not yet present.
   virtual HRESULT AddFIGFile(std::string_view PName) = 0;
   virtual HRESULT RemoveFIGFile(std::string_view PName) = 0;
   virtual HRESULT RemoveFIGFiles() = 0;

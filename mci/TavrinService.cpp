@@ -14,7 +14,6 @@ using namespace detail;
 namespace {
 
 constexpr const char* kNoService = "There exists no service with this ID !";
-constexpr const char* kNameTooLong = "The name is too long,\nuse a name with max 16 characters !";
 
 HRESULT CheckRecord(uint8_t Local, uint8_t CAId) {
   if (Local > 1) return TooBig("Local", "[0,1]");
@@ -33,6 +32,11 @@ ServiceValues ValuesOf(_TE_SERVICE type, const _TU_SERVICE& s) {
 }
 
 bool KnownServiceType(_TE_SERVICE t) { return t == _TE_SERVICE::PROG || t == _TE_SERVICE::DATA; }
+
+// A programme service's SId has 16 bits in the block.
+HRESULT CheckProgrammeSId(uint32_t SId) {
+  return SId > 0xFFFF ? TooBig("SId", "[0,0xFFFF]") : S_OK;
+}
 
 }  // namespace
 
@@ -70,6 +74,9 @@ HRESULT CTavrin::AddService(uint32_t PSId, _TE_SERVICE PServiceType, _TU_SERVICE
   const bool data = PServiceType == _TE_SERVICE::DATA;
   const ServiceValues r = ValuesOf(PServiceType, PService);
   if (HRESULT hr = CheckRecord(r.Local, r.CAId); FAILED(hr)) return hr;
+  if (!data) {
+    if (HRESULT hr = CheckProgrammeSId(PSId); FAILED(hr)) return hr;
+  }
   if (m_Services.count(PSId) != 0) return Fail("There allways exists a service with this ID !");
   try {
     m_Services.emplace(PSId, std::make_unique<STI_Service>(PSId, r.Local, r.CAId, data ? 1 : 0));
@@ -87,7 +94,11 @@ HRESULT CTavrin::AddComponentToService(uint32_t PSId, uint8_t PSCIdS, uint16_t P
   if (service == m_Services.end()) return Fail(kNoService);
   const auto component = m_Components.find(PCmpId);
   if (component == m_Components.end()) return Fail("There exists no component with this ID !");
-  if (!service->second->AddComponent(PSCIdS, component->second.get())) {
+  STI_Service& s = *service->second;
+  if (!s.AddComponent(PSCIdS, component->second.get())) {
+    // A service that is not full refuses to choose an SCIdS only when the one it would
+    // choose is out of range.
+    if (PSCIdS == STI_Service::kAssignSCIdS && !s.IsFull()) return TooBig("SCIdS", "[0,0xF]");
     return Fail("Can't add the component to service !");
   }
   return S_OK;
@@ -116,6 +127,9 @@ HRESULT CTavrin::ChangeDataServiceId(uint32_t POldSId, uint32_t PNewSId) {
   Lock g(m_Lock);
   auto node = m_Services.find(POldSId);
   if (node == m_Services.end()) return Fail(kNoService);
+  if (!node->second->IsDataService()) {
+    if (HRESULT hr = CheckProgrammeSId(PNewSId); FAILED(hr)) return hr;
+  }
   if (m_Services.count(PNewSId) != 0) {
     return Fail("There exists always a service with this new ID !");
   }
@@ -260,7 +274,8 @@ HRESULT CTavrin::get_NFigf(uint16_t* pVal) {
 
 HRESULT CTavrin::AddFIGFile(std::string_view PName) {
   Lock g(m_Lock);
-  if (PName.size() > 16) return Fail(kNameTooLong);
+  // The name is a word of the block that Get writes.
+  if (const char* refusal = NameRefusal(PName)) return Fail(refusal);
   std::string name(PName);
   if (m_FigFiles.count(name) != 0) {
     return Fail("There allways exists a figfile reference with this Name !");
@@ -276,7 +291,7 @@ HRESULT CTavrin::AddFIGFile(std::string_view PName) {
 
 HRESULT CTavrin::RemoveFIGFile(std::string_view PName) {
   Lock g(m_Lock);
-  if (PName.size() > 16) return Fail(kNameTooLong);
+  if (PName.size() > kMaxNameLength) return Fail(kNameTooLong);
   const auto it = m_FigFiles.find(std::string(PName));
   if (it == m_FigFiles.end()) return Fail("There exists no figfile reference with this Name !");
   m_FigFiles.erase(it);

@@ -19,6 +19,15 @@ HRESULT NoParameter() {
 
 bool HasIds(const IdVariant& v) { return !std::holds_alternative<std::monostate>(v); }
 
+// A text crosses the bus only up to its first NUL: a name is refused here, where it is
+// still whole, with the object's own answer.
+HRESULT BadName(std::string_view name) {
+  const char* refusal = NameRefusal(name);
+  if (!refusal) return S_OK;
+  platform::SetErrorInfo(refusal, kTavrinProgId);
+  return platform::E_FAIL;
+}
+
 }  // namespace
 
 HRESULT CTavrinClient::Create(std::shared_ptr<CTavrinClient>* object, component::Runtime* runtime,
@@ -45,6 +54,7 @@ HRESULT CTavrinClient::get_Name(std::string* pVal) {
   return m_Tavrin->get_Name(pVal);
 }
 HRESULT CTavrinClient::put_Name(std::string_view newVal) {
+  if (HRESULT hr = BadName(newVal); FAILED(hr)) return hr;
   return m_Tavrin->put_Name(std::string(newVal));
 }
 HRESULT CTavrinClient::Get(std::string* Block) {
@@ -289,6 +299,7 @@ HRESULT CTavrinClient::GetMaxServCompInServ(uint8_t* PMaxNum) {
 // --- IMCIFigFile ------------------------------------------------------------------------------
 
 HRESULT CTavrinClient::AddFIGFile(std::string_view PName) {
+  if (HRESULT hr = BadName(PName); FAILED(hr)) return hr;
   return m_FigFile->AddFIGFile(std::string(PName));
 }
 HRESULT CTavrinClient::RemoveFIGFile(std::string_view PName) {

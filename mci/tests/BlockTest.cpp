@@ -1,6 +1,9 @@
 // Writing the configuration as a CONFDEF block and reading one back.
 #include <gmock/gmock.h>
 
+#include <functional>
+#include <string_view>
+
 #include "mci/tests/TavrinFixture.h"
 
 namespace vyd::mci::testing {
@@ -103,6 +106,208 @@ TEST_F(TavrinTest, SetOfGetGivesTheSameBlock) {
   ASSERT_EQ(copy->Get(&again), S_OK);
   EXPECT_EQ(again, block);
 }
+
+// --- Set(Get(x)) gives x ----------------------------------------------------------------
+//
+// Whatever configuration the object accepts, the block it writes reads back into the same
+// configuration. Each case builds a configuration and may then try operations that the
+// object must refuse when their result could not be written and read again (their
+// outcome is not looked at: what the object keeps is the configuration under test).
+// Every element of the cases is in the block: each component belongs to a service, and
+// an FIDC component's FIG stream has no rates (the block leaves the stream out and the
+// reading makes it again from the component, without rates).
+
+void BuildEveryElementKind(TavrinTest& t) {
+  ASSERT_EQ(t.T().put_Name("Every"), S_OK);
+  ASSERT_EQ(t.AddLong(1, 0, 2, 96), S_OK);
+  ASSERT_EQ(t.AddShort(2, 0, 5), S_OK);
+  ASSERT_EQ(t.AddLong(3, 1, 4, 30), S_OK);
+  ASSERT_EQ(t.AddShort(4, 1, 63), S_OK);
+  ASSERT_EQ(t.AddSub(0x100, 1), S_OK);
+  ASSERT_EQ(t.AddSub(0x101, 2), S_OK);
+  ASSERT_EQ(t.AddSub(0x102, 3), S_OK);  // no component: written
+  ASSERT_EQ(t.AddFig(0x200, 0, 0), S_OK);
+  ASSERT_EQ(t.AddFig(0x201, 8000, 4000), S_OK);
+  ASSERT_EQ(t.AddFib(0x300), S_OK);
+  ASSERT_EQ(t.AddPmc(0x400), S_OK);
+  ASSERT_EQ(t.AddPmc(0x401, 0, 0, 0, 'E', 0), S_OK);
+  ASSERT_EQ(t.AddAudio(1, 0x100, 1, 0x12), S_OK);
+  ASSERT_EQ(t.AddStreamMode(2, 0x100, 5, 0x3FF), S_OK);
+  ASSERT_EQ(t.AddPacket(3, 0x101), S_OK);
+  ASSERT_EQ(t.AddFidc(4, 0x200), S_OK);
+  ASSERT_EQ(t.AddExternal(5), S_OK);
+  ASSERT_EQ(t.AddAudio(6, 0x101), S_OK);
+  ASSERT_EQ(t.AddPacket(7, 0x100, 3, kNoExtDSCTy, 0, 0x21, 0x31, 0), S_OK);
+  ASSERT_EQ(t.AddProg(0xC001, 1, 0), S_OK);
+  ASSERT_EQ(t.AddData(0xE0000001, 0, 3), S_OK);
+  ASSERT_EQ(t.AddProg(0xC002), S_OK);
+  ASSERT_EQ(t.Put(0xC001, 0, 1), S_OK);
+  ASSERT_EQ(t.Put(0xC001, 255, 2), S_OK);
+  ASSERT_EQ(t.Put(0xE0000001, 2, 3), S_OK);
+  ASSERT_EQ(t.Put(0xE0000001, 3, 4), S_OK);
+  ASSERT_EQ(t.Put(0xE0000001, 4, 5), S_OK);
+  ASSERT_EQ(t.Put(0xE0000001, 5, 7), S_OK);
+  ASSERT_EQ(t.Put(0xC002, 0, 6), S_OK);  // the only audio component: "N"
+  ASSERT_EQ(t.Put(0xC001, 255, 5), S_OK);  // in a second service
+  ASSERT_EQ(t.T().AddFIGFile("FIGB"), S_OK);
+  ASSERT_EQ(t.T().AddFIGFile("FIGA"), S_OK);
+}
+
+void BuildSixteenCharacterNames(TavrinTest& t) {
+  ASSERT_EQ(t.T().put_Name("ABCDEFGHIJKLMNOP"), S_OK);
+  for (const char* name : {"ABCDEFGHIJKLMNOP", "abcdefghijklmnop", "FIG", "FIGA", "N", "0",
+                           "\xC4nderung-1.fig", "#$%&'()*+,-./:<=", ">?@[\\]^_`{|}~\x80\xFF",
+                           "\x01\x1F\x7F\x81\x8D\x8F\x90\x9D\xA0"}) {
+    ASSERT_EQ(t.T().AddFIGFile(name), S_OK) << name;
+  }
+}
+
+// Sixteen components under the SCIdS 0 to 15, twelve of them (a full service) in one
+// service, which also holds twelve under 4..15 in another.
+void BuildSixteenComponents(TavrinTest& t) {
+  ASSERT_EQ(t.T().put_Name("Sixteen"), S_OK);
+  ASSERT_EQ(t.AddLong(1, 0, 2, 96), S_OK);
+  ASSERT_EQ(t.AddSub(0x100, 1), S_OK);
+  ASSERT_EQ(t.AddFig(0x200, 0, 0), S_OK);
+  for (uint16_t cmp = 100; cmp < 108; ++cmp) ASSERT_EQ(t.AddAudio(cmp, 0x100), S_OK);
+  for (uint16_t cmp = 108; cmp < 112; ++cmp) ASSERT_EQ(t.AddPacket(cmp, 0x100), S_OK);
+  for (uint16_t cmp = 112; cmp < 114; ++cmp) ASSERT_EQ(t.AddFidc(cmp, 0x200), S_OK);
+  for (uint16_t cmp = 114; cmp < 116; ++cmp) ASSERT_EQ(t.AddExternal(cmp), S_OK);
+  ASSERT_EQ(t.AddProg(0xC001), S_OK);
+  ASSERT_EQ(t.AddData(0xE0000001), S_OK);
+  ASSERT_EQ(t.AddData(0xE0000002), S_OK);
+  for (uint16_t cmp = 100; cmp < 112; ++cmp) ASSERT_EQ(t.Put(0xC001, 255, cmp), S_OK);
+  for (uint8_t scids = 12; scids <= 15; ++scids) {
+    ASSERT_EQ(t.Put(0xE0000001, scids, static_cast<uint16_t>(100 + scids)), S_OK);
+  }
+  for (uint8_t scids = 4; scids <= 15; ++scids) {
+    ASSERT_EQ(t.Put(0xE0000002, scids, static_cast<uint16_t>(100 + scids)), S_OK);
+  }
+}
+
+// The least and the greatest value of every field.
+void BuildLimits(TavrinTest& t) {
+  ASSERT_EQ(t.T().put_Name("Limits"), S_OK);
+  ASSERT_EQ(t.AddLong(0, 7, 0, 4), S_OK);
+  ASSERT_EQ(t.AddLong(63, 1, 4, 864), S_OK);
+  ASSERT_EQ(t.AddShort(10, 1, 63), S_OK);
+  ASSERT_EQ(t.AddShort(11, 0, 0), S_OK);
+  ASSERT_EQ(t.AddSub(0, 0), S_OK);
+  ASSERT_EQ(t.AddSub(0xFFF, 63), S_OK);
+  ASSERT_EQ(t.AddFig(0x10, 228000, 228000), S_OK);
+  ASSERT_EQ(t.AddFib(0x11, 0, 0), S_OK);
+  ASSERT_EQ(t.AddPmc(0x12, 228000, 0, 24, 'U', 5), S_OK);
+  ASSERT_EQ(t.AddPmc(0x13, 0, 228000, 72, 'U', 1), S_OK);
+  ASSERT_EQ(t.AddPmc(0x14, 1, 1, 48, 'E', 255), S_OK);
+  ASSERT_EQ(t.AddFig(0x20, 0, 0), S_OK);
+  ASSERT_EQ(t.AddAudio(0, 0, 63, 0), S_OK);
+  ASSERT_EQ(t.AddStreamMode(9999, 0xFFF, 63, 0x3FF, 0xFFFFFFFE), S_OK);
+  ASSERT_EQ(t.AddStreamMode(1, 0, 0, 0), S_OK);
+  ASSERT_EQ(t.AddPacket(2, 0xFFF, 63, 0xFFFE, kNoSCCA, 0xFFF, 0x3FF, 1), S_OK);
+  ASSERT_EQ(t.AddPacket(3, 0, 0, 0, 0, 0, 0, 0), S_OK);
+  ASSERT_EQ(t.AddFidc(4, 0x20, 63, 63, 0x3FF, 7), S_OK);
+  ASSERT_EQ(t.AddFidc(5, 0x20, 0, 0, kNoExtDSCTy), S_OK);
+  ASSERT_EQ(t.AddExternal(6, 0xFFFF, 9999), S_OK);
+  ASSERT_EQ(t.AddExternal(7, 0, 0), S_OK);
+  ASSERT_EQ(t.AddProg(0xFFFF, 1, 7), S_OK);
+  ASSERT_EQ(t.AddProg(0x0000, 0, 0), S_OK);
+  ASSERT_EQ(t.AddData(0xFFFFFFFF, 1, 7), S_OK);
+  ASSERT_EQ(t.AddData(0x00000001, 0, 0), S_OK);
+  ASSERT_EQ(t.Put(0xFFFF, 0, 0), S_OK);
+  ASSERT_EQ(t.Put(0xFFFF, 15, 9999), S_OK);
+  ASSERT_EQ(t.Put(0xFFFF, 7, 2), S_OK);
+  ASSERT_EQ(t.Put(0x0000, 0, 1), S_OK);
+  ASSERT_EQ(t.Put(0xFFFFFFFF, 0, 3), S_OK);
+  ASSERT_EQ(t.Put(0xFFFFFFFF, 1, 4), S_OK);
+  ASSERT_EQ(t.Put(0xFFFFFFFF, 15, 5), S_OK);
+  ASSERT_EQ(t.Put(0x00000001, 14, 6), S_OK);
+  ASSERT_EQ(t.Put(0x00000001, 255, 7), S_OK);
+}
+
+struct RoundTrip {
+  const char* name;
+  std::function<void(TavrinTest&)> build;
+};
+void PrintTo(const RoundTrip& r, std::ostream* os) { *os << r.name; }
+
+// A configuration of every kind, then the attempt.
+RoundTrip WithAttempt(const char* name, std::function<void(TavrinTest&)> attempt) {
+  return {name, [attempt](TavrinTest& t) {
+            BuildEveryElementKind(t);
+            if (!::testing::Test::HasFatalFailure()) attempt(t);
+          }};
+}
+
+const RoundTrip kRoundTrips[] = {
+    {"Empty", [](TavrinTest& t) { ASSERT_EQ(t.T().put_Name("E"), S_OK); }},
+    {"EveryElementKind", BuildEveryElementKind},
+    {"SixteenCharacterNames", BuildSixteenCharacterNames},
+    {"SixteenComponentsWithSCIdS0To15", BuildSixteenComponents},
+    {"LimitsOfEveryField", BuildLimits},
+    // Names that are no single word of a block.
+    WithAttempt("NameEmpty", [](TavrinTest& t) { t.T().put_Name(""); }),
+    WithAttempt("NameWithBlank", [](TavrinTest& t) { t.T().put_Name("Two Words"); }),
+    WithAttempt("NameWithTab", [](TavrinTest& t) { t.T().put_Name("Two\tWords"); }),
+    WithAttempt("NameWithSemicolon", [](TavrinTest& t) { t.T().put_Name("Cfg;2"); }),
+    WithAttempt("NameWithNul", [](TavrinTest& t) { t.T().put_Name(std::string_view("Cfg\0X", 5)); }),
+    WithAttempt("FIGFileEmpty", [](TavrinTest& t) { t.T().AddFIGFile(""); }),
+    WithAttempt("FIGFileWithBlank", [](TavrinTest& t) { t.T().AddFIGFile("A B"); }),
+    WithAttempt("FIGFileWithLineFeed", [](TavrinTest& t) { t.T().AddFIGFile("A\nB"); }),
+    WithAttempt("FIGFileWithSemicolon", [](TavrinTest& t) { t.T().AddFIGFile("A;B"); }),
+    WithAttempt("FIGFileWithNul",
+                [](TavrinTest& t) { t.T().AddFIGFile(std::string_view("FIGB\0", 5)); }),
+    // With 5..15 taken the service would choose 16 for a component of its own choice.
+    WithAttempt("SCIdSAboveTheRun5To15",
+                [](TavrinTest& t) {
+                  ASSERT_EQ(t.AddProg(0xC003), S_OK);
+                  for (uint8_t scids = 5; scids <= 15; ++scids) {
+                    const auto cmp = static_cast<uint16_t>(20 + scids);
+                    ASSERT_EQ(t.AddAudio(cmp, 0x101), S_OK);
+                    ASSERT_EQ(t.Put(0xC003, scids, cmp), S_OK);
+                  }
+                  t.Put(0xC003, 255, 6);
+                }),
+    // The block carries the data-group flag as one bit.
+    WithAttempt("DataGroupFlag2", [](TavrinTest& t) {
+      if (t.AddPacket(8, 0x101, 4, kNoExtDSCTy, kNoSCCA, 0x22, 0x32, 2) == S_OK) {
+        t.Put(0xE0000001, 255, 8);
+      }
+    }),
+    WithAttempt("DataGroupFlagChangedTo0xFFFF",
+                [](TavrinTest& t) {
+                  _TU_COMPONENT c{};
+                  c.P = {0x100, 0, 3, kNoExtDSCTy, 0, 0x21, 0x31, 0xFFFF};
+                  t.T().ChangeComponent(7, _TE_COMPONENT::P, c);
+                }),
+    // A programme service's SId has 16 bits in the block.
+    WithAttempt("ProgrammeSIdAbove16Bits",
+                [](TavrinTest& t) {
+                  _TU_SERVICE s{};
+                  if (t.T().AddService(0x1C001, _TE_SERVICE::PROG, s) == S_OK) {
+                    t.Put(0x1C001, 255, 6);
+                  }
+                }),
+    WithAttempt("ProgrammeServiceGivenA32BitSId",
+                [](TavrinTest& t) { t.T().ChangeDataServiceId(0xC002, 0x1C002); }),
+};
+
+class RoundTripTest : public TavrinTest, public ::testing::WithParamInterface<RoundTrip> {};
+
+TEST_P(RoundTripTest, SetOfGetGivesTheConfigurationAgain) {
+  GetParam().build(*this);
+  ASSERT_FALSE(HasFatalFailure());
+  const std::string dump = Dump();
+  const std::string block = Block();
+  SCOPED_TRACE(block);
+  object = NewObject();
+  ASSERT_TRUE(object);
+  EXPECT_EQ(Outcome([&] { return T().Set(block); }), "S_OK");
+  EXPECT_EQ(Dump(), dump);
+  EXPECT_EQ(Block(), block);
+}
+
+INSTANTIATE_TEST_SUITE_P(Configurations, RoundTripTest, ::testing::ValuesIn(kRoundTrips),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TavrinTest, SCIdSOfTheOnlyAudioComponentRoundTripsWithEitherSetting) {
   for (int setting : {0, 1}) {

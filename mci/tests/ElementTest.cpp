@@ -3,6 +3,7 @@
 // and CA rule.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 
 #include "mci/STI_Channel.h"
@@ -174,25 +175,60 @@ TEST_F(ElementTest, ElementRootAndTypeCodes) {
 // --- sub-channel sizes ------------------------------------------------------------------
 
 TEST(ChannelSizeTest, UEPTableRowsOfTheStandard) {
-  // index, size, protection level, bit rate (EN 300 401, UEP sub-channel sizes)
+  // EN 300 401, sub-channel sizes for audio with unequal error protection: every row of
+  // the table that the short form indexes (index, size in CUs, protection level, bit
+  // rate in kbit/s).
   struct Row {
     int index, size, level, rate;
   };
   const Row rows[] = {
-      {0, 16, 5, 32},    {1, 21, 4, 32},    {4, 35, 1, 32},    {5, 24, 5, 48},
-      {9, 52, 1, 48},    {10, 29, 5, 56},   {13, 52, 2, 56},   {14, 32, 5, 64},
-      {18, 70, 1, 64},   {23, 84, 1, 80},   {28, 104, 1, 96},  {29, 58, 5, 112},
-      {32, 104, 2, 112}, {33, 64, 5, 128},  {37, 140, 1, 128}, {42, 168, 1, 160},
-      {47, 208, 1, 192}, {52, 232, 1, 224}, {57, 280, 1, 256}, {58, 160, 5, 320},
-      {59, 208, 4, 320}, {60, 280, 2, 320}, {61, 192, 5, 384}, {62, 280, 3, 384},
-      {63, 416, 1, 384},
+      // 32 kbit/s
+      {0, 16, 5, 32}, {1, 21, 4, 32}, {2, 24, 3, 32}, {3, 29, 2, 32}, {4, 35, 1, 32},
+      // 48 kbit/s
+      {5, 24, 5, 48}, {6, 29, 4, 48}, {7, 35, 3, 48}, {8, 42, 2, 48}, {9, 52, 1, 48},
+      // 56 kbit/s (no level 1)
+      {10, 29, 5, 56}, {11, 35, 4, 56}, {12, 42, 3, 56}, {13, 52, 2, 56},
+      // 64 kbit/s
+      {14, 32, 5, 64}, {15, 42, 4, 64}, {16, 48, 3, 64}, {17, 58, 2, 64}, {18, 70, 1, 64},
+      // 80 kbit/s
+      {19, 40, 5, 80}, {20, 52, 4, 80}, {21, 58, 3, 80}, {22, 70, 2, 80}, {23, 84, 1, 80},
+      // 96 kbit/s
+      {24, 48, 5, 96}, {25, 58, 4, 96}, {26, 70, 3, 96}, {27, 84, 2, 96}, {28, 104, 1, 96},
+      // 112 kbit/s (no level 1)
+      {29, 58, 5, 112}, {30, 70, 4, 112}, {31, 84, 3, 112}, {32, 104, 2, 112},
+      // 128 kbit/s
+      {33, 64, 5, 128}, {34, 84, 4, 128}, {35, 96, 3, 128}, {36, 116, 2, 128},
+      {37, 140, 1, 128},
+      // 160 kbit/s
+      {38, 80, 5, 160}, {39, 104, 4, 160}, {40, 116, 3, 160}, {41, 140, 2, 160},
+      {42, 168, 1, 160},
+      // 192 kbit/s
+      {43, 96, 5, 192}, {44, 116, 4, 192}, {45, 140, 3, 192}, {46, 168, 2, 192},
+      {47, 208, 1, 192},
+      // 224 kbit/s
+      {48, 116, 5, 224}, {49, 140, 4, 224}, {50, 168, 3, 224}, {51, 208, 2, 224},
+      {52, 232, 1, 224},
+      // 256 kbit/s
+      {53, 128, 5, 256}, {54, 168, 4, 256}, {55, 192, 3, 256}, {56, 232, 2, 256},
+      {57, 280, 1, 256},
+      // 320 kbit/s (levels 5, 4 and 2 only)
+      {58, 160, 5, 320}, {59, 208, 4, 320}, {60, 280, 2, 320},
+      // 384 kbit/s (levels 5, 3 and 1 only)
+      {61, 192, 5, 384}, {62, 280, 3, 384}, {63, 416, 1, 384},
   };
+  static_assert(std::size(rows) == 64);
   const auto& table = STI_Channel::UEPTable();
-  for (const Row& r : rows) {
+  ASSERT_EQ(table.size(), std::size(rows));
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    const Row& r = rows[i];
     SCOPED_TRACE(r.index);
-    EXPECT_EQ(table[r.index].size, r.size);
-    EXPECT_EQ(table[r.index].protection, r.level);
-    EXPECT_EQ(table[r.index].bitRate, r.rate);
+    ASSERT_EQ(r.index, static_cast<int>(i));
+    EXPECT_EQ(table[i].size, r.size);
+    EXPECT_EQ(table[i].protection, r.level);
+    EXPECT_EQ(table[i].bitRate, r.rate);
+    // The short form takes its size from the row.
+    EXPECT_EQ(STI_Channel::UEPSize(static_cast<uint8_t>(i)), r.size);
+    EXPECT_EQ(STI_Channel(1, 0, static_cast<uint8_t>(i)).GetSize(), r.size);
   }
   // Inside one bit rate the levels run from 5 down and the sizes grow.
   for (size_t i = 1; i < table.size(); ++i) {
@@ -277,6 +313,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReductionCase{"A4To4B96k", true, 0, 4, 48, 1, 4, 0xFF, 45},
         ReductionCase{"A4At8kStays", true, 0, 4, 4, 0, 4, 0xFF, 4},
         ReductionCase{"A4At40kStays", true, 0, 4, 20, 0, 4, 0xFF, 20},
+        // a multiple of 16 kbit/s that is no multiple of 32 stays at 4-A
+        ReductionCase{"A4At48kStays", true, 0, 4, 24, 0, 4, 0xFF, 24},
+        ReductionCase{"A4At80kStays", true, 0, 4, 40, 0, 4, 0xFF, 40},
+        ReductionCase{"A4To4B128k", true, 0, 4, 64, 1, 4, 0xFF, 60},
         // EEP set B; every non-zero option counts as set B
         ReductionCase{"B1To2", true, 1, 1, 54, 1, 2, 0xFF, 42},
         ReductionCase{"B3To4", true, 1, 3, 36, 1, 4, 0xFF, 30},
@@ -315,8 +355,8 @@ TEST_F(ServiceTest, AssignedSCIdSFollowsTheRunFromTheSmallest) {
     std::vector<uint8_t> present;
     uint8_t assigned;
   };
-  const Case cases[] = {{{}, 0}, {{0}, 1}, {{0, 1, 2, 5}, 3}, {{1, 2}, 3}, {{15}, 16},
-                        {{0, 1, 3}, 2}};
+  const Case cases[] = {{{}, 0},         {{0}, 1},  {{0, 1, 2, 5}, 3}, {{1, 2}, 3},
+                        {{0, 1, 3}, 2},    {{14}, 15}, {{7, 8, 15}, 9}};
   for (const Case& c : cases) {
     STI_Service s(0xC001, 0, 0, 0);
     uint16_t i = 0;
@@ -324,6 +364,22 @@ TEST_F(ServiceTest, AssignedSCIdSFollowsTheRunFromTheSmallest) {
     ASSERT_TRUE(s.AddComponent(0xFF, audio[13].get()));
     EXPECT_EQ(s.Components().count(c.assigned), 1u) << +c.assigned;
     EXPECT_EQ(s.Components().at(c.assigned), audio[13].get());
+  }
+}
+
+TEST_F(ServiceTest, NoSCIdSAbove15IsAssigned) {
+  // The run from the smallest ends at 15: the service would choose 16.
+  for (const std::vector<uint8_t>& present :
+       {std::vector<uint8_t>{15}, std::vector<uint8_t>{5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}}) {
+    STI_Service s(0xC001, 0, 0, 0);
+    uint16_t i = 0;
+    for (uint8_t scids : present) ASSERT_TRUE(s.AddComponent(scids, audio[i++].get()));
+    EXPECT_EQ(s.NextSCIdS(), 16);
+    EXPECT_FALSE(s.AddComponent(0xFF, audio[13].get()));
+    EXPECT_EQ(s.Components().size(), present.size());
+    EXPECT_EQ(audio[13]->GetReferrerCount(), 0);
+    // A free SCIdS of the caller's choice is still taken.
+    EXPECT_TRUE(s.AddComponent(0, audio[13].get()));
   }
 }
 

@@ -23,7 +23,7 @@ TEST_F(TavrinTest, EdgeValuesThatAreAccepted) {
   EXPECT_EQ(Outcome([&] { return AddFib(1, 0, 228000); }), "S_OK");
   EXPECT_EQ(Outcome([&] { return AddPmc(2, 0, 0, 0, 'E', 0); }), "S_OK");
   EXPECT_EQ(Outcome([&] { return AddPmc(3, 0, 0, 72, 'U', 5); }), "S_OK");
-  EXPECT_EQ(Outcome([&] { return AddPacket(9999, 0xFFF, 63, 0x500, 0, 0xFFF, 0x3FF, 0xFFFF); }),
+  EXPECT_EQ(Outcome([&] { return AddPacket(9999, 0xFFF, 63, 0x500, 0, 0xFFF, 0x3FF, 1); }),
             "S_OK");
   EXPECT_EQ(Outcome([&] { return AddPacket(1, 0xFFF, 1, 0xFFFF); }), "S_OK");
   EXPECT_EQ(Outcome([&] { return AddStreamMode(2, 0xFFF, 63, 0xFFFF); }), "S_OK");
@@ -414,20 +414,19 @@ TEST_F(TavrinTest, FIGFileNamesInCodeUnitOrder) {
   ASSERT_EQ(T().GetFIGFiles(&names), S_OK);
   EXPECT_EQ(names, "");
   for (const char* n : {"B", "A", "a", "AB", "\x80uro", "Z"}) ASSERT_EQ(T().AddFIGFile(n), S_OK);
-  ASSERT_EQ(T().AddFIGFile(""), S_OK);
   ASSERT_EQ(T().GetFIGFiles(&names), S_OK);
-  // The euro sign (U+20AC) sorts after every Latin letter.
-  EXPECT_EQ(names, "\nA\nAB\nB\nZ\na\n\x80uro");
+  // A prefix first; the euro sign (U+20AC) sorts after every Latin letter.
+  EXPECT_EQ(names, "A\nAB\nB\nZ\na\n\x80uro");
   ASSERT_EQ(T().RemoveFIGFile("AB"), S_OK);
   uint16_t n = 0;
   T().get_NFigf(&n);
-  EXPECT_EQ(n, 6);
+  EXPECT_EQ(n, 5);
   ASSERT_EQ(T().RemoveFIGFiles(), S_OK);
   T().get_NFigf(&n);
   EXPECT_EQ(n, 0);
 }
 
-TEST_F(TavrinTest, NameIsEmptyAtFirstAndClearedByTheEmptyText) {
+TEST_F(TavrinTest, NameIsEmptyAtFirstAndNotClearedByTheEmptyText) {
   std::string name = "x";
   ASSERT_EQ(T().get_Name(&name), S_OK);
   EXPECT_EQ(name, "");
@@ -438,9 +437,11 @@ TEST_F(TavrinTest, NameIsEmptyAtFirstAndClearedByTheEmptyText) {
             "The name is too long,\nuse a name with max 16 characters !");
   ASSERT_EQ(T().get_Name(&name), S_OK);
   EXPECT_EQ(name, "Cfg1");
-  ASSERT_EQ(T().put_Name(""), S_OK);
+  // The block needs a name: the empty text is refused and the name stays.
+  EXPECT_EQ(Outcome([&] { return T().put_Name(""); }),
+            "The name is too short,\nuse a name with min 1 character !");
   ASSERT_EQ(T().get_Name(&name), S_OK);
-  EXPECT_EQ(name, "");
+  EXPECT_EQ(name, "Cfg1");
 }
 
 #ifndef VYD_MCI_OVER_BUS

@@ -13,6 +13,9 @@ struct Refusal {
   const char* name;
   Op op;
   std::string message;
+  // Run on the configuration of every kind before the refused operation, when a case
+  // needs more than that configuration.
+  Op prepare = nullptr;
 };
 void PrintTo(const Refusal& r, std::ostream* os) { *os << r.name; }
 
@@ -52,9 +55,10 @@ _TU_COMPONENT S(uint16_t stid, uint8_t dscty = 0, uint16_t ext = kNoExtDSCTy) {
   c.S = {stid, 0, dscty, ext, kNoSCCA};
   return c;
 }
-_TU_COMPONENT P(uint16_t stid, uint8_t dscty = 0, uint16_t scid = 0, uint16_t pa = 0) {
+_TU_COMPONENT P(uint16_t stid, uint8_t dscty = 0, uint16_t scid = 0, uint16_t pa = 0,
+                uint16_t dg = 0) {
   _TU_COMPONENT c{};
-  c.P = {stid, 0, dscty, kNoExtDSCTy, kNoSCCA, scid, pa, 0};
+  c.P = {stid, 0, dscty, kNoExtDSCTy, kNoSCCA, scid, pa, dg};
   return c;
 }
 _TU_COMPONENT F(uint16_t stid, uint8_t fidc = 0, uint8_t dscty = 0, uint16_t ext = kNoExtDSCTy) {
@@ -88,12 +92,38 @@ const std::string kMem = "Not enough momory in the parameter !";
 const std::string kParam = "Error in the parameter !";
 const std::string kIds = "Not enough Ids !";
 const std::string kLongName = "The name is too long,\nuse a name with max 16 characters !";
+const std::string kShortName = "The name is too short,\nuse a name with min 1 character !";
+const std::string kBadName =
+    "The name is not valid,\nuse a name without blanks, ';' or NUL characters !";
+
+// A programme service 0xC002 whose components (20, 21, ... on stream 0x101) stand under
+// the SCIdS first, first + 1, ... 15.
+HRESULT ServiceUpToSCIdS15(TavrinTest& f, uint8_t first) {
+  HRESULT hr = f.AddProg(0xC002);
+  for (uint8_t scids = first; scids <= 15 && hr == S_OK; ++scids) {
+    const uint16_t cmp = static_cast<uint16_t>(20 + scids - first);
+    hr = f.AddAudio(cmp, 0x101);
+    if (hr == S_OK) hr = f.Put(0xC002, scids, cmp);
+  }
+  return hr;
+}
 
 const Refusal kRefusals[] = {
     // ITavrin
     {"NameTooLong", [](auto&, IMCIConfiguration& t) { return t.put_Name("ABCDEFGHIJKLMNOPQ"); }, kLongName},
     {"SetGarbage", [](auto&, IMCIConfiguration& t) { return t.Set("no block at all"); },
      "Failed to read the config !"},
+    // A name is one word of the block: no blank, no ';' that would end the message, no
+    // NUL that would end the text.
+    {"NameEmpty", [](auto&, IMCIConfiguration& t) { return t.put_Name(""); }, kShortName},
+    {"NameWithBlank", [](auto&, IMCIConfiguration& t) { return t.put_Name("My Cfg"); }, kBadName},
+    {"NameWithTab", [](auto&, IMCIConfiguration& t) { return t.put_Name("My\tCfg"); }, kBadName},
+    {"NameWithLineFeed", [](auto&, IMCIConfiguration& t) { return t.put_Name("Cfg\n"); }, kBadName},
+    {"NameWithSemicolon", [](auto&, IMCIConfiguration& t) { return t.put_Name("Cfg;1"); }, kBadName},
+    {"NameWithNul",
+     [](auto&, IMCIConfiguration& t) { return t.put_Name(std::string_view("Cfg\0X", 5)); }, kBadName},
+    {"NameTooLongBeforeBlank",
+     [](auto&, IMCIConfiguration& t) { return t.put_Name("ABCDEFGH IJKLMNOP"); }, kLongName},
 
     // IMCISubChannel
     {"AddSubChIdFirst",
@@ -311,6 +341,17 @@ const Refusal kRefusals[] = {
     {"AddPPA",
      [](auto&, IMCIConfiguration& t) { return t.AddComponent(9, _TE_COMPONENT::P, P(0x100, 1, 1, 0x400)); },
      TooBigText("PA", "[0,0x3FF]")},
+    {"AddPDG",
+     [](auto&, IMCIConfiguration& t) { return t.AddComponent(9, _TE_COMPONENT::P, P(0x100, 1, 1, 1, 2)); },
+     TooBigText("DG", "[0,1]")},
+    {"AddPPABeforeDG",
+     [](auto&, IMCIConfiguration& t) {
+       return t.AddComponent(9, _TE_COMPONENT::P, P(0x100, 1, 1, 0x400, 2));
+     },
+     TooBigText("PA", "[0,0x3FF]")},
+    {"AddPDGBeforeStream",
+     [](auto&, IMCIConfiguration& t) { return t.AddComponent(9, _TE_COMPONENT::P, P(0x999, 1, 1, 1, 0xFFFF)); },
+     TooBigText("DG", "[0,1]")},
     {"AddPTaken", [](auto&, IMCIConfiguration& t) { return t.AddComponent(3, _TE_COMPONENT::P, P(0x100)); },
      "There allways exists a component with this ID !"},
     {"AddFFIDCIdBeforeDSCTy",
@@ -363,6 +404,9 @@ const Refusal kRefusals[] = {
     {"ChangePRange",
      [](auto&, IMCIConfiguration& t) { return t.ChangeComponent(3, _TE_COMPONENT::P, P(0x101, 1, 1, 0x400)); },
      TooBigText("PA", "[0,0x3FF]")},
+    {"ChangePDG",
+     [](auto&, IMCIConfiguration& t) { return t.ChangeComponent(3, _TE_COMPONENT::P, P(0x101, 1, 1, 1, 2)); },
+     TooBigText("DG", "[0,1]")},
     {"ChangePNotSub", [](auto&, IMCIConfiguration& t) { return t.ChangeComponent(3, _TE_COMPONENT::P, P(0x300)); },
      "The stream is not a channel-stream !"},
     {"ChangePOnAudio", [](auto&, IMCIConfiguration& t) { return t.ChangeComponent(1, _TE_COMPONENT::P, P(0x100)); },
@@ -424,6 +468,15 @@ const Refusal kRefusals[] = {
      TooBigText("Local", "[0,1]")},
     {"AddServiceCAId", [](auto&, IMCIConfiguration& t) { return t.AddService(0x1234, _TE_SERVICE::DATA, Svc(1, 8)); },
      TooBigText("CAId", "[0,7]")},
+    {"AddProgServiceSIdAbove16Bits",
+     [](auto&, IMCIConfiguration& t) { return t.AddService(0x1C002, _TE_SERVICE::PROG, Svc(0, 0)); },
+     TooBigText("SId", "[0,0xFFFF]")},
+    {"AddProgServiceLocalBeforeSId",
+     [](auto&, IMCIConfiguration& t) { return t.AddService(0x1C002, _TE_SERVICE::PROG, Svc(2, 0)); },
+     TooBigText("Local", "[0,1]")},
+    {"AddProgServiceSIdBeforePresence",
+     [](auto&, IMCIConfiguration& t) { return t.AddService(0xE0000001, _TE_SERVICE::PROG, Svc(0, 0)); },
+     TooBigText("SId", "[0,0xFFFF]")},
     {"AddServiceTakenByOtherKind",
      [](auto&, IMCIConfiguration& t) { return t.AddService(0xC001, _TE_SERVICE::DATA, Svc(0, 0)); },
      "There allways exists a service with this ID !"},
@@ -433,6 +486,13 @@ const Refusal kRefusals[] = {
      TooBigText("SCIdS", "[0,0xF]")},
     {"PutCmpId", [](auto&, IMCIConfiguration& t) { return t.AddComponentToService(0x1234, 255, 10000); },
      TooBigText("CmpId", "[0,9999]")},
+    // The service would choose 16, one above the run 5..15.
+    {"PutAssignsNoSCIdSAbove15", [](auto&, IMCIConfiguration& t) { return t.AddComponentToService(0xC002, 255, 6); },
+     TooBigText("SCIdS", "[0,0xF]"), [](TavrinTest& f, auto&) { return ServiceUpToSCIdS15(f, 5); }},
+    // Twelve components under 4..15: the full service refuses first.
+    {"PutIntoAFullServiceBeforeItsSCIdS",
+     [](auto&, IMCIConfiguration& t) { return t.AddComponentToService(0xC002, 255, 6); },
+     "Can't add the component to service !", [](TavrinTest& f, auto&) { return ServiceUpToSCIdS15(f, 4); }},
     {"PutNoService", [](auto&, IMCIConfiguration& t) { return t.AddComponentToService(0x1234, 1, 99); }, kNoSvc},
     {"PutNoComponent", [](auto&, IMCIConfiguration& t) { return t.AddComponentToService(0xC001, 1, 99); },
      kNoCmp},
@@ -447,6 +507,14 @@ const Refusal kRefusals[] = {
      "There exists no component in this service with this SCIdS !"},
     {"ChangeDataSIdMissing", [](auto&, IMCIConfiguration& t) { return t.ChangeDataServiceId(0x1234, 0x1235); },
      kNoSvc},
+    {"ChangeDataSIdOfProgServiceAbove16Bits",
+     [](auto&, IMCIConfiguration& t) { return t.ChangeDataServiceId(0xC001, 0x1C002); },
+     TooBigText("SId", "[0,0xFFFF]")},
+    {"ChangeDataSIdOfProgServiceRangeBeforePresence",
+     [](auto&, IMCIConfiguration& t) { return t.ChangeDataServiceId(0xC001, 0xE0000001); },
+     TooBigText("SId", "[0,0xFFFF]")},
+    {"ChangeDataSIdMissingBeforeRange",
+     [](auto&, IMCIConfiguration& t) { return t.ChangeDataServiceId(0x1234, 0x1C002); }, kNoSvc},
     {"ChangeDataSIdTaken", [](auto&, IMCIConfiguration& t) { return t.ChangeDataServiceId(0xE0000001, 0xC001); },
      "There exists always a service with this new ID !"},
     {"ChangeDataSIdSame",
@@ -486,6 +554,19 @@ const Refusal kRefusals[] = {
 
     // IMCIFigFile
     {"AddFIGFileLong", [](auto&, IMCIConfiguration& t) { return t.AddFIGFile("ABCDEFGHIJKLMNOPQ"); }, kLongName},
+    {"AddFIGFileEmpty", [](auto&, IMCIConfiguration& t) { return t.AddFIGFile(""); }, kShortName},
+    {"AddFIGFileWithBlank", [](auto&, IMCIConfiguration& t) { return t.AddFIGFile("A B"); }, kBadName},
+    {"AddFIGFileWithCarriageReturn", [](auto&, IMCIConfiguration& t) { return t.AddFIGFile("FIGC\r"); },
+     kBadName},
+    {"AddFIGFileWithFormFeed", [](auto&, IMCIConfiguration& t) { return t.AddFIGFile("\fFIGC"); }, kBadName},
+    {"AddFIGFileWithVerticalTab", [](auto&, IMCIConfiguration& t) { return t.AddFIGFile("FI\vGC"); },
+     kBadName},
+    {"AddFIGFileWithSemicolon", [](auto&, IMCIConfiguration& t) { return t.AddFIGFile("FIG;C"); }, kBadName},
+    // The written name ends at the NUL: next to "FIGB" it would be one name twice.
+    {"AddFIGFileWithNul",
+     [](auto&, IMCIConfiguration& t) { return t.AddFIGFile(std::string_view("FIGB\0", 5)); }, kBadName},
+    {"AddFIGFileTooLongBeforeBlank",
+     [](auto&, IMCIConfiguration& t) { return t.AddFIGFile("ABCDEFGH IJKLMNOP"); }, kLongName},
     {"AddFIGFilePresent", [](auto&, IMCIConfiguration& t) { return t.AddFIGFile("FIGA"); },
      "There allways exists a figfile reference with this Name !"},
     {"RemoveFIGFileLong", [](auto&, IMCIConfiguration& t) { return t.RemoveFIGFile("ABCDEFGHIJKLMNOPQ"); },
@@ -498,6 +579,9 @@ class RefusalTest : public TavrinTest, public ::testing::WithParamInterface<Refu
 
 TEST_P(RefusalTest, MessageAndNothingChanged) {
   BuildEveryKind();
+  if (GetParam().prepare) {
+    ASSERT_EQ(GetParam().prepare(*this, T()), S_OK);
+  }
   const std::string before = Dump();
   const std::string block = Block();
   EXPECT_EQ(Outcome([&] { return GetParam().op(*this, T()); }), GetParam().message);

@@ -23,6 +23,7 @@
 #include "platform/component/testing/PrivateBus.h"
 #define TavrinTest TavrinOverBusTest
 #define RefusalTest RefusalOverBusTest
+#define RoundTripTest RoundTripOverBusTest
 #endif
 
 namespace vyd::mci::testing {
