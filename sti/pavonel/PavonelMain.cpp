@@ -24,7 +24,7 @@ namespace component = vyd::component;
 HRESULT MakeController(std::shared_ptr<component::IUnknown>* object) {
   vyd::platform::SetApplicationTitle("Pavonel");
   vyd::platform::InstallMessageService();
-  auto controller = std::make_shared<vyd::sti::CPavonel>();
+  auto controller = vyd::sti::CPavonel::Create();
   vyd::sti::CPavonel* raw = controller.get();
   // Exit: the object's shutdown, then the server ends at once, whatever clients are
   // still connected.
