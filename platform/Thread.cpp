@@ -23,6 +23,12 @@ std::string CurrentThreadName() {
 
 WorkerThread::~WorkerThread() {
   if (!thread_.joinable()) return;
+  // Destroyed by its own thread (whose body held the owner's last reference): it ends
+  // right after.
+  if (thread_.get_id() == std::this_thread::get_id()) {
+    thread_.detach();
+    return;
+  }
   if (!Join(2000)) {
     LogLine(LogLevel::Error, "thread '" + name_ + "' did not end within 2000 ms; left to end on its own");
     thread_.detach();

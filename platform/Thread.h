@@ -24,7 +24,8 @@ class WorkerThread {
   WorkerThread() = default;
   WorkerThread(std::string name, std::function<void()> body) { Start(std::move(name), std::move(body)); }
   // A thread still running at destruction is waited for 2000 ms, then left to end on
-  // its own (detached), so that a stuck thread never hangs its owner.
+  // its own (detached), so that a stuck thread never hangs its owner. Destroyed from its
+  // own thread, it is detached at once.
   ~WorkerThread();
   WorkerThread(const WorkerThread&) = delete;
   WorkerThread& operator=(const WorkerThread&) = delete;

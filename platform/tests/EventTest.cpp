@@ -2,9 +2,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
+#include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/Event.h"
+#include "platform/Log.h"
 #include "platform/Thread.h"
 
 namespace vyd::platform {
@@ -129,6 +134,37 @@ TEST(WorkerThread, NamesAreCutAndJoinsAreBounded) {
   EXPECT_TRUE(t.Join(5000));
   EXPECT_EQ(seen, "VeryLongThreadN");
   EXPECT_FALSE(t.Running());
+}
+
+// The owner of a thread whose body holds the owner's last reference goes on that thread;
+// the thread is then detached without complaint.
+TEST(WorkerThread, DestroyedFromItsOwnThreadIsDetachedQuietly) {
+  struct Witness {
+    std::shared_ptr<Event> gone = std::make_shared<Event>(Event::Kind::Manual);
+    ~Witness() { gone->Set(); }
+  };
+  struct Owner {
+    Witness witness;  // goes after the thread
+    WorkerThread thread;
+  };
+  std::mutex m;
+  std::vector<std::string> lines;
+  SetLogSink([&](LogLevel, const std::string& line) {
+    std::lock_guard<std::mutex> g(m);
+    lines.push_back(line);
+  });
+  auto release = std::make_shared<Event>(Event::Kind::Manual);
+  std::shared_ptr<Event> gone;
+  {
+    auto owner = std::make_shared<Owner>();
+    gone = owner->witness.gone;
+    owner->thread.Start("self", [owner, release] { release->Wait(5000); });
+  }
+  release->Set();
+  EXPECT_TRUE(gone->Wait(5000));
+  SetLogSink({});
+  std::lock_guard<std::mutex> g(m);
+  EXPECT_TRUE(lines.empty()) << lines.front();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "sti/pavonel/Pavonel.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "common/Format.h"
 #include "platform/Log.h"
@@ -323,7 +324,18 @@ class CPavonel::ParserSink final : public _IQuenlorEvents,
 // ---------------------------------------------------------------------------------------
 // Life
 
-CPavonel::CPavonel(platform::Clock* clock) : m_Clock(clock) {
+std::shared_ptr<CPavonel> CPavonel::Create(platform::Clock* clock) {
+  // The threads share the object itself; the clients share a handle whose last copy
+  // stops the threads, then lets go of the object, which goes with its last thread.
+  auto object = std::make_shared<CPavonel>(Key{}, clock);
+  CPavonel* raw = object.get();
+  return std::shared_ptr<CPavonel>(raw, [object](CPavonel* p) mutable {
+    p->FinalRelease();
+    object.reset();
+  });
+}
+
+CPavonel::CPavonel(Key, platform::Clock* clock) : m_Clock(clock) {
   m_Socket.clock = clock;
   m_ParserFactory = [] { return std::make_shared<CQuenlor>(); };
 }
@@ -337,7 +349,7 @@ HRESULT CPavonel::FinalConstruct() {
   m_StopEvent.Reset();
   m_PauseEvent.Reset();
   m_StatusStopEvent.Reset();
-  m_StatusThread.Start("PavonelStatus", [this] { StatusThreadProc(); });
+  m_StatusThread.Start("PavonelStatus", [self = shared_from_this()] { self->StatusThreadProc(); });
   return S_OK;
 }
 
@@ -358,6 +370,13 @@ bool CPavonel::FinalRelease() {
   {
     std::lock_guard<std::recursive_mutex> g(m_FrameQueueLock);
     m_FrameQueue.clear();
+  }
+  {
+    std::lock_guard<std::mutex> g(m_ReceivedLock);
+    if (!m_Received.empty())
+      platform::LogLine(platform::LogLevel::Warning,
+                        Format("Pavonel: %u received messages were not delivered before the end",
+                               static_cast<unsigned>(m_Received.size())));
   }
   return ended;
 }
@@ -423,23 +442,74 @@ void CPavonel::FrameOutThreadProc(ThreadChain::Link& link) {
 void CPavonel::ReceiveThreadProc(ThreadChain::Link& link) {
   for (;;) {
     if (platform::WaitForAny({&m_StopEvent, &m_PauseEvent}, m_ReceiveElapseTime) != platform::kWaitTimeout) return;
-    ZNT_AppRecord record;
-    if (ZNT_read_msg(&m_Socket, &record) <= 0) continue;
-    // without its closing ';'
-    std::string message(record.text, static_cast<size_t>(record.textLength - 1));
+    if (!ClaimReceived()) continue;
     link.HandOver();
-    if (!link.AwaitTurn({&m_StopEvent, &m_PauseEvent})) return;
+    if (!link.AwaitTurn({&m_StopEvent, &m_PauseEvent})) {
+      // Stopped before its turn: the message stays held for the next receive thread.
+      UnclaimReceived();
+      return;
+    }
+    std::string message;
+    if (!TakeReceived(&message)) return;
     ParseMessage(message);
     Raise<_ISTI_LogicalEvents>([&](_ISTI_LogicalEvents& s) { s.Receive(message); });
     return;
   }
 }
 
+std::string CPavonel::ReceivedText(const ZNT_AppRecord& record) {
+  std::string text(record.text, static_cast<size_t>(std::clamp<int>(record.textLength, 0, kZntRecordTextArea - 1)));
+  // A message of 255 characters without a ';' keeps all of them.
+  if (!text.empty() && text.back() == ';') text.pop_back();
+  return text;
+}
+
+bool CPavonel::ClaimReceived() {
+  std::lock_guard<std::mutex> g(m_ReceivedLock);
+  if (m_ReceivedClaimed >= kMaxWaitingReceives) return false;
+  if (m_Received.size() <= m_ReceivedClaimed) {
+    ZNT_AppRecord record;
+    if (ZNT_read_msg(&m_Socket, &record) <= 0) return false;
+    m_Received.push_back(ReceivedText(record));
+  }
+  ++m_ReceivedClaimed;
+  return true;
+}
+
+void CPavonel::UnclaimReceived() {
+  std::lock_guard<std::mutex> g(m_ReceivedLock);
+  if (m_ReceivedClaimed > 0) --m_ReceivedClaimed;
+}
+
+bool CPavonel::TakeReceived(std::string* message) {
+  // Turns come in the order of the claims, so the oldest held message is this thread's.
+  std::lock_guard<std::mutex> g(m_ReceivedLock);
+  if (m_ReceivedClaimed > 0) --m_ReceivedClaimed;
+  if (m_Received.empty()) return false;
+  *message = std::move(m_Received.front());
+  m_Received.pop_front();
+  return true;
+}
+
+void CPavonel::HoldTransportMessages() {
+  std::lock_guard<std::mutex> g(m_ReceivedLock);
+  std::lock_guard<std::recursive_mutex> t(ZNT_lock());
+  ZNT_AppRecord record;
+  while (ZNT_read_msg(&m_Socket, &record) > 0) m_Received.push_back(ReceivedText(record));
+  const int rest = RingUsed(m_Socket.recvWrite, m_Socket.recvRead, kZntReceiveFifoSize);
+  if (rest > 0)
+    platform::LogLine(platform::LogLevel::Warning,
+                      Format("Pavonel: %d received characters of an incomplete message are dropped with the link", rest));
+}
+
 void CPavonel::ParseMessage(const std::string& message) {
   std::lock_guard<std::recursive_mutex> g(m_ParseLock);
-  if (!m_Parser.created) return;
+  // The parser stays alive for the whole parse, also when a client's handler closes the
+  // link (and so releases the parser link) from within it.
+  const ParserLink link = m_Parser;
+  if (!link.created) return;
   _ParseResult result = FOUND;
-  m_Parser.quenlor->Parse(message, &result);
+  link.quenlor->Parse(message, &result);
 }
 
 void CPavonel::DataLinkThreadProc() {
@@ -491,9 +561,15 @@ HRESULT CPavonel::Init(int16_t PLocalPort, int16_t PForeignPort, int16_t PMode, 
   if (PRepeat < 0 || PRepeat > kMaxRepeats)
     return platform::Error(Format("The repeat count %d is outside the range 0 to %d.", PRepeat, kMaxRepeats),
                            E_INVALIDARG);
+  if (PTimeOutCount < kMinTimeOutCount)
+    return platform::Error(Format("The time-out count %d is outside the range %d to %d.", PTimeOutCount,
+                                  kMinTimeOutCount, std::numeric_limits<int16_t>::max()),
+                           E_INVALIDARG);
   std::lock_guard<std::recursive_mutex> control(m_ControlLock);
   if (m_Released) return S_OK;
   StopLinkThreads();
+  // Messages acknowledged to the peer and not read yet are kept, as the queues are.
+  HoldTransportMessages();
   m_MaxPacketSize = PPDU_Size;
   ZNT_init_socket(&m_Socket, PLocalPort, PForeignPort, PMode, PRepeat, PTimeOutCount);
   return S_OK;
@@ -548,12 +624,15 @@ HRESULT CPavonel::Open() {
     platform::AfxMessageBox(kParserCreationFailed);
     return S_OK;
   }
-  if (!m_FrameOutChain.Running()) m_FrameOutChain.Start([this](ThreadChain::Link& l) { FrameOutThreadProc(l); });
-  if (!m_SendThread.Running()) m_SendThread.Start("PavonelSend", [this] { SendThreadProc(); });
+  // Every thread body holds the object.
+  const std::shared_ptr<CPavonel> self = shared_from_this();
+  if (!m_FrameOutChain.Running()) m_FrameOutChain.Start([self](ThreadChain::Link& l) { self->FrameOutThreadProc(l); });
+  if (!m_SendThread.Running()) m_SendThread.Start("PavonelSend", [self] { self->SendThreadProc(); });
   if (mode == kZntModeAcknowledged) {
-    if (!m_ReceiveChain.Running()) m_ReceiveChain.Start([this](ThreadChain::Link& l) { ReceiveThreadProc(l); });
-    if (!m_DataLinkThread.Running()) m_DataLinkThread.Start("PavonelDataLink", [this] { DataLinkThreadProc(); });
-    if (!m_AckTimeOutThread.Running()) m_AckTimeOutThread.Start("PavonelAckTime", [this] { AckTimeOutThreadProc(); });
+    if (!m_ReceiveChain.Running()) m_ReceiveChain.Start([self](ThreadChain::Link& l) { self->ReceiveThreadProc(l); });
+    if (!m_DataLinkThread.Running()) m_DataLinkThread.Start("PavonelDataLink", [self] { self->DataLinkThreadProc(); });
+    if (!m_AckTimeOutThread.Running())
+      m_AckTimeOutThread.Start("PavonelAckTime", [self] { self->AckTimeOutThreadProc(); });
   }
   return S_OK;
 }
@@ -585,6 +664,10 @@ HRESULT CPavonel::get_SendElapseTime(uint32_t* pVal) {
 }
 
 HRESULT CPavonel::put_SendElapseTime(uint32_t newVal) {
+  if (newVal < kMinSendElapseTime)
+    return platform::Error(Format("The send period %u ms is outside the range %u to %u ms.", newVal, kMinSendElapseTime,
+                                  std::numeric_limits<uint32_t>::max()),
+                           E_INVALIDARG);
   m_SendElapseTime = newVal;
   return S_OK;
 }
@@ -600,6 +683,14 @@ HRESULT CPavonel::get_SocketState(int16_t* pVal) {
 
 HRESULT CPavonel::ReceiveIt(const std::string& PMessage) {
   std::lock_guard<std::recursive_mutex> g(m_FrameQueueLock);
+  if (m_FrameQueue.size() >= kMaxQueuedFrames) {
+    // A relay faster than the data-link thread: the frame is lost like one lost on the
+    // line, and the peer's time-out sends it again.
+    platform::LogLine(platform::LogLevel::Warning,
+                      Format("Pavonel: the queue of received frames is full (%u frames); a frame of %u characters is dropped",
+                             static_cast<unsigned>(kMaxQueuedFrames), static_cast<unsigned>(PMessage.size())));
+    return S_OK;
+  }
   m_FrameQueue.push_back(PMessage);
   return S_OK;
 }
@@ -749,6 +840,11 @@ std::vector<std::string> CPavonel::QueuedTexts() {
 size_t CPavonel::QueuedFrames() {
   std::lock_guard<std::recursive_mutex> g(m_FrameQueueLock);
   return m_FrameQueue.size();
+}
+
+size_t CPavonel::HeldMessages() {
+  std::lock_guard<std::mutex> g(m_ReceivedLock);
+  return m_Received.size();
 }
 
 bool CPavonel::ParserCreated() {

@@ -17,6 +17,19 @@
 // SendIt events keep the order of the frames and never overlap; so do the parses and
 // the Receive events of consecutive messages. Every join has a bound (5000 ms).
 //
+// Every thread body holds a reference to the object, so the object outlives a thread
+// that a bounded join has given up on (one stuck in a client's handler): the object is
+// made by Create, whose handle runs FinalRelease when the last client lets it go, and is
+// destroyed once the last of its threads has ended.
+//
+// A received message leaves the transport only into the controller's hold, where it
+// waits for its receive thread's turn; at most kMaxWaitingReceives messages (and so
+// receive threads) wait at a time, the rest stay in the transport, which refuses frames
+// it has no room for (the peer sends them again after its time-out). The hold outlives
+// a stop or pause of the threads, and Init takes the complete messages still in the
+// transport into it before it resets the socket: a message acknowledged to the peer is
+// delivered when the receive threads run again.
+//
 // Locks: the send-queue lock, the frame-queue lock and the parse lock, each held only for
 // the steps that need it; a queue lock may be held while the transport lock is taken,
 // never the reverse; the parse lock may be held while the send-queue lock is taken.
@@ -62,6 +75,15 @@ inline constexpr int16_t kDefaultPduSize = 128;
 inline constexpr int16_t kMaxRepeats = 9;
 // The bound of every join of a worker thread.
 inline constexpr uint32_t kJoinBoundMs = 5000;
+// The shortest send period in milliseconds (0 would keep the send thread spinning).
+inline constexpr uint32_t kMinSendElapseTime = 1;
+// The time-out count: at least one tick (0 or less would wrap the counter).
+inline constexpr int16_t kMinTimeOutCount = 1;
+// The most received messages (and receive threads) that wait for their turn at a time.
+inline constexpr size_t kMaxWaitingReceives = 4;
+// The most received frame texts queued for the data-link thread (which takes one per
+// 25 ms); further ones are dropped and logged.
+inline constexpr size_t kMaxQueuedFrames = 128;
 
 // The icon of the controller's process, as the status thread drives it.
 class IStatusDisplay {
@@ -72,7 +94,8 @@ class IStatusDisplay {
   virtual void SetAnimated(bool animated) = 0;
 };
 
-class CPavonel final : public ISTI_Logical,
+class CPavonel final : public std::enable_shared_from_this<CPavonel>,
+                       public ISTI_Logical,
                        public ISTI_LogicalAction,
                        public ISTI_LogicalConfig,
                        public ISTI_LogicalFigFile,
@@ -94,9 +117,17 @@ class CPavonel final : public ISTI_Logical,
   // Where the parser comes from (a test may put a failing one in place).
   using ParserFactory = std::function<std::shared_ptr<CQuenlor>()>;
 
-  // clock: the local time of the status texts and the seed of the transport's numbers
-  // (nullptr: the process clock).
-  explicit CPavonel(platform::Clock* clock = nullptr);
+  // The only way to make a controller. clock: the local time of the status texts and the
+  // seed of the transport's numbers (nullptr: the process clock). When the last copy of
+  // the handle goes, FinalRelease runs; the object itself goes when its last thread has
+  // ended.
+  static std::shared_ptr<CPavonel> Create(platform::Clock* clock = nullptr);
+
+  class Key {
+    friend class CPavonel;
+    Key() = default;
+  };
+  CPavonel(Key, platform::Clock* clock);
   // Runs FinalRelease unless it has run.
   ~CPavonel() override;
   CPavonel(const CPavonel&) = delete;
@@ -209,6 +240,8 @@ class CPavonel final : public ISTI_Logical,
   size_t QueuedRecords();
   std::vector<std::string> QueuedTexts();
   size_t QueuedFrames();
+  // Received messages taken from the transport and not yet delivered.
+  size_t HeldMessages();
   bool ParserCreated();
   bool ThreadRunning(const char* which);
   uint64_t FrameOutThreadsStarted() const { return m_FrameOutChain.ThreadsStarted(); }
@@ -266,6 +299,18 @@ class CPavonel final : public ISTI_Logical,
   void ReleaseParserLink();
   void ParseMessage(const std::string& message);
 
+  // The hold of received messages. Claim: true when a message waits for the calling
+  // thread (one held and not claimed yet, or the next one read from the transport while
+  // fewer than kMaxWaitingReceives are claimed). Unclaim: the thread stopped before its
+  // turn; its message stays held. Take: the oldest held message, at the thread's turn.
+  bool ClaimReceived();
+  void UnclaimReceived();
+  bool TakeReceived(std::string* message);
+  // The text of a received record without its closing ';'.
+  static std::string ReceivedText(const ZNT_AppRecord& record);
+  // Before the socket is reset: its complete messages into the hold.
+  void HoldTransportMessages();
+
   // Sets the stop event, joins the five link threads and resets it.
   void StopLinkThreads();
   void JoinWorker(platform::WorkerThread& thread);
@@ -309,6 +354,11 @@ class CPavonel final : public ISTI_Logical,
 
   std::deque<ZNT_AppRecord> m_SendQueue;
   std::deque<std::string> m_FrameQueue;
+
+  // Taken before the transport lock, never after it.
+  std::mutex m_ReceivedLock;
+  std::deque<std::string> m_Received;
+  size_t m_ReceivedClaimed = 0;
 
   ParserLink m_Parser;
   ParserFactory m_ParserFactory;

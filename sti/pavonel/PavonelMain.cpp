@@ -20,7 +20,7 @@ namespace component = vyd::component;
 
 // The class object's one controller, made at server start with its tray icon.
 HRESULT MakeController(std::shared_ptr<component::IUnknown>* object) {
-  auto controller = std::make_shared<vyd::sti::CPavonel>();
+  auto controller = vyd::sti::CPavonel::Create();
   vyd::sti::CPavonel* raw = controller.get();
   // Exit: the object's shutdown, then the server ends at once, whatever clients are
   // still connected.

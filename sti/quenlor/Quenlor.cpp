@@ -1,5 +1,9 @@
 #include "sti/quenlor/Quenlor.h"
 
+#include <algorithm>
+
+#include "common/Format.h"
+#include "platform/Log.h"
 #include "sti/quenlor/MessageWords.h"
 
 namespace vyd::sti {
@@ -93,6 +97,7 @@ void CQuenlor::RaiseError(_ParseResult result, const MessageWords& m) {
 
 void CQuenlor::DropBlock() {
   m_BlockMessages.clear();
+  m_BlockRecordLimit = 0;
   m_Replaying = false;
   m_PendingBlock.clear();
   m_BlockAborted = false;
@@ -114,12 +119,20 @@ bool CQuenlor::IdleCheck(_ParseResult& result) const {
   return true;
 }
 
-bool CQuenlor::RecordCheck(std::string_view block, _ParseResult& result) const {
+bool CQuenlor::RecordCheck(std::string_view block, _ParseResult& result) {
   if (m_BlockAborted) {
     result = FOUND;
     return true;
   }
   if (m_PendingBlock != block) {
+    result = ERR_PROTOCOL;
+    return true;
+  }
+  // The DEF message is stored first; the rest are records.
+  if (!m_Replaying && static_cast<int64_t>(m_BlockMessages.size()) - 1 >= m_BlockRecordLimit) {
+    platform::LogLine(platform::LogLevel::Warning,
+                      Format("Quenlor: the %s block holds more than its %I64d records: the record is refused and the block aborted",
+                             m_PendingBlock.c_str(), static_cast<long long>(m_BlockRecordLimit)));
     result = ERR_PROTOCOL;
     return true;
   }
@@ -131,7 +144,21 @@ bool CQuenlor::OpenBlock(const MessageWords& m, std::string_view block) {
   if (m_Replaying) return true;
   m_BlockMessages.clear();
   m_BlockMessages.emplace_back(m.Text());
+  m_BlockRecordLimit = RecordLimit();
   return false;
+}
+
+int64_t CQuenlor::RecordLimit() const {
+  if (m_PendingBlock == "FIBGRID") return kMaxFibGridRecords;
+  int64_t announced = 0;
+  if (m_PendingBlock == "CONFDEF") {
+    for (size_t word = 4; word <= 8; ++word) announced += std::max<int64_t>(StoredCount(word), 0);
+  } else if (m_PendingBlock == "FIGFILE") {
+    announced = std::max<int64_t>(StoredCount(4), 0);
+  } else {  // RESOURC, CONNAME, FIGNAME
+    announced = std::max<int64_t>(StoredCount(3), 0);
+  }
+  return announced + kBlockRecordMargin;
 }
 
 bool CQuenlor::StoreRecord(const MessageWords& m) {

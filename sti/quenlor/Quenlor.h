@@ -22,6 +22,13 @@ namespace vyd::sti {
 
 class MessageWords;
 
+// An open block takes at most the records its DEF message announces plus this margin (so
+// that a block a few records off still ends in its count error at the END); the FIB
+// grid, which announces no count, takes at most kMaxFibGridRecords. The record past the
+// limit is refused with ERR_PROTOCOL, which aborts the block.
+inline constexpr int64_t kBlockRecordMargin = 16;
+inline constexpr int64_t kMaxFibGridRecords = 1024;
+
 class CQuenlor final : public IQuenlor,
                        public IQuenlorAction,
                        public IQuenlorConfig,
@@ -189,8 +196,9 @@ class CQuenlor final : public IQuenlor,
   // Block checks. Each returns true when it has decided the message's result.
   bool OpeningCheck(_ParseResult& result);
   bool IdleCheck(_ParseResult& result) const;
-  // An aborted block swallows the record (FOUND); a record outside its block fails.
-  bool RecordCheck(std::string_view block, _ParseResult& result) const;
+  // An aborted block swallows the record (FOUND); a record outside its block fails, and
+  // so does one past the block's record limit.
+  bool RecordCheck(std::string_view block, _ParseResult& result);
   // A validated DEF message: opens the block and stores the message; true while
   // replaying, when the caller raises the DEF event instead.
   bool OpenBlock(const MessageWords& m, std::string_view block);
@@ -207,6 +215,8 @@ class CQuenlor final : public IQuenlor,
   void DropBlock();
   // A count field of the stored DEF message, read again.
   int64_t StoredCount(size_t word) const;
+  // The most records the open block takes, from its stored DEF message.
+  int64_t RecordLimit() const;
 
   void RaiseError(_ParseResult result, const MessageWords& m);
 
@@ -214,6 +224,8 @@ class CQuenlor final : public IQuenlor,
   std::vector<std::string> m_BlockMessages;
   bool m_Replaying = false;
   bool m_BlockAborted = false;
+  // The most records of the block being collected (set when its DEF is stored).
+  int64_t m_BlockRecordLimit = 0;
 
   platform::EventSource<_IQuenlorEvents> m_QuenlorEvents;
   platform::EventSource<_IQuenlorActionEvents> m_ActionEvents;

@@ -18,13 +18,13 @@ inline constexpr int16_t kForeign = 0x0100; // the ensemble provider
 class ControllerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ctl = std::make_shared<CPavonel>();
+    ctl = CPavonel::Create();
     ASSERT_EQ(ctl->FinalConstruct(), platform::S_OK);
     rec = PavonelRecorder::Attach(*ctl);
   }
   void TearDown() override {
     if (peer) peer->Stop();
-    ctl->FinalRelease();
+    if (ctl) ctl->FinalRelease();
   }
   // A peer on the far side, started.
   void MakePeer(int16_t timeOutCount = 80) {

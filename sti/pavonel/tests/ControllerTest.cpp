@@ -4,9 +4,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <set>
 #include <thread>
 
+#include "platform/Log.h"
 #include "platform/ScriptedMessageService.h"
 #include "platform/Status.h"
 #include "sti/pavonel/tests/ControllerFixture.h"
@@ -60,17 +64,32 @@ TEST_F(ControllerTest, ConstructedStateAndProperties) {
 
 TEST_F(ControllerTest, OutsideValuesAreRefusedAndChangeNothing) {
   ASSERT_EQ(ctl->Init(kLocal, kForeign, 'B', 0, 80, 128), S_OK);
+  // a time-out count below 1 would wrap the counter: a lost frame would go again only
+  // after some 65536 ticks
   struct Case {
-    int16_t repeat, pdu;
-  } cases[] = {{0, 32}, {0, 256}, {0, -1}, {0, 1000}, {10, 128}, {-1, 128}};
+    int16_t repeat, timeOut, pdu;
+  } cases[] = {{0, 80, 32}, {0, 80, 256}, {0, 80, -1}, {0, 80, 1000}, {10, 80, 128}, {-1, 80, 128},
+               {0, 0, 128},  {0, -1, 128},  {0, -32768, 128}};
   for (const auto& c : cases) {
     platform::ClearErrorInfo();
-    EXPECT_EQ(ctl->Init(0x1111, 0x2222, 'B', c.repeat, 80, c.pdu), E_INVALIDARG) << c.repeat << " " << c.pdu;
+    EXPECT_EQ(ctl->Init(0x1111, 0x2222, 'B', c.repeat, c.timeOut, c.pdu), E_INVALIDARG)
+        << c.repeat << " " << c.timeOut << " " << c.pdu;
     EXPECT_TRUE(platform::GetErrorInfo().has_value());
   }
   int16_t v = 0;
   ctl->get_LocalPort(&v);
   EXPECT_EQ(v, kLocal);
+  ctl->get_TimeOutCounts(&v);
+  EXPECT_EQ(v, 80);
+  ASSERT_EQ(ctl->Init(kLocal, kForeign, 'B', 0, 1, 128), S_OK);  // one tick is the least
+  // a send period of 0 would keep the send thread spinning on its lock
+  platform::ClearErrorInfo();
+  EXPECT_EQ(ctl->put_SendElapseTime(0), E_INVALIDARG);
+  EXPECT_TRUE(platform::GetErrorInfo().has_value());
+  uint32_t period = 0;
+  ctl->get_SendElapseTime(&period);
+  EXPECT_EQ(period, 25u);
+  EXPECT_EQ(ctl->put_SendElapseTime(1), S_OK);
   EXPECT_EQ(ctl->put_MaxPacketSize(32), E_INVALIDARG);
   EXPECT_EQ(ctl->put_MaxPacketSize(256), E_INVALIDARG);
   ctl->get_MaxPacketSize(&v);
@@ -83,6 +102,27 @@ TEST_F(ControllerTest, OutsideValuesAreRefusedAndChangeNothing) {
   EXPECT_EQ(ctl->QueuedRecords(), 0u);
   EXPECT_EQ(ctl->Send(std::string(255, 'a')), S_OK);
   EXPECT_EQ(ctl->QueuedRecords(), 1u);
+}
+
+// The data-link thread takes one frame text per 25 ms: a faster relay fills the queue,
+// whose further frames are dropped (the peer sends them again) and logged.
+TEST_F(ControllerTest, ReceivedFramesPastTheQueueCapAreDroppedAndLogged) {
+  std::mutex m;
+  Lines log;
+  platform::SetLogSink([&](platform::LogLevel, const std::string& line) {
+    std::lock_guard<std::mutex> g(m);
+    log.push_back(line);
+  });
+  ASSERT_EQ(ctl->Init(kLocal, kForeign, 'B', 0, 80, 128), S_OK);  // no thread takes frames
+  for (size_t i = 0; i < kMaxQueuedFrames; ++i) EXPECT_EQ(ctl->ReceiveIt("\nframe " + std::to_string(i) + "\r"), S_OK);
+  EXPECT_EQ(ctl->QueuedFrames(), kMaxQueuedFrames);
+  EXPECT_EQ(ctl->ReceiveIt(std::string(40, 'x')), S_OK);
+  EXPECT_EQ(ctl->ReceiveIt("\nlast\r"), S_OK);
+  EXPECT_EQ(ctl->QueuedFrames(), kMaxQueuedFrames);
+  platform::SetLogSink({});
+  std::lock_guard<std::mutex> g(m);
+  EXPECT_EQ(log, (Lines{"Pavonel: the queue of received frames is full (128 frames); a frame of 40 characters is dropped",
+                        "Pavonel: the queue of received frames is full (128 frames); a frame of 6 characters is dropped"}));
 }
 
 TEST_F(ControllerTest, RequestsBeforeOpenDoNothing) {
@@ -214,6 +254,21 @@ TEST_F(ControllerTest, ReceivedMessagesRaiseTheirTypedEventsThenReceive) {
                    "Receive_FIBGRID_DEF", "Receive_FIBGRID_REC PAllocation=\"" + grid + "\"", "Receive_FIBGRID_END",
                    "Receive_FIBGRID PBlock=\"FIBGRID DEF;\\nFIBGRID REC " + grid + ";\\nFIBGRID END;\\n\"",
                    "Receive PMessage=\"FIBGRID END\""}));
+}
+
+// Only a closing ';' is taken off: a message of 255 characters without one comes whole.
+TEST_F(ControllerTest, AMessageOf255CharactersWithoutSemicolonKeepsItsLastCharacter) {
+  ASSERT_TRUE(Connect());
+  rec->TakeMessages();
+  const std::string full = std::string(254, 'A') + "Z";
+  peer->Send(full);
+  peer->Send("CONINFO DEF 1 0;");
+  ASSERT_TRUE(rec->WaitForLine("Receive PMessage=\"CONINFO DEF 1 0\""));
+  EXPECT_EQ(rec->TakeMessages(), (Lines{"Receive PMessage=" + EventRecorder::Quote(full),
+                                        "Receive_CONINFO_DEF PMaxNum=1 PUsedNum=0",
+                                        "Receive PMessage=\"CONINFO DEF 1 0\""}));
+  ASSERT_TRUE(PeerReceives(1));
+  EXPECT_EQ(peer->Received(), Lines{"PRERROR GBG;"});  // one word of 255 characters
 }
 
 TEST_F(ControllerTest, ParseErrorsAreAnsweredAndNotPassedOn) {
@@ -490,6 +545,106 @@ TEST_F(ControllerTest, SlowReceiveHandlersKeepTheOrderOfMessagesAndParses) {
   EXPECT_EQ(slow->seen, expected);
 }
 
+std::string Coninfo(int i) { return "CONINFO DEF " + std::to_string(i) + " 0"; }
+// What the clients see of the messages Coninfo(first) .. Coninfo(last).
+Lines ConinfoEvents(int first, int last) {
+  Lines lines;
+  for (int i = first; i <= last; ++i) {
+    lines.push_back("Receive_CONINFO_DEF PMaxNum=" + std::to_string(i) + " PUsedNum=0");
+    lines.push_back("Receive PMessage=\"" + Coninfo(i) + "\"");
+  }
+  return lines;
+}
+
+// The Receive handler of the first message holds its thread until released.
+struct HoldFirstReceive : _ISTI_LogicalEvents {
+  std::atomic<int> calls{0};
+  platform::Event release{platform::Event::Kind::Manual};
+  std::function<void()> then;  // runs on the held thread once released
+  void Receive(const std::string&) override {
+    if (calls.fetch_add(1) != 0) return;
+    release.Wait(10000);
+    if (then) then();
+  }
+};
+
+// A slow handler: the messages behind it wait in the controller's hold, at most four
+// with a thread each; the rest stay in the transport. None is lost and the order holds.
+TEST_F(ControllerTest, AtMostFourReceivedMessagesWaitForASlowHandler) {
+  auto hold = std::make_shared<HoldFirstReceive>();
+  ctl->ConnectionPoint<_ISTI_LogicalEvents>().Advise(hold);
+  ASSERT_TRUE(Connect());
+  rec->TakeMessages();
+  const uint64_t started = ctl->ReceiveThreadsStarted();
+  for (int i = 1; i <= 12; ++i) peer->Send(Coninfo(i) + ";");
+  ASSERT_TRUE(peer->WaitFor([&] { return ctl->HeldMessages() == kMaxWaitingReceives && peer->AllAcknowledged(); }));
+  // one thread for each held message and the one that looks for the next
+  EXPECT_EQ(ctl->ReceiveThreadsStarted(), started + kMaxWaitingReceives + 1);
+  hold->release.Set();
+  ASSERT_TRUE(rec->WaitForLine("Receive PMessage=\"" + Coninfo(12) + "\""));
+  EXPECT_EQ(rec->TakeMessages(), ConinfoEvents(1, 12));
+  EXPECT_EQ(ctl->HeldMessages(), 0u);
+}
+
+// Messages acknowledged to the peer and not delivered yet, held by waiting threads or
+// still in the transport, outlive a stop: a handler re-initialises and reopens the link
+// while they wait, and they come after it, in order.
+TEST_F(ControllerTest, AcknowledgedMessagesOutliveAStopAndComeInOrder) {
+  auto hold = std::make_shared<HoldFirstReceive>();
+  platform::Event reopened{platform::Event::Kind::Manual};
+  hold->then = [&] {
+    ctl->Init(kLocal, kForeign, 'B', 0, 80, 128);
+    ctl->Open();
+    reopened.Set();
+  };
+  ctl->ConnectionPoint<_ISTI_LogicalEvents>().Advise(hold);
+  ASSERT_TRUE(Connect());
+  rec->TakeMessages();
+  const uint64_t started = ctl->ReceiveThreadsStarted();
+  for (int i = 1; i <= 9; ++i) peer->Send(Coninfo(i) + ";");
+  // the first message in its handler, four waiting with a thread each, four in the
+  // transport; all nine acknowledged
+  ASSERT_TRUE(peer->WaitFor([&] { return ctl->ReceiveThreadsStarted() >= started + 5 && peer->AllAcknowledged(); }));
+  hold->release.Set();
+  ASSERT_TRUE(reopened.Wait(10000));
+  ASSERT_TRUE(rec->WaitForLine("Receive PMessage=\"" + Coninfo(9) + "\""));
+  EXPECT_EQ(rec->TakeMessages(), ConinfoEvents(1, 9));
+}
+
+// A handler that closes the link (and so releases the parser link) while the parser
+// raises it: the parser lives until its parse is over.
+TEST_F(ControllerTest, CloseFromATypedEventKeepsTheParserUntilTheParseEnds) {
+  struct CloseOnAck : _ISTI_LogicalActionEvents {
+    CPavonel* ctl = nullptr;
+    std::atomic<bool> inside{false};
+    void Receive_RCONFIG_ACK() override {
+      inside = true;
+      ctl->Close();
+      inside = false;
+    }
+  };
+  auto closer = std::make_shared<CloseOnAck>();
+  closer->ctl = ctl.get();
+  ctl->ConnectionPoint<_ISTI_LogicalActionEvents>().Advise(closer);
+  std::atomic<bool> goneInside{false};
+  platform::Event gone{platform::Event::Kind::Manual};
+  ctl->SetParserFactory([&] {
+    return std::shared_ptr<CQuenlor>(new CQuenlor, [&](CQuenlor* p) {
+      if (closer->inside) goneInside = true;
+      delete p;
+      gone.Set();
+    });
+  });
+  ASSERT_TRUE(Connect());
+  rec->TakeMessages();
+  peer->Send("RCONFIG ACK;");
+  ASSERT_TRUE(gone.Wait(10000));
+  EXPECT_FALSE(goneInside.load());
+  EXPECT_FALSE(ctl->ParserCreated());
+  ASSERT_TRUE(rec->WaitForLine("Receive PMessage=\"RCONFIG ACK\""));
+  EXPECT_EQ(rec->TakeMessages(), (Lines{"Receive_RCONFIG_ACK", "Receive PMessage=\"RCONFIG ACK\""}));
+}
+
 // A handler that stops the link from the controller's own thread does not hang it.
 struct ReinitOnSendIt : _ISTI_DataLinkEvents {
   CPavonel* ctl = nullptr;
@@ -545,9 +700,24 @@ struct StuckOnSendIt : _ISTI_DataLinkEvents {
   }
 };
 
-TEST_F(ControllerTest, ShutdownJoinsHaveABound) {
+// Destroyed with the object that holds it.
+struct Witness : _ISTI_LogicalEvents {
+  std::shared_ptr<platform::Event> gone = std::make_shared<platform::Event>(platform::Event::Kind::Manual);
+  ~Witness() override { gone->Set(); }
+  void Receive(const std::string&) override {}
+};
+
+// The join gives up on a thread stuck in a handler; the object lives on until that thread
+// has left it, also when the last client has let go.
+TEST_F(ControllerTest, ShutdownJoinsHaveABoundAndTheObjectOutlivesAStuckThread) {
   auto stuck = std::make_shared<StuckOnSendIt>();
   ctl->ConnectionPoint<_ISTI_DataLinkEvents>().Advise(stuck);
+  std::shared_ptr<platform::Event> gone;
+  {
+    auto witness = std::make_shared<Witness>();
+    gone = witness->gone;
+    ctl->ConnectionPoint<_ISTI_LogicalEvents>().Advise(witness);
+  }
   ASSERT_EQ(ctl->Init(kLocal, kForeign, 'B', 0, 80, 128), S_OK);
   ASSERT_EQ(ctl->Open(), S_OK);
   ASSERT_TRUE(stuck->entered.Wait(10000));
@@ -558,8 +728,11 @@ TEST_F(ControllerTest, ShutdownJoinsHaveABound) {
   EXPECT_LT(took, std::chrono::milliseconds(kJoinBoundMs + 5000));
   EXPECT_FALSE(ctl->ThreadRunning("send"));
   EXPECT_FALSE(ctl->ThreadRunning("status"));
+  ctl.reset();  // the last client's handle
+  EXPECT_FALSE(gone->IsSet());
   stuck->release.Set();
   ASSERT_TRUE(stuck->left.Wait(10000));
+  EXPECT_TRUE(gone->Wait(10000));  // with the thread that held it
 }
 
 struct ThrowingSink : _ISTI_LogicalEvents, _ISTI_LogicalActionEvents {
@@ -582,7 +755,7 @@ TEST_F(ControllerTest, AFailingSinkDoesNotStopTheOthersNorTheLink) {
 }
 
 TEST_F(ControllerTest, TwoControllersBackToBack) {
-  auto other = std::make_shared<CPavonel>();
+  auto other = CPavonel::Create();
   ASSERT_EQ(other->FinalConstruct(), S_OK);
   auto otherRec = testing::PavonelRecorder::Attach(*other);
   struct Wire : _ISTI_DataLinkEvents {

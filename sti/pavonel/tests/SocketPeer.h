@@ -56,6 +56,13 @@ class SocketPeer final : public _ISTI_DataLinkEvents {
     std::lock_guard<std::mutex> g(mutex_);
     return ZNT_get_state(&sock_);
   }
+  // Everything handed to Send is in the controller's hands: nothing waits to be sent and
+  // the controller has acknowledged every PDU.
+  bool AllAcknowledged() {
+    std::lock_guard<std::mutex> g(mutex_);
+    return outbox_.empty() && RingUsed(sock_.sendWrite, sock_.sendRead, kZntSendFifoSize) == 0 &&
+           sock_.winWrite == sock_.winAck;
+  }
   std::vector<std::string> Received() {
     std::lock_guard<std::mutex> g(mutex_);
     return received_;

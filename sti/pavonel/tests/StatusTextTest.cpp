@@ -103,7 +103,7 @@ TEST(StatusThread, ShowsTheConnectTextAndTurnsTheIcon) {
   ::setenv("TZ", "UTC", 1);
   ::tzset();
   platform::ManualClock clock(0, 1719997500000);
-  auto ctl = std::make_shared<CPavonel>(&clock);
+  auto ctl = CPavonel::Create(&clock);
   auto display = std::make_shared<RecordingDisplay>();
   ctl->SetStatusDisplay(display);
   ASSERT_EQ(ctl->FinalConstruct(), platform::S_OK);

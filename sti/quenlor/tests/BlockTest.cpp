@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Log.h"
 #include "sti/quenlor/tests/ParserFixture.h"
 
 namespace vyd::sti::testing {
@@ -214,6 +215,51 @@ TEST_F(BlockTest, RecordCountsOfTheOtherBlocks) {
     EXPECT_EQ(Run(c.text), c.expected);
     EXPECT_TRUE(parser.PendingBlock().empty());
   }
+}
+
+// A peer that opens a block and sends records without end: past the announced count and
+// a margin (the FIB grid has a fixed cap instead), the record is refused and the block
+// aborted; a block only a few records off still ends in its count error.
+TEST_F(BlockTest, ABlockPastItsRecordLimitIsAborted) {
+  const std::string grid(50, 'G');
+  struct Case {
+    std::string def, record, end;
+    int64_t limit;
+    const char* action;  // of the record
+  } cases[] = {
+      {"CONFDEF DEF C 1 2 0 1 0", "SUBCHAN DEF 1 L 0 2 96", "CONFDEF END", 4 + kBlockRecordMargin, "DEF"},
+      {"RESOURC DEF 3", "CHANCAP DEF MSC 864", "RESOURC END", 3 + kBlockRecordMargin, "DEF"},
+      {"FIGFILE DEF F1 2", "FIGFILE REC 0011", "FIGFILE END", 2 + kBlockRecordMargin, "REC"},
+      {"CONNAME DEF 1", "CONNAME REC C1", "CONNAME END", 1 + kBlockRecordMargin, "REC"},
+      {"FIGNAME DEF 0", "FIGNAME REC F1", "FIGNAME END", kBlockRecordMargin, "REC"},
+      {"FIBGRID DEF", "FIBGRID REC " + grid, "FIBGRID END", kMaxFibGridRecords, "REC"},
+  };
+  Lines log;
+  platform::SetLogSink([&](platform::LogLevel, const std::string& line) { log.push_back(line); });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.def);
+    log.clear();
+    ASSERT_EQ(Run(c.def), Found({}));
+    for (int64_t i = 0; i < c.limit; ++i) ASSERT_EQ(Run(c.record), Found({})) << i;
+    EXPECT_EQ(parser.StoredMessages(), static_cast<size_t>(c.limit) + 1);
+    const std::string type = c.def.substr(0, 7);
+    EXPECT_EQ(Run(c.record), Prt(c.record.substr(0, 7).c_str(), c.action));
+    EXPECT_TRUE(parser.BlockAborted());
+    EXPECT_EQ(log, Lines{"Quenlor: the " + type + " block holds more than its " + std::to_string(c.limit) +
+                         " records: the record is refused and the block aborted"});
+    // the rest is swallowed and not stored; the END returns to idle
+    EXPECT_EQ(Run(c.record), Found({}));
+    EXPECT_EQ(parser.StoredMessages(), static_cast<size_t>(c.limit) + 1);
+    EXPECT_EQ(Run(c.end), Found({}));
+    EXPECT_TRUE(parser.PendingBlock().empty());
+    EXPECT_EQ(parser.StoredMessages(), 0u);
+  }
+  platform::SetLogSink({});
+  // Within the margin the END decides, with the block's count error.
+  std::string text = "FIGFILE DEF F1 2";
+  for (int64_t i = 0; i < 2 + kBlockRecordMargin; ++i) text += ";FIGFILE REC 00";
+  EXPECT_EQ(Run(text + ";FIGFILE END"), Found({"Parse_Error_FIGFILE PName=\"F1\" PCause=\"NRECORD\""}));
+  EXPECT_TRUE(parser.PendingBlock().empty());
 }
 
 // --- Abort rules --------------------------------------------------------------------------

@@ -2,6 +2,8 @@
 // the send window, the FIFOs and the time-out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -426,6 +428,28 @@ TEST_F(SocketTest, AckTimeOutRewindsTheWindow) {
   for (int i = 0; i < 200; ++i) ASSERT_EQ(ZNT_check_ack_timeout(&s()), 0);
 }
 
+// Releasing an acknowledged PDU starts the time-out afresh for the ones still out.
+TEST_F(SocketTest, AnAcknowledgementReloadsTheTimeOutCounter) {
+  Init('B', 0, 10);
+  Force(ESTABLISHED, 10, 20);
+  Send("A;B;");
+  Drain(34);  // 10 and 11 out
+  for (int i = 0; i < 9; ++i) ASSERT_EQ(ZNT_check_ack_timeout(&s()), 0) << i;
+  EXPECT_EQ(s().timeOutCounter, 1);
+  Handle(Peer(20, 11, 'S', "XXX"));  // acknowledges 10 only
+  EXPECT_EQ(s().winAck, 1);
+  EXPECT_EQ(s().timeOutCounter, 10);
+  for (int i = 0; i < 9; ++i) ASSERT_EQ(ZNT_check_ack_timeout(&s()), 0) << i;
+  EXPECT_EQ(ZNT_check_ack_timeout(&s()), kZntAckTimeout);
+  const auto again = Drain(34);
+  ASSERT_EQ(again.size(), 1u);
+  EXPECT_EQ(View(again[0]).pktnum, 11);
+  // an acknowledgement that releases nothing leaves the counter running
+  for (int i = 0; i < 4; ++i) ASSERT_EQ(ZNT_check_ack_timeout(&s()), 0);
+  Handle(Peer(20, 11, 'S', "XXX"));
+  EXPECT_EQ(s().timeOutCounter, 6);
+}
+
 TEST_F(SocketTest, ReceiveBytesJoinsAndSplitsFrames) {
   Init('B');
   Force(ESTABLISHED, 100, 200);
@@ -491,6 +515,42 @@ TEST_F(SocketTest, ReadMsgTakesOneMessageAtATime) {
   EXPECT_EQ(ZNT_read_msg(&s(), &rec), 255);
   EXPECT_EQ(std::string(rec.text), std::string(200, 'q') + std::string(55, 'r'));
   EXPECT_EQ(ZNT_read_msg(&s(), &rec), 46);
+}
+
+// Around the 255 characters of a record: what each read takes of what is waiting.
+TEST_F(SocketTest, ReadMsgAtThe255CharacterBoundary) {
+  struct Case {
+    const char* what;
+    std::string waiting;
+    std::vector<int> reads;  // the result of each read until the FIFO is empty or holds a part
+  };
+  const std::string a254(254, 'a');
+  const Case cases[] = {
+      {"254 without ';': nothing", a254, {0, 0}},
+      {"255 without ';': all", a254 + "b", {255, kZntNothing}},
+      {"254 and ';': all with the ';'", a254 + ";", {255, kZntNothing}},
+      {"255 and ';': 255, then the ';'", a254 + "b;", {255, 1, kZntNothing}},
+      {"256 without ';': 255, the last one waits", a254 + "bc", {255, 0}},
+      {"';' the 254th of 300: 254", std::string(253, 'a') + ";" + std::string(46, 'c'), {254, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Init('B');
+    Force(ESTABLISHED, 100, 200);
+    for (size_t at = 0, pkt = 200; at < c.waiting.size(); at += 200, ++pkt)
+      ASSERT_EQ(Handle(Peer(static_cast<int>(pkt), 100, 'S', "XXX", c.waiting.substr(at, 200))), 0);
+    std::string taken;
+    for (size_t i = 0; i < c.reads.size(); ++i) {
+      ZNT_AppRecord rec;
+      EXPECT_EQ(ZNT_read_msg(&s(), &rec), c.reads[i]) << "read " << i;
+      EXPECT_EQ(rec.textLength, std::max(c.reads[i], 0));
+      EXPECT_EQ(std::strlen(rec.text), static_cast<size_t>(rec.textLength));
+      taken += rec.text;
+    }
+    const size_t kept = taken.size();
+    EXPECT_EQ(taken, c.waiting.substr(0, kept));
+    EXPECT_EQ(RingUsed(s().recvWrite, s().recvRead, kZntReceiveFifoSize), static_cast<int>(c.waiting.size() - kept));
+  }
 }
 
 TEST_F(SocketTest, SendPduChecksTheRecord) {
