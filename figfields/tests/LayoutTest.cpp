@@ -172,9 +172,7 @@ constexpr Header0 kOe{false, true, false};
 
 // One FIG per form of every extension with entry fields; the values of fields of one width
 // differ, and the one-bit fields of an extension differ in at least one of its FIGs.
-std::vector<Layout> Layouts() {
-  std::vector<Layout> l;
-  // ---- FIG 0 ----
+void AddFig0Layouts(std::vector<Layout>& l) {
   l.push_back(L0("0/0", 0, Entry()(0, 0x4FA1, 16)(1, 2, 2)(2, 1, 1)(3, 17, 5)(4, 0x5A, 8)(5, 0xC3, 8)));
   l.push_back(L0("0/0 no change", 0, Entry()(0, 0x4FA2, 16)(1, 0, 2)(2, 0, 1)(3, 30, 5)(4, 0xA5, 8)));
   l.push_back(L0("0/1 short", 1, Entry()(2, 21, 6)(3, 700, 10)(4, 0, 1)(5, 1, 1)(6, 42, 6)));
@@ -243,6 +241,9 @@ std::vector<Layout> Layouts() {
                  Entry()(0, 0xE1C0, 16)(1, 1, 1)(2, 5, 3)(3, 2, 2)(4, 1, 2)(5, 0x0F, 8).Raw(24, "ABCDEFGH"), kOe));
   l.push_back(L0("0/12 sixteen raw bytes", 12,
                  Entry()(1, 0, 1)(2, 2, 3)(3, 1, 2)(4, 3, 2).Raw(32, "0123456789abcdef")));
+}
+
+void AddLaterFig0Layouts(std::vector<Layout>& l) {
   l.push_back(L0("0/16", 16,
                  Entry()(2, 0xC221, 16)(3, 0x1234, 16)(4, 3, 2)(5, 10, 4)(6, 0, 1)(7, 1, 1)(8, 0xC333, 16)
                         (9, 0x4321, 16)));
@@ -315,8 +316,9 @@ std::vector<Layout> Layouts() {
                  Entry()(0, 0x4FA4, 16)(1, 5, 8)(2, 6, 8)(3, 2, 5)(4, 1, 1)(5, 1, 1)(6, 1, 1)(7, 1, 6)(8, 2, 10)(9, 3, 8)
                         (10, 4, 5)(11, 0, 1)(12, 7, 10)));
   l.push_back(L0("0/31", 31, Entry().Raw(0, "\xDE\xAD\xBE\xEF\x42")));
+}
 
-  // ---- FIG 1 ----
+void AddFig1And5Layouts(std::vector<Layout>& l) {
   l.push_back(L1("1/0", 0, Entry()(0, 0x4FA1, 16).Raw(8, Label("Vandrel DAB"))(1, 0xFF00, 16)));
   l.push_back(L1("1/1", 1, Entry()(0, 0xC221, 16).Raw(8, Label("Radio Eins"))(1, 0xF800, 16)));
   l.push_back(L1("1/2 country", 2,
@@ -332,7 +334,6 @@ std::vector<Layout> Layouts() {
                         (10, 0xF000, 16)));
   l.push_back(L1("1/5", 5, Entry()(0, 0xE0D1, 16)(1, 0x2345, 16).Raw(16, Label("EPG"))(2, 0xE000, 16)));
 
-  // ---- FIG 5 ----
   // "F1", "F2", "Rfa1", "F3", "Rfa"
   l.push_back(L5("5/0 without conditional access", 0,
                  Entry()(8, 1, 6)(9, 2, 10)(10, 0, 1)(11, 1, 1)(12, 0, 1)(13, 3, 13)(19, 4, 16)(20, 5, 16), true));
@@ -345,6 +346,13 @@ std::vector<Layout> Layouts() {
                         (17, 2, 3)(18, 0x0A0B, 16)(19, 0x0C0D, 16)(20, 0x0E0F, 16),
                  true));
   l.push_back(L5("5/1", 1, Entry()(4, 0x1ABC, 13)(5, 0xABCDEF, 24).Other(0x0123, 13).Other(0x456789, 24).Align()));
+}
+
+std::vector<Layout> Layouts() {
+  std::vector<Layout> l;
+  AddFig0Layouts(l);
+  AddLaterFig0Layouts(l);
+  AddFig1And5Layouts(l);
   return l;
 }
 
