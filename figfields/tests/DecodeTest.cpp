@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "figfields/tests/CodecTesting.h"
 #include "figfields/tests/FigBuilder.h"
@@ -94,6 +97,54 @@ TEST(Decode, HeaderFlags) {
     Decoded d = DecodeFig(c.fig);
     EXPECT_EQ(d.status, 0) << c.name;
     EXPECT_EQ(d.record.headerFlags, c.flags) << c.name;
+  }
+}
+
+// C/N and P/D each without the other: the header flag, the type-header word and the listed
+// field of each by name, and the P/D flag selects the 32-bit service identifiers.
+TEST(Decode, CnAndPdFlagsEachAlone) {
+  struct Case {
+    const char* name;
+    bool cn, oe, pd;
+    uint8_t flags;
+  } cases[] = {
+      {"C/N alone", true, false, false, 1},
+      {"P/D alone", false, false, true, 2},
+      {"C/N and OE", true, true, false, 5},
+      {"P/D and OE", false, true, true, 6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // FIG 0/23, which allows all three flags
+    Bits entry;
+    if (c.pd) entry(0xE1C2, 16);
+    entry(0xC221, 16)(0, 5)(3, 5)(4, 6);
+    Decoded d = DecodeFig(Fig0(23, entry, c.cn, c.oe, c.pd));
+    ASSERT_EQ(d.status, 0);
+    EXPECT_EQ(d.record.headerFlags, c.flags);
+    EXPECT_EQ(d.record.headerFlags & 1, c.cn ? 1 : 0);  // C/N
+    EXPECT_EQ(d.record.headerFlags & 2, c.pd ? 2 : 0);  // P/D
+    EXPECT_EQ(d.record.headerFlags & 4, c.oe ? 4 : 0);  // OE
+    EXPECT_EQ(d.record.typeHeader[0], c.cn ? 1u : 0u);  // "C/N flag"
+    EXPECT_EQ(d.record.typeHeader[1], c.oe ? 1u : 0u);  // "OE flag"
+    EXPECT_EQ(d.record.typeHeader[2], c.pd ? 1u : 0u);  // "P/D flag"
+    EXPECT_EQ(d.record.typeHeader[3], 23u);             // "Ext."
+    const ListedFig listed = ListDecodedFig();
+    std::vector<std::pair<std::string, uint32_t>> header;
+    for (const ListedField& f : listed.typeHeader) header.emplace_back(f.name, f.value);
+    EXPECT_EQ(header, (std::vector<std::pair<std::string, uint32_t>>{
+                          {"C/N flag", c.cn}, {"OE flag", c.oe}, {"P/D flag", c.pd}, {"Ext.", 23}}));
+    EXPECT_EQ(d.count, 1);
+    EXPECT_EQ(d.word(1), c.pd ? 6u : 4u);  // the entry's length
+    if (c.pd) {
+      EXPECT_EQ(d.word(2), 0xE1C2u);  // "ServId E"
+    }
+    EXPECT_EQ(d.word(3), 0xC221u);            // "ServId"
+    EXPECT_EQ(d.word(5), 3u);                 // "Region Id upper"
+    EXPECT_EQ(d.word(6), 4u);                 // "Region Id lower"
+    // written back with each flag in its own bit of the type header
+    EXPECT_EQ(Hex(EncodeStateBytes()), Hex(d.bytes));
+    EXPECT_EQ(d.bytes[1] & 0xE0, (c.cn ? 0x80 : 0) | (c.oe ? 0x40 : 0) | (c.pd ? 0x20 : 0));
   }
 }
 

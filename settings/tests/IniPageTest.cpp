@@ -323,6 +323,55 @@ TEST_F(IniPageTest, AcceptingWritesEveryValueBack) {
   EXPECT_EQ(Setting("ECCs", "ecc00"), "E0 Germany");  // the list itself is only read
 }
 
+// The stored ECC selects the list entry that begins with its first three characters, also
+// when other entries sort before it and begin with the same letter; the countries are
+// those of that ECC.
+TEST_F(IniPageTest, TheStoredEccSelectsTheEntryThatBeginsWithItsFirstThreeCharacters) {
+  const std::string file =
+      "[ECCs]\r\n"
+      "ecc00=E0 Germany\r\n"
+      "ecc01=D0 Deutschland Ost\r\n"
+      "ecc02=E1 Greece\r\n"
+      "ecc03=F0 france\r\n"
+      "ecc04=E1X other\r\n"
+      "[ECC_E0]\r\n"
+      "country01=Germany\r\n"
+      "[ECC_E1]\r\n"
+      "country01=Greece\r\n"
+      "country02=Cyprus\r\n"
+      "default_country=Cyp\r\n";
+  struct Case {
+    const char* name;
+    char stored[4];
+    const char* selected;
+  } cases[] = {
+      {"E1", {'E', '1', '\0', '\0'}, "E1 GREECE"},
+      {"E1, a fourth character left", {'E', '1', '\0', 'X'}, "E1 GREECE"},
+      {"four characters, the first three count", {'E', '1', ' ', 'X'}, "E1 GREECE"},
+      {"three characters", {'E', '1', 'X', '\0'}, "E1X OTHER"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile("nelo_sett.ini", file);
+    ResetSharedSettings();
+    std::memcpy(VYD_ProgramECC, c.stored, sizeof VYD_ProgramECC);
+    Open();
+    ASSERT_EQ(Entries(1026), (std::vector<std::string>{"D0 DEUTSCHLAND OST", "E0 GERMANY", "E1 GREECE", "E1X OTHER",
+                                                       "F0 FRANCE"}));
+    EXPECT_EQ(Shown(1026), c.selected);
+    std::vector<std::string> countries(15);
+    countries[0] = "Greece";
+    countries[1] = "Cyprus";
+    EXPECT_EQ(Entries(1029), countries);
+    EXPECT_EQ(Shown(1029), "Cyprus");
+    sheet_->PressButton(platform::PSBTN_OK);
+    EXPECT_EQ(sheet_->Result(), platform::IDOK);
+    EXPECT_EQ(std::string(VYD_ProgramECC, 3), std::string("E1\0", 3));
+    EXPECT_EQ(Setting("ECCs", "default_ecc"), c.selected);
+    EXPECT_EQ(Setting("ECC_E1", "default_country"), "Cyprus");
+  }
+}
+
 TEST_F(IniPageTest, TheEccListIsReadUpToTheFirstEmptyKeyAndEntriesAreCut) {
   {
     std::string file = "[ECCs]\r\necc00=b2 second\r\necc01=A1 first\r\necc02=  \r\necc03=C3 never\r\n";
