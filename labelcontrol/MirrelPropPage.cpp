@@ -30,7 +30,7 @@ CMirrelPropPage::CMirrelPropPage(CMirrelCtrl* control)
   MapNotify(IDC_FONTSIZE, CBN_SELCHANGE, [this] { SetModified(true); });
 }
 
-CMirrelPropPage::~CMirrelPropPage() { DestroyControls(); }
+CMirrelPropPage::~CMirrelPropPage() = default;
 
 void CMirrelPropPage::CreateControls(DialogBuilder& b) {
   b.Text("LabelLength:", 7, 9, 66, 8);

@@ -15,10 +15,6 @@
 
 #include "platform/ui/PropertyPage.h"
 
-namespace vyd::platform {
-class ComboBox;
-}
-
 namespace vyd::labelcontrol {
 
 class CMirrelCtrl;
