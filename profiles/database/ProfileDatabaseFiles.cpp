@@ -50,11 +50,14 @@ size_t SpanEnd(std::string_view text, const SppRecord& r) {
 }
 
 // What of a text the reader takes: up to the malformed record where it stopped.
-size_t ReadablePart(std::string_view text, const SppText& read) { return read.complete ? text.size() : read.stoppedAt; }
+size_t ReadablePart(std::string_view text, const SppText& read) {
+  return read.complete ? text.size() : read.stoppedAt;
+}
 
 bool Replace(const std::filesystem::path& path, const std::string& text, std::string* error) {
   std::string why;
-  if (!WriteTextFile(path, text, &why)) return Fail(error, "The file " + path.string() + " cannot be written: " + why);
+  if (!WriteTextFile(path, text, &why))
+    return Fail(error, "The file " + path.string() + " cannot be written: " + why);
   return true;
 }
 
@@ -94,7 +97,8 @@ void CProfileDatabaseFiles::ReadDatabase(ProfileTable& table, const ProfileFacto
 bool CProfileDatabaseFiles::AppendRecord(std::string_view name, IProviderProfile& profile, std::time_t t,
                                          std::string* error) {
   std::string block;
-  if (platform::FAILED(profile.Get(&block))) return Fail(error, "The profile " + std::string(name) + " gives no block");
+  if (platform::FAILED(profile.Get(&block)))
+    return Fail(error, "The profile " + std::string(name) + " gives no block");
   std::string why;
   const std::string record = SppRecordText(name, block, t, &why);
   if (record.empty()) return Fail(error, why);
@@ -102,15 +106,17 @@ bool CProfileDatabaseFiles::AppendRecord(std::string_view name, IProviderProfile
   if (!text) return false;
   const SppText read = ReadSppRecords(*text);
   if (!read.complete)
-    platform::LogLine(platform::LogLevel::Warning, "a malformed record of " + m_Sdb.string() +
-                                                       " and what follows it are dropped: they cannot be read");
+    platform::LogLine(
+        platform::LogLevel::Warning,
+        "a malformed record of " + m_Sdb.string() + " and what follows it are dropped: they cannot be read");
   std::string content = text->substr(0, ReadablePart(*text, read));
   if (!content.empty() && content.back() != '\n') content += '\n';
   content += record;
   return Replace(m_Sdb, content, error);
 }
 
-bool CProfileDatabaseFiles::RenameInFile(std::string_view oldName, std::string_view newName, std::string* error) {
+bool CProfileDatabaseFiles::RenameInFile(std::string_view oldName, std::string_view newName,
+                                         std::string* error) {
   if (!IsStorableProfileName(newName))
     return Fail(error, "The profile name \"" + std::string(newName) +
                            "\" cannot be stored: it must have 1 to 17 characters without blanks and \"}\"");

@@ -62,7 +62,8 @@ class CProfileDatabaseFiles {
   // file. False with the reason, and the file unchanged, when the name cannot be stored
   // (1 to 17 characters, no white space, no "}"), the block holds a "}", the file is
   // there but cannot be read, or it cannot be written.
-  bool AppendRecord(std::string_view name, IProviderProfile& profile, std::time_t t, std::string* error = nullptr);
+  bool AppendRecord(std::string_view name, IProviderProfile& profile, std::time_t t,
+                    std::string* error = nullptr);
   // The records of oldName carry newName (padded as the writer pads, the rest of their
   // headers kept); the records of newName go. Nothing to do without a file. False with
   // the reason when newName cannot be stored or the file cannot be read or written.

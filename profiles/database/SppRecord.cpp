@@ -7,7 +7,9 @@ namespace vyd::profiles {
 
 namespace {
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
 
 // Reads a text from a position with the rules of a scanf pattern: a blank skips any white
 // space, a word must follow at once, a number skips white space and takes an optional
@@ -55,9 +57,9 @@ class Scanner {
 
   // "%2d.%2d.%4d %2d:%2d:%2d"
   bool Time(SppTime* t) {
-    return Number(2, &t->day) && Literal(".") && Number(2, &t->month) && Literal(".") && Number(4, &t->year) &&
-           (Blank(), Number(2, &t->hour)) && Literal(":") && Number(2, &t->minute) && Literal(":") &&
-           Number(2, &t->second);
+    return Number(2, &t->day) && Literal(".") && Number(2, &t->month) && Literal(".") &&
+           Number(4, &t->year) && (Blank(), Number(2, &t->hour)) && Literal(":") && Number(2, &t->minute) &&
+           Literal(":") && Number(2, &t->second);
   }
 
  private:

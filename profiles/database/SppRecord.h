@@ -71,6 +71,7 @@ std::string SppHeader(std::string_view name, std::time_t t);
 // The whole record in text mode: the header, "\n{\n", the block, "\n}\n". Empty (and the
 // reason in *error) when the name is not storable or the block holds a "}", which would
 // end it early when it is read back.
-std::string SppRecordText(std::string_view name, std::string_view block, std::time_t t, std::string* error = nullptr);
+std::string SppRecordText(std::string_view name, std::string_view block, std::time_t t,
+                          std::string* error = nullptr);
 
 }  // namespace vyd::profiles

@@ -35,7 +35,8 @@ void IdRangeList::Add(uint32_t a, uint32_t b) {
     return;
   }
   // before the first range whose low is not below the new range's high
-  auto at = std::find_if(m_Ranges.begin(), m_Ranges.end(), [&](const IdRange& r) { return r.low >= added.high; });
+  auto at =
+      std::find_if(m_Ranges.begin(), m_Ranges.end(), [&](const IdRange& r) { return r.low >= added.high; });
   m_Ranges.insert(at, added);
 }
 

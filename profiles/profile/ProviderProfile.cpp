@@ -22,11 +22,17 @@ namespace {
 // The type words that Get writes and the queries read; any other word may be stored.
 constexpr const char* kIdTypes[] = {"SUB", "DS", "PS", "SC", "FIDC", "LIH", "LIS", "LNH", "LNS"};
 
-int32_t Saturated(uint64_t count) { return static_cast<int32_t>(std::min<uint64_t>(count, INT32_MAX)); }
+int32_t Saturated(uint64_t count) {
+  return static_cast<int32_t>(std::min<uint64_t>(count, INT32_MAX));
+}
 
 // Unsigned ids travel in 4-byte signed elements, bit for bit.
-int32_t Element(uint32_t v) { return static_cast<int32_t>(v); }
-uint32_t Id(int32_t e) { return static_cast<uint32_t>(e); }
+int32_t Element(uint32_t v) {
+  return static_cast<int32_t>(v);
+}
+uint32_t Id(int32_t e) {
+  return static_cast<uint32_t>(e);
+}
 
 VariantArray RangeRows(const IdRangeList& list) {
   std::vector<int32_t> e;
@@ -44,7 +50,9 @@ HRESULT Refuse(HRESULT hr, const char* text) {
 }
 
 // A text as the system's code page sees it: up to its first zero character.
-std::string_view CText(const std::string& s) { return std::string_view(s.c_str()); }
+std::string_view CText(const std::string& s) {
+  return std::string_view(s.c_str());
+}
 
 }  // namespace
 
@@ -83,13 +91,16 @@ class CProviderProfile::RessourceSink final : public sti::_IQuenlorRessourceEven
   void Parsed_IDLIMIT_SC(uint16_t n) override { p_.Set_IDLIMIT("SC", n); }
   void Parsed_IDLIMIT_SCS(uint8_t n) override { p_.Set_IDLIMIT("SCS", n); }
   void Parsed_IDLIMIT_FIDC(uint8_t n) override { p_.Set_IDLIMIT("FIDC", n); }
-  void Parsed_PACKCON_DEF(uint8_t PLen, uint8_t PType, uint8_t PLevel, uint16_t PSubChId, uint16_t PPA) override {
+  void Parsed_PACKCON_DEF(uint8_t PLen, uint8_t PType, uint8_t PLevel, uint16_t PSubChId,
+                          uint16_t PPA) override {
     p_.Set_PACKCON(PLen, PType, PLevel, static_cast<uint8_t>(PSubChId), PPA);
   }
   void Parsed_FIGBLCK_DEF(uint8_t PFIGType, uint32_t PFIGExtHigh, uint32_t PFIGExtLow) override {
     p_.Set_FIGBLCK(PFIGType, PFIGExtHigh, PFIGExtLow);
   }
-  void Parsed_ANNSEND_DEF(uint8_t PClusterId, uint16_t PAnnType) override { p_.Set_ANNSEND(PClusterId, PAnnType); }
+  void Parsed_ANNSEND_DEF(uint8_t PClusterId, uint16_t PAnnType) override {
+    p_.Set_ANNSEND(PClusterId, PAnnType);
+  }
 
  private:
   CProviderProfile& p_;
@@ -125,7 +136,8 @@ CProviderProfile::CProviderProfile(Token) {}
 
 CProviderProfile::~CProviderProfile() = default;
 
-HRESULT CProviderProfile::CreateInstance(std::shared_ptr<CProviderProfile>* object, const ParserFactory& factory) {
+HRESULT CProviderProfile::CreateInstance(std::shared_ptr<CProviderProfile>* object,
+                                         const ParserFactory& factory) {
   if (!object) return E_POINTER;
   object->reset();
   const auto fail = [](const char* text) {
@@ -170,7 +182,8 @@ HRESULT CreateProviderProfile(std::shared_ptr<IProviderProfile>* object) {
 }
 
 HRESULT CProviderProfile::InterfaceSupportsErrorInfo(std::string_view interfaceName) {
-  for (const char* name : {"IProviderProfile", "IProviderCapacity", "IProviderStreamLimits", "IProviderIDLimits"})
+  for (const char* name :
+       {"IProviderProfile", "IProviderCapacity", "IProviderStreamLimits", "IProviderIDLimits"})
     if (interfaceName == name) return S_OK;
   return S_FALSE;
 }
@@ -346,15 +359,24 @@ HRESULT CProviderProfile::Get(std::string* PBlock) {
     if (it == m_AllocatedIds.end()) continue;
     const std::string_view t = type;
     for (const IdRange& r : it->second.Ranges()) {
-      if (t == "SUB") add(b.Create_IDALLOC_SUB(u8(r.low), u8(r.high), &message));
-      else if (t == "DS") add(b.Create_IDALLOC_DS(r.low, r.high, &message));
-      else if (t == "PS") add(b.Create_IDALLOC_PS(u16(r.low), u16(r.high), &message));
-      else if (t == "SC") add(b.Create_IDALLOC_SC(u16(r.low), u16(r.high), &message));
-      else if (t == "FIDC") add(b.Create_IDALLOC_FIDC(u8(r.low), u8(r.high), &message));
-      else if (t == "LIH") add(b.Create_IDALLOC_LIH(u16(r.low), u16(r.high), &message));
-      else if (t == "LIS") add(b.Create_IDALLOC_LIS(u16(r.low), u16(r.high), &message));
-      else if (t == "LNH") add(b.Create_IDALLOC_LNH(u16(r.low), u16(r.high), &message));
-      else add(b.Create_IDALLOC_LNS(u16(r.low), u16(r.high), &message));
+      if (t == "SUB")
+        add(b.Create_IDALLOC_SUB(u8(r.low), u8(r.high), &message));
+      else if (t == "DS")
+        add(b.Create_IDALLOC_DS(r.low, r.high, &message));
+      else if (t == "PS")
+        add(b.Create_IDALLOC_PS(u16(r.low), u16(r.high), &message));
+      else if (t == "SC")
+        add(b.Create_IDALLOC_SC(u16(r.low), u16(r.high), &message));
+      else if (t == "FIDC")
+        add(b.Create_IDALLOC_FIDC(u8(r.low), u8(r.high), &message));
+      else if (t == "LIH")
+        add(b.Create_IDALLOC_LIH(u16(r.low), u16(r.high), &message));
+      else if (t == "LIS")
+        add(b.Create_IDALLOC_LIS(u16(r.low), u16(r.high), &message));
+      else if (t == "LNH")
+        add(b.Create_IDALLOC_LNH(u16(r.low), u16(r.high), &message));
+      else
+        add(b.Create_IDALLOC_LNS(u16(r.low), u16(r.high), &message));
     }
   }
 
@@ -373,7 +395,8 @@ HRESULT CProviderProfile::Get(std::string* PBlock) {
     add(b.Create_PACKCON_DEF(p.length, p.type, p.level, p.subChId, p.address, &message));
   for (const auto& [type, mask] : m_FigBlocks)
     add(b.Create_FIGBLCK_DEF(type, static_cast<uint32_t>(mask >> 32), static_cast<uint32_t>(mask), &message));
-  for (const auto& [cluster, types] : m_Announcements) add(b.Create_ANNSEND_DEF(cluster, u16(types), &message));
+  for (const auto& [cluster, types] : m_Announcements)
+    add(b.Create_ANNSEND_DEF(cluster, u16(types), &message));
 
   if (count == 0) return S_OK;
   std::string head, end;
@@ -403,7 +426,8 @@ HRESULT CProviderProfile::Get_Ids(const std::string& PType, uint32_t* PNumber, V
   if (it != m_UsableIds.end()) {
     for (const IdRange& r : it->second.Ranges()) {
       // 64 bits, so that a range up to 0xFFFFFFFF ends
-      for (uint64_t id = r.low; id <= r.high && ids.size() < places; ++id) ids.push_back(Element(static_cast<uint32_t>(id)));
+      for (uint64_t id = r.low; id <= r.high && ids.size() < places; ++id)
+        ids.push_back(Element(static_cast<uint32_t>(id)));
       if (ids.size() == places) break;
     }
   }
@@ -516,7 +540,8 @@ HRESULT CProviderProfile::Check_IDs(const std::string& PKey, const VariantArray&
   }
   if (!PID.IsArray()) return Refuse(E_FAIL, "The ids are not an array of 4-byte integers");
   // nothing is read beyond the array
-  if (PNumber > PID.Elements().size()) return Refuse(E_INVALIDARG, "The array holds fewer ids than the number says");
+  if (PNumber > PID.Elements().size())
+    return Refuse(E_INVALIDARG, "The array holds fewer ids than the number says");
   auto it = m_UsableIds.find(PKey);
   if (it == m_UsableIds.end()) return S_OK;
   const std::vector<int32_t>& ids = PID.Elements();

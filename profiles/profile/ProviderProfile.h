@@ -36,8 +36,8 @@ class CQuenlor;
 
 namespace vyd::profiles {
 
-using platform::HRESULT;
 using component::VariantArray;
+using platform::HRESULT;
 
 // Registration names and identifiers of the class and its interfaces.
 inline constexpr const char* kProviderProfileProgId = "Profile.ProviderProfile.1";
@@ -86,10 +86,12 @@ class CProviderProfile final : public IProviderProfile,
   // IProviderProfile: the set methods store under any type word; a key that is present
   // is replaced (Set_IDALLOC adds to the type's list instead).
   HRESULT Set_CHANCAP(const std::string& PType, uint16_t PWert) override;
-  HRESULT Set_STLIMIT(const std::string& PType, uint16_t PNStreams, uint32_t PBPSmax, uint32_t PBPSave) override;
+  HRESULT Set_STLIMIT(const std::string& PType, uint16_t PNStreams, uint32_t PBPSmax,
+                      uint32_t PBPSave) override;
   HRESULT Set_IDALLOC(const std::string& PType, uint32_t PIDLow, uint32_t PIDHigh) override;
   HRESULT Set_IDLIMIT(const std::string& PType, uint16_t PNumber) override;
-  HRESULT Set_PACKCON(uint8_t PPLen, uint8_t PPType, uint8_t PPLevel, uint8_t PSubChId, uint16_t PPA) override;
+  HRESULT Set_PACKCON(uint8_t PPLen, uint8_t PPType, uint8_t PPLevel, uint8_t PSubChId,
+                      uint16_t PPA) override;
   // E_INVALIDARG for a FIG type above 255.
   HRESULT Set_FIGBLCK(uint16_t PFIGType, uint32_t PFIGExtHigh, uint32_t PFIGExtLow) override;
   HRESULT Set_ANNSEND(uint8_t PClusterId, uint16_t PAnnType) override;
@@ -104,8 +106,10 @@ class CProviderProfile final : public IProviderProfile,
   // taken; E_FAIL (PIsOk 0) when PIds holds no array, E_INVALIDARG (PIsOk 0) for rows
   // that are not of two columns or fewer rows than PNumber. A row that cannot be moved
   // stops the call with PIsOk 0; the rows before it stay moved.
-  HRESULT Lock_IDs(const std::string& PType, const VariantArray& PIds, uint16_t PNumber, int32_t* PIsOk) override;
-  HRESULT Unlock_IDs(const std::string& PType, const VariantArray& PID, uint32_t PNumber, int32_t* PIsOk) override;
+  HRESULT Lock_IDs(const std::string& PType, const VariantArray& PIds, uint16_t PNumber,
+                   int32_t* PIsOk) override;
+  HRESULT Unlock_IDs(const std::string& PType, const VariantArray& PID, uint32_t PNumber,
+                     int32_t* PIsOk) override;
   // At most PNumber usable ids of the type in ascending order, as a list of exactly the
   // ids written (never longer than the type's usable count); PNumber = their number.
   HRESULT Get_Ids(const std::string& PType, uint32_t* PNumber, VariantArray* PID) override;
@@ -155,7 +159,8 @@ class CProviderProfile final : public IProviderProfile,
   HRESULT get_LNS_Usable(int32_t* pVal) override;
   // PIsOk 1 when each of the first PNumber ids of PID is usable (or PNumber is 0), else 0.
   // E_FAIL when PID holds no array, E_INVALIDARG when it holds fewer than PNumber ids.
-  HRESULT Check_IDs(const std::string& PKey, const VariantArray& PID, uint32_t PNumber, int32_t* PIsOk) override;
+  HRESULT Check_IDs(const std::string& PKey, const VariantArray& PID, uint32_t PNumber,
+                    int32_t* PIsOk) override;
 
   // IMemoryLimits
   HRESULT get_MaxFIGFiles(uint16_t* pVal) override;

@@ -10,10 +10,10 @@
 
 #include "common/Files.h"
 #include "common/TextFile.h"
+#include "platform/testing/Sandbox.h"
 #include "profiles/database/ProfileDatabaseFiles.h"
 #include "profiles/database/SppRecord.h"
 #include "profiles/profile/ProviderProfile.h"
-#include "platform/testing/Sandbox.h"
 
 namespace vyd::profiles {
 namespace {
@@ -66,7 +66,9 @@ class ProfileDatabaseFilesTest : public ::testing::Test {
     EXPECT_TRUE(cases_.count(name)) << name;
     return cases_[name];
   }
-  void Put(const char* file, const std::string& bytes) { ASSERT_TRUE(AtomicReplaceFile(folder_ / file, bytes)); }
+  void Put(const char* file, const std::string& bytes) {
+    ASSERT_TRUE(AtomicReplaceFile(folder_ / file, bytes));
+  }
   std::string Bytes(const char* file) { return ReadWholeFile(folder_ / file).value_or("(no file)"); }
 
   static std::shared_ptr<IProviderProfile> Profile(const char* block) {

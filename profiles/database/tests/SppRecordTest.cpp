@@ -84,26 +84,43 @@ TEST_F(SppRecordTest, WhereTheReaderStops) {
       {"nothing", "", {}, true},
       {"no record", "just text\n", {}, true},
       {"text around records", "head\n" + good + "between\n" + good + "tail", {"A", "A"}, true},
-      {"records without line breaks between", good + good.substr(0, good.size() - 1) + good, {"A", "A", "A"}, true},
+      {"records without line breaks between",
+       good + good.substr(0, good.size() - 1) + good,
+       {"A", "A", "A"},
+       true},
       {"a header without the time", "SPP A VALID FROM 01.01.2026\n{\n}\n" + good, {}, false},
       {"a header without FROM", "SPP A VALID 01.01.2026 00:00:00\n{\n}\n" + good, {}, false},
       {"a blank before a dot", good + "SPP B VALID FROM 01 .01.2026 00:00:00\n{\n}\n" + good, {"A"}, false},
       {"three digits of a day", good + "SPP B VALID FROM 011.01.2026 00:00:00\n{\n}\n", {"A"}, false},
-      {"a sign counts in the width", "SPP B VALID FROM -1.01.2026 00:00:00\n{\n" + block + "}\n", {"B"}, true},
+      {"a sign counts in the width",
+       "SPP B VALID FROM -1.01.2026 00:00:00\n{\n" + block + "}\n",
+       {"B"},
+       true},
       {"no opening line", good + "SPP B VALID FROM 01.01.2026 00:00:00 {" + block + "}\n", {"A"}, false},
       // the first opening line after a header opens its block, wherever it is
       {"an opening line of the next record", "SPP B VALID FROM 01.01.2026 00:00:00 {}\n" + good, {"B"}, true},
       {"no closing brace", good + "SPP B VALID FROM 01.01.2026 00:00:00\n{\n" + block, {"A"}, false},
       {"a TO part with six numbers",
-       "SPP B VALID FROM 01.01.2026 00:00:00 TO 02.02.2027 10:11:12\n{\n" + block + "}\n", {"B"}, true},
-      {"a TO part with five numbers", good + "SPP B VALID FROM 01.01.2026 00:00:00 TO 02.02.2027 10:11\n{\n}\n" + good,
-       {"A"}, false},
+       "SPP B VALID FROM 01.01.2026 00:00:00 TO 02.02.2027 10:11:12\n{\n" + block + "}\n",
+       {"B"},
+       true},
+      {"a TO part with five numbers",
+       good + "SPP B VALID FROM 01.01.2026 00:00:00 TO 02.02.2027 10:11\n{\n}\n" + good,
+       {"A"},
+       false},
       {"a TO in the name", "SPP TOP VALID FROM 01.01.2026 00:00:00\n{\n" + block + "}\n", {"TOP"}, true},
-      {"a TO after the opening line is none", "SPP B VALID FROM 01.01.2026 00:00:00\n{\nTO\n}\n", {"B"}, true},
-      {"a name of 64 characters", "SPP " + std::string(64, 'n') + " VALID FROM 01.01.2026 00:00:00\n{\n}\n",
-       {std::string(64, 'n')}, true},
+      {"a TO after the opening line is none",
+       "SPP B VALID FROM 01.01.2026 00:00:00\n{\nTO\n}\n",
+       {"B"},
+       true},
+      {"a name of 64 characters",
+       "SPP " + std::string(64, 'n') + " VALID FROM 01.01.2026 00:00:00\n{\n}\n",
+       {std::string(64, 'n')},
+       true},
       {"a name of 65 characters",
-       good + "SPP " + std::string(65, 'n') + " VALID FROM 01.01.2026 00:00:00\n{\n}\n" + good, {"A"}, false},
+       good + "SPP " + std::string(65, 'n') + " VALID FROM 01.01.2026 00:00:00\n{\n}\n" + good,
+       {"A"},
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -117,7 +134,8 @@ TEST_F(SppRecordTest, WhereTheReaderStops) {
 
 TEST_F(SppRecordTest, TheFieldsOfARecord) {
   const std::string text =
-      "x\nSPP  Name  VALID FROM 1.2.2026 3:04:05 TO 31.12.2026 23:59:59\n{\nRESOURC DEF 0;\nRESOURC END;\n}\nrest";
+      "x\nSPP  Name  VALID FROM 1.2.2026 3:04:05 TO 31.12.2026 23:59:59\n{\nRESOURC DEF 0;\nRESOURC "
+      "END;\n}\nrest";
   const SppText read = ReadSppRecords(text);
   ASSERT_EQ(read.records.size(), 1u);
   const SppRecord& r = read.records[0];

@@ -96,7 +96,10 @@ TEST(IdRangeList, CountsAndMembership) {
   };
   const Case cases[] = {
       {"empty", {}, 0, {{0, false}, {kTop, false}}},
-      {"two ranges", {{1, 10}, {20, 29}}, 20, {{0, false}, {1, true}, {10, true}, {11, false}, {29, true}, {30, false}}},
+      {"two ranges",
+       {{1, 10}, {20, 29}},
+       20,
+       {{0, false}, {1, true}, {10, true}, {11, false}, {29, true}, {30, false}}},
       {"the full range does not wrap to 0", {{0, kTop}}, uint64_t{1} << 32, {{0, true}, {kTop, true}}},
       {"both ends", {{0, 0}, {kTop, kTop}}, 2, {{0, true}, {1, false}, {kTop - 1, false}, {kTop, true}}},
   };

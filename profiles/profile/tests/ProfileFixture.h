@@ -36,8 +36,12 @@ inline constexpr bool kOverBus = false;
 
 // An empty VARIANT crosses the bus as an array of no elements of the declared form; in
 // process it stays empty.
-inline VariantArray NoRanges() { return kOverBus ? VariantArray::Rows(2, {}) : VariantArray(); }
-inline VariantArray NoList() { return kOverBus ? VariantArray::List({}) : VariantArray(); }
+inline VariantArray NoRanges() {
+  return kOverBus ? VariantArray::Rows(2, {}) : VariantArray();
+}
+inline VariantArray NoList() {
+  return kOverBus ? VariantArray::List({}) : VariantArray();
+}
 // What an array of ids that is empty gets where PNumber asks for ids: the object refuses
 // a variant that holds no array (E_FAIL); over the bus it arrives as an array too short.
 inline constexpr HRESULT kNoArrayStatus = kOverBus ? E_INVALIDARG : E_FAIL;
@@ -77,7 +81,7 @@ class ProfileTest : public ::testing::Test {
                                             return hr;
                                           }),
               S_OK);
-    ASSERT_EQ(server_->StartServing("com.vandrel.ProfileTest", 600000, [] {}), S_OK);
+    ASSERT_EQ(server_->StartServing("com.vandrel.ProfileTest", 600000, []{}), S_OK);
     ASSERT_EQ(component::Runtime::Create(Options(""), &client_), S_OK);
 #endif
     profile = NewProfile();
@@ -163,7 +167,7 @@ class ProfileTest : public ::testing::Test {
     o.exportPrefix = prefix;
     return o;
   }
-  vyd::testing::PrivateBus bus_{vyd::testing::PrivateBus::Options{{}, false}};
+  vyd::testing::PrivateBus bus_{vyd::testing::PrivateBus::Options { {}, false }};
   std::shared_ptr<component::Runtime> server_, client_;
 #endif
 };

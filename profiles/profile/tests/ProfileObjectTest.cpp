@@ -19,8 +19,10 @@ using platform::S_FALSE;
 using platform::S_OK;
 
 // A parser of another kind: it parses nothing and has builders, but no connection points.
-#define VYD_BUILDER(name, ...) \
-  HRESULT name(__VA_ARGS__, std::string* PMessage) override { return Write(PMessage, #name); }
+#define VYD_BUILDER(name, ...)                                \
+  HRESULT name(__VA_ARGS__, std::string* PMessage) override { \
+    return Write(PMessage, #name);                            \
+  }
 class OtherParser final : public sti::IQuenlor, public sti::IQuenlorRessource {
  public:
   HRESULT Parse(std::string_view, sti::_ParseResult*) override { return S_OK; }
@@ -74,12 +76,13 @@ TEST(ProfileObject, ACreationThatFailsSaysWhy) {
     const char* text;
   };
   const Case cases[] = {
-      {"no parser", [] { return std::shared_ptr<sti::IQuenlor>(); }, "Failed to create connection to Parser !"},
+      {"no parser", [] { return std::shared_ptr<sti::IQuenlor>(); },
+       "Failed to create connection to Parser !"},
       {"a parser that cannot be made",
        []() -> std::shared_ptr<sti::IQuenlor> { throw std::runtime_error("no parser library"); },
        "Failed to create connection to Parser !"},
-      {"a parser without builders", [] { return std::shared_ptr<sti::IQuenlor>(std::make_shared<BareParser>()); },
-       kParserRessourceFailed},
+      {"a parser without builders",
+       [] { return std::shared_ptr<sti::IQuenlor>(std::make_shared<BareParser>()); }, kParserRessourceFailed},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -102,7 +105,8 @@ TEST(ProfileObject, ACreationThatFailsSaysWhy) {
 }
 
 TEST(ProfileObject, ErrorInformationOfItsInterfaces) {
-  for (const char* name : {"IProviderProfile", "IProviderCapacity", "IProviderStreamLimits", "IProviderIDLimits"})
+  for (const char* name :
+       {"IProviderProfile", "IProviderCapacity", "IProviderStreamLimits", "IProviderIDLimits"})
     EXPECT_EQ(CProviderProfile::InterfaceSupportsErrorInfo(name), S_OK) << name;
   EXPECT_EQ(CProviderProfile::InterfaceSupportsErrorInfo("IMemoryLimits"), S_FALSE);
   std::shared_ptr<CProviderProfile> p;
@@ -145,7 +149,8 @@ TEST(ProfileObject, SetLeavesNoSinkConnected) {
     EXPECT_EQ(Connected(*parser), 0u);
   }
   // the parse fails: the tables are as far as the events went, the sinks are gone
-  const uint32_t cookie = parser->ConnectionPoint<sti::_IQuenlorRessourceEvents>().Advise(std::make_shared<ThrowingSink>());
+  const uint32_t cookie =
+      parser->ConnectionPoint<sti::_IQuenlorRessourceEvents>().Advise(std::make_shared<ThrowingSink>());
   platform::ClearErrorInfo();
   EXPECT_EQ(p->Set(block), E_FAIL);
   EXPECT_EQ(Connected(*parser), 1u);

@@ -194,8 +194,8 @@ TEST_F(ProfileTest, APrerrorAfterTheBlockEmptiesTheTables) {
   EXPECT_EQ(Block(), "");
   EXPECT_EQ(Valid("SUB"), Rows{});
   // every kind of PRERROR
-  for (const char* error : {"PRERROR GBG;", "PRERROR UKN RESOURC DEF;", "PRERROR SEM RESOURC DEF;",
-                            "PRERROR PRT RESOURC DEF;"}) {
+  for (const char* error :
+       {"PRERROR GBG;", "PRERROR UKN RESOURC DEF;", "PRERROR SEM RESOURC DEF;", "PRERROR PRT RESOURC DEF;"}) {
     SCOPED_TRACE(error);
     ASSERT_EQ(profile->Set(std::string(kFullBlock) + "\n" + error), S_OK);
     EXPECT_EQ(Block(), "");
@@ -230,7 +230,9 @@ TEST_F(ProfileTest, SetMethodsReplaceAndKeysAreCaseSensitive) {
   EXPECT_EQ(std::make_pair(n, max), std::make_pair(uint8_t{44}, 5u));
   // the add operation normalises
   ASSERT_EQ(profile->Set_IDALLOC("SUB", 9, 5), S_OK);
-  EXPECT_EQ(Block(), "RESOURC DEF 3;\nCHANCAP DEF MSC 700;\nSTLIMIT DEF SUB 44 5;\nIDALLOC DEF SUB 5 9;\nRESOURC END;");
+  EXPECT_EQ(
+      Block(),
+      "RESOURC DEF 3;\nCHANCAP DEF MSC 700;\nSTLIMIT DEF SUB 44 5;\nIDALLOC DEF SUB 5 9;\nRESOURC END;");
   // clearing the allocation leaves usable and locked ids
   ASSERT_EQ(profile->Unlock_All_IDs(), S_OK);
   EXPECT_EQ(Lock("SUB", 5, 5), 1);
@@ -240,8 +242,9 @@ TEST_F(ProfileTest, SetMethodsReplaceAndKeysAreCaseSensitive) {
   EXPECT_EQ(Count(&IProviderIDLimits::get_SUB_ID_Possible), 0);
   // every clear empties its table
   ASSERT_EQ(profile->Set(kFullBlock), S_OK);
-  for (auto clear : {&IProviderProfile::Clear_CHANCAP, &IProviderProfile::Clear_STLIMIT, &IProviderProfile::Clear_IDALLOC,
-                     &IProviderProfile::Clear_PACKCON, &IProviderProfile::Clear_FIGBLCK, &IProviderProfile::Clear_ANNSEND})
+  for (auto clear :
+       {&IProviderProfile::Clear_CHANCAP, &IProviderProfile::Clear_STLIMIT, &IProviderProfile::Clear_IDALLOC,
+        &IProviderProfile::Clear_PACKCON, &IProviderProfile::Clear_FIGBLCK, &IProviderProfile::Clear_ANNSEND})
     ASSERT_EQ(((*profile).*clear)(), S_OK);
   // there is no clear of the id limits
   EXPECT_EQ(Block(),
@@ -276,32 +279,71 @@ TEST_F(ProfileTest, PossibleAndUsableCounts) {
     return b + "RESOURC END;";
   };
   const Case cases[] = {
-      {"DS without a limit counts its ranges", block({"IDALLOC DEF DS 1 A", "IDALLOC DEF DS 14 1D"}), {},
-       &IProviderIDLimits::get_DS_ID_Possible, 20},
-      {"SCS without a limit: 40 DS ids give 12", block({"IDALLOC DEF DS 1 28"}), {},
-       &IProviderIDLimits::get_SCS_ID_Possible, 12},
-      {"SCS without a limit: 5 DS ids give 5", block({"IDALLOC DEF DS 1 5"}), {},
-       &IProviderIDLimits::get_SCS_ID_Possible, 5},
-      {"SCS with a limit", block({"IDALLOC DEF DS 1 5", "IDLIMIT DEF SCS 30"}), {},
-       &IProviderIDLimits::get_SCS_ID_Possible, 30},
-      {"a lock leaves the possible count", block({"IDALLOC DEF SUB 1 14"}), {{5, 7}},
-       &IProviderIDLimits::get_SUB_ID_Possible, 20},
-      {"a lock lowers the usable count", block({"IDALLOC DEF SUB 1 14"}), {{5, 7}},
-       &IProviderIDLimits::get_SUB_ID_Usable, 17},
-      {"a limit of 0 is a limit", block({"IDALLOC DEF SUB 1 14", "IDLIMIT DEF SUB 0"}), {},
-       &IProviderIDLimits::get_SUB_ID_Possible, 0},
-      {"the full DS range does not wrap to 0", block({"IDALLOC DEF DS 0 FFFFFFFF"}), {},
-       &IProviderIDLimits::get_DS_ID_Possible, INT32_MAX},
-      {"nor does its usable count", block({"IDALLOC DEF DS 0 FFFFFFFF"}), {}, &IProviderIDLimits::get_DS_ID_Usable,
+      {"DS without a limit counts its ranges",
+       block({"IDALLOC DEF DS 1 A", "IDALLOC DEF DS 14 1D"}),
+       {},
+       &IProviderIDLimits::get_DS_ID_Possible,
+       20},
+      {"SCS without a limit: 40 DS ids give 12",
+       block({"IDALLOC DEF DS 1 28"}),
+       {},
+       &IProviderIDLimits::get_SCS_ID_Possible,
+       12},
+      {"SCS without a limit: 5 DS ids give 5",
+       block({"IDALLOC DEF DS 1 5"}),
+       {},
+       &IProviderIDLimits::get_SCS_ID_Possible,
+       5},
+      {"SCS with a limit",
+       block({"IDALLOC DEF DS 1 5", "IDLIMIT DEF SCS 30"}),
+       {},
+       &IProviderIDLimits::get_SCS_ID_Possible,
+       30},
+      {"a lock leaves the possible count",
+       block({"IDALLOC DEF SUB 1 14"}),
+       {{5, 7}},
+       &IProviderIDLimits::get_SUB_ID_Possible,
+       20},
+      {"a lock lowers the usable count",
+       block({"IDALLOC DEF SUB 1 14"}),
+       {{5, 7}},
+       &IProviderIDLimits::get_SUB_ID_Usable,
+       17},
+      {"a limit of 0 is a limit",
+       block({"IDALLOC DEF SUB 1 14", "IDLIMIT DEF SUB 0"}),
+       {},
+       &IProviderIDLimits::get_SUB_ID_Possible,
+       0},
+      {"the full DS range does not wrap to 0",
+       block({"IDALLOC DEF DS 0 FFFFFFFF"}),
+       {},
+       &IProviderIDLimits::get_DS_ID_Possible,
        INT32_MAX},
-      {"half of it saturates", block({"IDALLOC DEF DS 80000000 FFFFFFFF"}), {},
-       &IProviderIDLimits::get_DS_ID_Usable, INT32_MAX},
-      {"just below saturation", block({"IDALLOC DEF DS 1 7FFFFFFF"}), {}, &IProviderIDLimits::get_DS_ID_Usable,
+      {"nor does its usable count",
+       block({"IDALLOC DEF DS 0 FFFFFFFF"}),
+       {},
+       &IProviderIDLimits::get_DS_ID_Usable,
        INT32_MAX},
-      {"and one less", block({"IDALLOC DEF DS 2 7FFFFFFF"}), {}, &IProviderIDLimits::get_DS_ID_Usable,
+      {"half of it saturates",
+       block({"IDALLOC DEF DS 80000000 FFFFFFFF"}),
+       {},
+       &IProviderIDLimits::get_DS_ID_Usable,
+       INT32_MAX},
+      {"just below saturation",
+       block({"IDALLOC DEF DS 1 7FFFFFFF"}),
+       {},
+       &IProviderIDLimits::get_DS_ID_Usable,
+       INT32_MAX},
+      {"and one less",
+       block({"IDALLOC DEF DS 2 7FFFFFFF"}),
+       {},
+       &IProviderIDLimits::get_DS_ID_Usable,
        INT32_MAX - 1},
-      {"SCS of the full DS range", block({"IDALLOC DEF DS 0 FFFFFFFF"}), {},
-       &IProviderIDLimits::get_SCS_ID_Possible, 12},
+      {"SCS of the full DS range",
+       block({"IDALLOC DEF DS 0 FFFFFFFF"}),
+       {},
+       &IProviderIDLimits::get_SCS_ID_Possible,
+       12},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -328,9 +370,10 @@ TEST_F(ProfileTest, GetIdsHandsOutTheFirstUsableIds) {
       {"a huge number: only the usable ids", "PS", kTop, {0x100, 0x101, 0x102}},
       {"up to the top id, which ends the walk", "DS", 100, {kTop - 3, kTop - 2, kTop - 1, kTop}},
   };
-  ASSERT_EQ(profile->Set("RESOURC DEF 4;\nIDALLOC DEF SUB 4 5;\nIDALLOC DEF SUB 9 14;\nIDALLOC DEF PS 100 102;\n"
-                         "IDALLOC DEF DS FFFFFFFC FFFFFFFF;\nRESOURC END;"),
-            S_OK);
+  ASSERT_EQ(
+      profile->Set("RESOURC DEF 4;\nIDALLOC DEF SUB 4 5;\nIDALLOC DEF SUB 9 14;\nIDALLOC DEF PS 100 102;\n"
+                   "IDALLOC DEF DS FFFFFFFC FFFFFFFF;\nRESOURC END;"),
+      S_OK);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     uint32_t n = c.asked;
