@@ -36,7 +36,7 @@ TEST(IdRangeList, AddingMergesAndNormalises) {
       {"contained changes nothing", {{5, 20}, {8, 9}}, {{5, 20}}},
       {"containing widens", {{8, 9}, {5, 20}}, {{5, 20}}},
       {"a gap of one stays", {{5, 9}, {11, 12}}, {{5, 9}, {11, 12}}},
-      {"the Part's chain ends in one range", {{5, 9}, {10, 12}, {20, 25}, {13, 19}}, {{5, 25}}},
+      {"a chain of adds ends in one range", {{5, 9}, {10, 12}, {20, 25}, {13, 19}}, {{5, 25}}},
       {"a bridge over three ranges", {{1, 2}, {4, 5}, {7, 8}, {10, 11}, {3, 9}}, {{1, 11}}},
       {"a bridge reaching into a later range", {{1, 2}, {6, 9}, {20, 30}, {3, 21}}, {{1, 30}}},
       {"a bridge that stops before a range", {{1, 2}, {6, 9}, {20, 30}, {3, 18}}, {{1, 18}, {20, 30}}},
