@@ -14,6 +14,22 @@ std::string ToCrLf(std::string_view text) {
   return out;
 }
 
+std::string FromCrLf(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    out += text[i];
+  }
+  return out;
+}
+
+std::optional<std::string> ReadTextFile(const std::filesystem::path& path) {
+  auto content = ReadWholeFile(path);
+  if (!content) return std::nullopt;
+  return FromCrLf(*content);
+}
+
 std::vector<std::string> SplitLines(std::string_view text) {
   std::vector<std::string> lines;
   size_t start = 0;

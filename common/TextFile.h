@@ -12,10 +12,16 @@ namespace vyd {
 
 // Every "\n" of the text becomes "\r\n", exactly as a text-mode stdio file writes it.
 std::string ToCrLf(std::string_view text);
+// Every "\r\n" of the text becomes "\n", as a text-mode stdio read gives it; a lone
+// "\r" stays.
+std::string FromCrLf(std::string_view text);
 // The lines of a text, without their ends; a last line without an end counts, a final
 // line end does not start another line.
 std::vector<std::string> SplitLines(std::string_view text);
 
+// The whole file as one text read in text mode (CR LF becomes LF), or nullopt when it
+// cannot be read.
+std::optional<std::string> ReadTextFile(const std::filesystem::path& path);
 // The lines of a file, or nullopt when it cannot be read.
 std::optional<std::vector<std::string>> ReadTextLines(const std::filesystem::path& path);
 // Writes the text (lines ended by "\n") with CR LF ends, replacing the file atomically.

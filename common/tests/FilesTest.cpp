@@ -39,6 +39,14 @@ TEST_F(FilesTest, TextFilesAreWrittenWithCrLfAndReadEitherWay) {
   EXPECT_EQ(got, (std::vector<std::string>{"x", "y", "z"}));
 }
 
+TEST_F(FilesTest, AWholeTextReadInTextMode) {
+  fs::path p = dir_ / "t.txt";
+  ASSERT_TRUE(AtomicReplaceFile(p, std::string("a\r\nb\rc\n\r\r\nd\0e\r", 14)));
+  EXPECT_EQ(*ReadTextFile(p), std::string("a\nb\rc\n\r\nd\0e\r", 12));
+  EXPECT_EQ(FromCrLf(ToCrLf("x\ny\n")), "x\ny\n");
+  EXPECT_FALSE(ReadTextFile(dir_ / "missing.txt"));
+}
+
 TEST_F(FilesTest, WriterTranslatesEveryLineEnd) {
   fs::path p = dir_ / "w.txt";
   TextFileWriter w;

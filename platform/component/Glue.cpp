@@ -1,9 +1,11 @@
 #include "platform/component/Glue.h"
 
+#include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QMetaType>
 #include <QStringList>
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -205,6 +207,128 @@ void Put(QList<QVariant>& a, const QDBusArgument& v) { a << QVariant::fromValue(
 bool Get(const QVariant& v, QDBusArgument* out) {
   if (v.metaType() != QMetaType::fromType<QDBusArgument>()) return false;
   *out = v.value<QDBusArgument>();
+  return true;
+}
+
+// ---- variant arrays
+
+namespace {
+
+// The longest array D-Bus carries, in bytes.
+constexpr size_t kMaxArrayBytes = size_t{1} << 26;
+
+// A row of n integers, as QtDBus needs a registered type to know the element signature of
+// an array of structures ("(ii)" for two columns).
+template <size_t N>
+struct IntRow {
+  std::array<int, N> v{};
+};
+template <size_t N>
+QDBusArgument& operator<<(QDBusArgument& a, const IntRow<N>& r) {
+  a.beginStructure();
+  for (int x : r.v) a << x;
+  a.endStructure();
+  return a;
+}
+template <size_t N>
+const QDBusArgument& operator>>(const QDBusArgument& a, IntRow<N>& r) {
+  a.beginStructure();
+  for (int& x : r.v) a >> x;
+  a.endStructure();
+  return a;
+}
+template <size_t N>
+QMetaType RegisteredRow() {
+  static const QMetaType type = [] {
+    qDBusRegisterMetaType<IntRow<N>>();
+    return QMetaType::fromType<IntRow<N>>();
+  }();
+  return type;
+}
+QMetaType RowType(size_t columns) {
+  switch (columns) {
+    case 1: return RegisteredRow<1>();
+    case 2: return RegisteredRow<2>();
+    case 3: return RegisteredRow<3>();
+    case 4: return RegisteredRow<4>();
+    case 5: return RegisteredRow<5>();
+    case 6: return RegisteredRow<6>();
+    case 7: return RegisteredRow<7>();
+    default: return RegisteredRow<8>();
+  }
+}
+static_assert(kMaxVariantColumns == 8, "RowType has a row type for each number of columns");
+
+std::string Form(size_t columns) {
+  if (columns == 0) return "ai";
+  return "a(" + std::string(columns, 'i') + ")";
+}
+
+}  // namespace
+
+bool VariantFits(const VariantArray& v, size_t columns) {
+  if (columns > kMaxVariantColumns) return false;
+  if (!v.IsArray()) return true;
+  if (columns == 0) return v.Dimensions() == 1 && v.Count() <= kMaxArrayBytes / 4;
+  // a structure starts at a multiple of 8 bytes
+  const size_t rowBytes = (columns * 4 + 7) / 8 * 8;
+  return v.Dimensions() == 2 && v.Columns() == columns && v.Count() <= kMaxArrayBytes / rowBytes;
+}
+
+HRESULT VariantRefused(const char* interfaceName, const char* member, const char* argument, size_t columns) {
+  return Fail(E_INVALIDARG, std::string("The call ") + interfaceName + "." + member + " was not sent: " + argument +
+                                " does not hold an array of the form " + Form(columns) +
+                                " that fits in a message");
+}
+
+std::string VariantUnfit(const char* argument, size_t columns) {
+  return std::string(argument) + " does not hold an array of the form " + Form(columns) +
+         " that fits in a message";
+}
+
+void Put(QList<QVariant>& a, const VariantWire& v) {
+  const std::vector<int32_t>& e = v.value->Elements();
+  QDBusArgument arg;
+  if (v.columns == 0) {
+    arg.beginArray(QMetaType::fromType<int>());
+    for (int32_t x : e) arg << static_cast<int>(x);
+  } else {
+    arg.beginArray(RowType(v.columns));
+    for (size_t row = 0; row + v.columns <= e.size(); row += v.columns) {
+      arg.beginStructure();
+      for (size_t c = 0; c < v.columns; ++c) arg << static_cast<int>(e[row + c]);
+      arg.endStructure();
+    }
+  }
+  arg.endArray();
+  a << QVariant::fromValue(arg);
+}
+
+bool Get(const QVariant& v, VariantSlot* slot) {
+  if (slot->columns > kMaxVariantColumns) return false;
+  if (v.metaType() != QMetaType::fromType<QDBusArgument>()) return false;
+  const QDBusArgument arg = v.value<QDBusArgument>();
+  if (arg.currentSignature() != QString::fromStdString(Form(slot->columns))) return false;
+  std::vector<int32_t> elements;
+  arg.beginArray();
+  while (!arg.atEnd()) {
+    if (slot->columns == 0) {
+      int x = 0;
+      arg >> x;
+      elements.push_back(x);
+      continue;
+    }
+    arg.beginStructure();
+    for (size_t c = 0; c < slot->columns; ++c) {
+      int x = 0;
+      arg >> x;
+      elements.push_back(x);
+    }
+    arg.endStructure();
+  }
+  arg.endArray();
+  *slot->out = slot->columns == 0 ? VariantArray::List(std::move(elements))
+                                  : VariantArray::Rows(slot->columns, std::move(elements));
   return true;
 }
 

@@ -12,7 +12,9 @@
 // Interface references are (so): the owner's unique bus name and the object path;
 // ("", "/") is no object. A struct of an interface file travels as a D-Bus structure of
 // its fields in their declared order; a fixed-size array field as an array of exactly its
-// size.
+// size. A variant array travels as the array it holds: a list as "ai", a two-dimensional
+// array as "a(i...i)" with one "i" per column; an empty variant as an array of no
+// elements, which arrives as an empty array of the declared form.
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QList>
@@ -34,6 +36,7 @@
 
 #include "platform/Status.h"
 #include "platform/component/Interface.h"
+#include "platform/component/VariantArray.h"
 
 namespace vyd::component {
 class RuntimeCore;
@@ -124,6 +127,34 @@ bool Get(const QVariant& v, std::vector<double>* out);
 // and reads them back from one (below).
 void Put(QList<QVariant>& a, const QDBusArgument& v);
 bool Get(const QVariant& v, QDBusArgument* out);
+
+// ---- variant arrays
+
+// columns 0: the argument is declared "ai" (a list); else "a(i...i)", rows of that many
+// columns (at most kMaxVariantColumns).
+inline constexpr size_t kMaxVariantColumns = 8;
+struct VariantWire {
+  const VariantArray* value;
+  size_t columns;
+};
+struct VariantSlot {
+  VariantArray* out;
+  size_t columns;
+};
+// Whether the value can travel as the declared form: empty, or an array of that form
+// whose data fits in a D-Bus array (64 MiB).
+bool VariantFits(const VariantArray& v, size_t columns);
+// What a caller gets for a value that cannot travel: E_INVALIDARG and the error text.
+HRESULT VariantRefused(const char* interfaceName, const char* member, const char* argument, size_t columns);
+// The text of a server fault for an out value that cannot travel.
+std::string VariantUnfit(const char* argument, size_t columns);
+void Put(QList<QVariant>& a, const VariantWire& v);
+bool Get(const QVariant& v, VariantSlot* slot);
+template <class Call>
+bool GetVariant(Call& call, int index, size_t columns, VariantArray* out) {
+  VariantSlot slot{out, columns};
+  return call.Get(index, &slot);
+}
 
 // ---- the fields of structs
 

@@ -52,6 +52,11 @@ class CQuenlor final : public IQuenlor,
   bool Replaying() const { return m_Replaying; }
   bool BlockAborted() const { return m_BlockAborted; }
   size_t StoredMessages() const { return m_BlockMessages.size(); }
+  // Forgets a block whose END has not arrived (its stored messages are dropped, no event
+  // is raised), so that the next text starts outside any block. For a client whose texts
+  // are whole (a profile block given to the profile object), not for a link that may
+  // deliver a block in pieces.
+  void DiscardBlock() { DropBlock(); }
 
   // IQuenlor
   HRESULT Parse(std::string_view PMessages, _ParseResult* PResult) override;

@@ -37,6 +37,17 @@
 // named as C++ finds it from the namespace (a qualified name is allowed); its members
 // that the file does not declare do not travel. A struct belongs to its interface file:
 // another file that uses it declares it again, with this file's header as its header.
+//
+// Variant arrays (a VARIANT that is empty or holds an array of 4-byte integers) are
+// arguments of the type ai (a list) or a(i...i) (rows of up to 8 columns) with
+// <annotation name="com.vandrel.VariantArray" value="true"/>; in C++ they are a
+// ::vyd::component::VariantArray. A value that is not of the declared form is refused
+// by the stand-in (E_INVALIDARG) before it is sent, and an out value of another form is
+// a server fault; an empty variant travels as an array of no elements. They do not
+// travel in signals or in structs.
+//
+// An event interface without events is marked so:
+// <annotation name="com.vandrel.Events" value="true"/> in the <interface>.
 #include <QFile>
 #include <QXmlStreamReader>
 #include <algorithm>
@@ -51,7 +62,7 @@ namespace {
 
 // clang-format off
 enum class Kind { Bool, U8, I16, U16, I32, U32, I64, U64, Double, String, Bytes, Strings, Array, Ref,
-                  Struct };
+                  Struct, Variant };
 // clang-format on
 
 struct Type {
@@ -60,6 +71,8 @@ struct Type {
   std::string ref;         // C++ interface of a reference
   std::string structName;  // the declared struct of a struct type
   size_t fixed = 0;        // a field's array of exactly this many elements (0: any number)
+  size_t columns = 0;      // a variant array: 0 a list (ai), else rows of this many columns
+  bool variant = false;    // ... named so by com.vandrel.VariantArray
   std::string signature;
 };
 
@@ -100,6 +113,7 @@ struct Interface {
   std::string dbusName;
   std::string cppName;
   bool events = false;
+  bool markedEvents = false;  // com.vandrel.Events: an event interface, perhaps without events
   std::vector<Member> members;
   int line = 0;
 };
@@ -172,6 +186,8 @@ bool IsHeaderPath(const std::string& s) {
 constexpr size_t kMaxSignature = 255;
 constexpr int kMaxStructDepth = 32;
 constexpr size_t kMaxFixedSize = 65535;
+// The most columns of a variant array (platform/component/Glue.h).
+constexpr size_t kMaxVariantColumns = 8;
 
 bool ScalarKind(char c, Kind* k) {
   switch (c) {
@@ -208,6 +224,13 @@ bool ParseType(const std::string& sig, Type* t) {
     t->kind = Kind::Struct;  // which one: com.vandrel.Struct; checked against its signature
     return true;
   }
+  // rows of integers: a variant array once com.vandrel.VariantArray names it
+  if (sig.size() >= 4 && sig.compare(0, 2, "a(") == 0 && sig.back() == ')' &&
+      sig.find_first_not_of('i', 2) == sig.size() - 1) {
+    t->kind = Kind::Variant;
+    t->columns = sig.size() - 3;
+    return true;
+  }
   if (sig.size() == 2 && sig[0] == 'a' && sig[1] != 's' && ScalarKind(sig[1], &t->element)) {
     t->kind = Kind::Array;
     return true;
@@ -242,6 +265,7 @@ std::string Cpp(const Type& t) {
     case Kind::Array: return "std::vector<" + ScalarCpp(t.element) + ">";
     case Kind::Ref: return "std::shared_ptr<" + RefCpp(t.ref) + ">";
     case Kind::Struct: return t.structName;
+    case Kind::Variant: return "::vyd::component::VariantArray";
     default: return ScalarCpp(t.kind);
   }
 }
@@ -259,7 +283,7 @@ std::string FieldCpp(const Type& t) {
 
 bool ByValue(const Type& t) {
   return t.kind != Kind::String && t.kind != Kind::Bytes && t.kind != Kind::Strings &&
-         t.kind != Kind::Array && t.kind != Kind::Ref && t.kind != Kind::Struct;
+         t.kind != Kind::Array && t.kind != Kind::Ref && t.kind != Kind::Struct && t.kind != Kind::Variant;
 }
 
 std::string Param(const Arg& a) {
@@ -342,9 +366,11 @@ void ReadField(const Document& doc, Struct& st, const std::string& name, const s
   Field f;
   f.name = name;
   f.line = line;
-  if (!ParseType(sig, &f.type) || f.type.kind == Kind::Ref) {
+  if (!ParseType(sig, &f.type) || f.type.kind == Kind::Ref || f.type.kind == Kind::Variant) {
     Error(line, "the type \"" + sig + "\" of the field " + where + " is not supported" +
-                    (f.type.kind == Kind::Ref ? " (object references travel only as arguments)" : ""));
+                    (f.type.kind == Kind::Ref       ? " (object references travel only as arguments)"
+                     : f.type.kind == Kind::Variant ? " (variant arrays travel only as arguments)"
+                                                    : ""));
     return;
   }
   if (!size.empty()) {
@@ -568,6 +594,27 @@ bool Read(const std::string& path, Document* doc) {
           } else {
             setName(&lastArg->type.ref, "interface");
           }
+        } else if (depth == 3 && aname == "com.vandrel.Events") {
+          if (!iface) {
+            Error(line, "com.vandrel.Events belongs to an <interface>");
+          } else if (value != "true") {
+            Error(line, "com.vandrel.Events takes the value \"true\"");
+          } else {
+            iface->markedEvents = true;
+          }
+        } else if (depth == 5 && aname == "com.vandrel.VariantArray") {
+          const bool list = lastArg && lastArg->type.kind == Kind::Array && lastArg->type.element == Kind::I32;
+          if (!lastArg || !(list || lastArg->type.kind == Kind::Variant)) {
+            Error(line, "com.vandrel.VariantArray belongs to an argument of the type ai or a(i...i)");
+          } else if (value != "true") {
+            Error(line, "com.vandrel.VariantArray takes the value \"true\"");
+          } else {
+            if (list) {
+              lastArg->type.kind = Kind::Variant;
+              lastArg->type.columns = 0;
+            }
+            lastArg->type.variant = true;
+          }
         } else if (depth == 5 && aname == "com.vandrel.Struct") {
           if (!lastArg || lastArg->type.kind != Kind::Struct) {
             Error(line, "com.vandrel.Struct belongs to an argument of a structure type other than (so)");
@@ -591,8 +638,22 @@ bool Read(const std::string& path, Document* doc) {
         }
         refs.clear();
         if (member && member->isSignal) {
-          for (const auto& a : member->args)
+          for (const auto& a : member->args) {
             if (a.type.kind == Kind::Ref) Error(member->line, "events cannot carry object references");
+            if (a.type.kind == Kind::Variant && a.type.variant)
+              Error(member->line, "events cannot carry variant arrays");
+          }
+        }
+        if (member) {
+          for (const auto& a : member->args) {
+            if (a.type.kind != Kind::Variant) continue;
+            if (!a.type.variant)
+              Error(a.line, "the argument " + member->name + "." + a.name + " of the type \"" + a.type.signature +
+                                "\" needs the annotation com.vandrel.VariantArray");
+            else if (a.type.columns > kMaxVariantColumns)
+              Error(a.line, "the variant array " + member->name + "." + a.name + " has more than " +
+                                std::to_string(kMaxVariantColumns) + " columns");
+          }
         }
         member = nullptr;
         lastArg = nullptr;
@@ -639,12 +700,15 @@ bool Read(const std::string& path, Document* doc) {
         Error(m.line, "the arguments of " + m.name + " do not fit in a D-Bus signature (" +
                           std::to_string(kMaxSignature) + " characters)");
     }
-    // An interface is either one of methods or one of events.
-    if (i.members.empty())
-      Error(i.line, "the interface " + i.dbusName + " has no members");
+    // An interface is either one of methods or one of events (which may have none).
+    if (i.members.empty() && !i.markedEvents)
+      Error(i.line, "the interface " + i.dbusName +
+                        " has no members (an event interface without events: com.vandrel.Events)");
     else if (signalCount != 0 && signalCount != i.members.size())
       Error(i.line, "the interface " + i.dbusName + " mixes methods and signals; declare its events apart");
-    i.events = signalCount != 0;
+    else if (i.markedEvents && signalCount != i.members.size())
+      Error(i.line, "the interface " + i.dbusName + " is declared as events (com.vandrel.Events) but has methods");
+    i.events = signalCount != 0 || i.markedEvents;
     if (!names.insert(i.cppName).second) Error(i.line, "the interface " + i.cppName + " appears twice");
     if (structNames.count(i.cppName))
       Error(i.line, "the interface " + i.cppName + " has the name of a struct");
@@ -664,6 +728,11 @@ std::string Header(const Document& d, const std::string& xmlName, const std::str
     << "#pragma once\n"
     << "#include <array>\n#include <cstdint>\n#include <memory>\n#include <string>\n#include <vector>\n\n"
     << "#include \"platform/Status.h\"\n#include \"platform/component/Interface.h\"\n";
+  bool variants = false;
+  for (const auto& i : d.interfaces)
+    for (const auto& m : i.members)
+      for (const auto& a : m.args) variants = variants || a.type.kind == Kind::Variant;
+  if (variants) o << "#include \"platform/component/VariantArray.h\"\n";
   std::vector<std::string> includes = d.includes;
   for (const auto& st : d.structs)
     if (!st.header.empty() && std::find(includes.begin(), includes.end(), st.header) == includes.end())
@@ -709,6 +778,8 @@ std::string Header(const Document& d, const std::string& xmlName, const std::str
 
 // An argument as it is put into a call, a reply or a signal; a struct as its fields.
 std::string Wire(const Arg& a, const std::string& value) {
+  if (a.type.kind == Kind::Variant)
+    return "gen::VariantWire{&(" + value + "), " + std::to_string(a.type.columns) + "}";
   return a.type.kind == Kind::Struct ? "vyd_Struct(" + value + ")" : value;
 }
 
@@ -716,6 +787,9 @@ std::string Wire(const Arg& a, const std::string& value) {
 std::string Getter(const Arg& a, const char* call, size_t n, const std::string& target) {
   if (a.type.kind == Kind::Struct)
     return "vyd_GetStruct(" + std::string(call) + ", " + std::to_string(n) + ", " + target + ")";
+  if (a.type.kind == Kind::Variant)
+    return "gen::GetVariant(" + std::string(call) + ", " + std::to_string(n) + ", " +
+           std::to_string(a.type.columns) + ", " + target + ")";
   return std::string(call) + ".Get(" + std::to_string(n) + ", " + target + ")";
 }
 
@@ -779,6 +853,16 @@ void WriteMethodProxy(std::ostringstream& o, const Interface& i, const Member& m
   o << "  HRESULT " << m.name << "(" << Params(m, false) << ") override {\n";
   for (const auto& a : m.args)
     if (a.out) o << "    if (!" << a.name << ") return ::vyd::platform::E_POINTER;\n";
+  // a variant array that cannot travel as its declared form is refused here
+  for (size_t k : m.ins) {
+    const Arg& a = m.args[k];
+    if (a.type.kind != Kind::Variant) continue;
+    o << "    if (!gen::VariantFits(" << (a.out ? "*" + a.name : a.name) << ", " << a.type.columns << ")) {\n";
+    for (size_t j : m.outs)
+      if (!m.args[j].in) o << "      *" << m.args[j].name << " = {};\n";
+    o << "      return gen::VariantRefused(\"" << i.dbusName << "\", \"" << m.name << "\", \"" << a.name << "\", "
+      << a.type.columns << ");\n    }\n";
+  }
   o << "    gen::OutgoingCall vyd_call(*Remote(), \"" << i.dbusName << "\", \"" << m.name << "\");\n";
   for (size_t k : m.ins) {
     const Arg& a = m.args[k];
@@ -843,6 +927,9 @@ void WriteDispatch(std::ostringstream& o, const Document& d, const Interface& i)
       o << "      if (::vyd::platform::SUCCEEDED(vyd_hr)) {\n";
       for (size_t k : m.outs) {
         const Arg& a = m.args[k];
+        if (a.type.kind == Kind::Variant)
+          o << "        if (!gen::VariantFits(" << a.name << ", " << a.type.columns << "))\n"
+            << "          return vyd_call.Fault(gen::VariantUnfit(\"" << a.name << "\", " << a.type.columns << "));\n";
         if (a.type.kind == Kind::Ref)
           o << "        vyd_call.PutRef(" << a.name << ");\n";
         else
@@ -902,8 +989,11 @@ std::string Source(const Document& d, const std::string& xmlName, const std::str
       << "  explicit " << i.cppName << "Proxy(const std::shared_ptr<gen::RemoteObject>& vyd_remote)\n"
       << "      : gen::EventProxy<" << q << ">(vyd_remote, &" << i.cppName << "Proxy::Deliver) {}\n\n"
       << "  static void Deliver(::vyd::platform::EventSource<" << q << ">& vyd_sinks,\n"
-      << "                      const gen::IncomingSignal& vyd_signal) {\n"
-      << "    const QString& vyd_member = vyd_signal.Member();\n";
+      << "                      const gen::IncomingSignal& vyd_signal) {\n";
+    if (i.members.empty())
+      o << "    // no events\n    (void)vyd_sinks;\n    (void)vyd_signal;\n";
+    else
+      o << "    const QString& vyd_member = vyd_signal.Member();\n";
     for (const auto& m : i.members) {
       o << "    if (vyd_member == QLatin1String(\"" << m.name << "\")) {\n"
         << "      if (!vyd_signal.Expect(\"" << InSignature(m) << "\")) return;\n";

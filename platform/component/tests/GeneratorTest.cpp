@@ -71,6 +71,34 @@ TEST(Generator, RefusesWhatItCannotCarry) {
       {"a member twice", Node("<interface name='com.vandrel.IA'><method name='M'/><method name='M'/></interface>"),
        "the member M appears twice"},
       {"broken XML", "<node><interface name='com.vandrel.IA'>", "malformed XML"},
+      {"rows of integers without the variant annotation",
+       Node("<interface name='com.vandrel.IA'><method name='M'><arg name='P' type='a(ii)' direction='in'/>"
+            "</method></interface>"),
+       "the argument M.P of the type \"a(ii)\" needs the annotation com.vandrel.VariantArray"},
+      {"a variant of texts",
+       Node("<interface name='com.vandrel.IA'><method name='M'><arg name='P' type='as' direction='in'>"
+            "<annotation name='com.vandrel.VariantArray' value='true'/></arg></method></interface>"),
+       "com.vandrel.VariantArray belongs to an argument of the type ai or a(i...i)"},
+      {"a variant of unsigned numbers",
+       Node("<interface name='com.vandrel.IA'><method name='M'><arg name='P' type='au' direction='in'>"
+            "<annotation name='com.vandrel.VariantArray' value='true'/></arg></method></interface>"),
+       "com.vandrel.VariantArray belongs to an argument of the type ai or a(i...i)"},
+      {"a variant of nine columns",
+       Node("<interface name='com.vandrel.IA'><method name='M'><arg name='P' type='a(iiiiiiiii)' direction='in'>"
+            "<annotation name='com.vandrel.VariantArray' value='true'/></arg></method></interface>"),
+       "the variant array M.P has more than 8 columns"},
+      {"a variant in an event",
+       Node("<interface name='com.vandrel._IE'><signal name='S'><arg name='P' type='ai'>"
+            "<annotation name='com.vandrel.VariantArray' value='true'/></arg></signal></interface>"),
+       "events cannot carry variant arrays"},
+      {"a variant field",
+       Node("<struct name='S'><field name='F' type='a(ii)'/></struct><interface name='com.vandrel.IA'>"
+            "<method name='M'/></interface>"),
+       "variant arrays travel only as arguments"},
+      {"an event interface with methods",
+       Node("<interface name='com.vandrel._IE'><annotation name='com.vandrel.Events' value='true'/>"
+            "<method name='M'/></interface>"),
+       "is declared as events (com.vandrel.Events) but has methods"},
       {"no interface", Node(""), "no interface declared"},
   };
   for (const Case& c : cases) {
@@ -247,6 +275,33 @@ TEST(Generator, WritesStructsAndTheirChecks) {
                            "vyd_a.currentSignature() != QLatin1String(\"((qay)anas)\")"})
     EXPECT_NE(source.find(text), std::string::npos) << text << "\n" << source;
   EXPECT_EQ(source.find("decltype(Range::"), std::string::npos) << "a struct of this file needs no checks";
+}
+
+TEST(Generator, WritesVariantArraysAndQuietEvents) {
+  Result r = Generate(Node(
+      "<annotation name='com.vandrel.Namespace' value='vyd::sample'/>"
+      "<interface name='com.vandrel.ISample'><method name='Lock'>"
+      "<arg name='PIds' type='a(ii)' direction='in'><annotation name='com.vandrel.VariantArray' value='true'/></arg>"
+      "<arg name='PNumber' type='u' direction='in'/><arg name='PNumber' type='u' direction='out'/>"
+      "<arg name='PList' type='ai' direction='out'><annotation name='com.vandrel.VariantArray' value='true'/></arg>"
+      "</method></interface>"
+      "<interface name='com.vandrel._ISampleEvents'><annotation name='com.vandrel.Events' value='true'/>"
+      "</interface>"));
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  auto read = [](const char* name) {
+    std::ifstream f(vyd::testing::SandboxFolder() / "gen" / name);
+    return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  };
+  const std::string header = read("In.h");
+  const std::string source = read("InDBus.cpp");
+  for (const char* text : {"#include \"platform/component/VariantArray.h\"",
+                           "virtual ::vyd::platform::HRESULT Lock(const ::vyd::component::VariantArray& PIds, "
+                           "uint32_t* PNumber, ::vyd::component::VariantArray* PList) = 0;",
+                           "class _ISampleEvents {\n public:\n  virtual ~_ISampleEvents() = default;\n};"})
+    EXPECT_NE(header.find(text), std::string::npos) << text << "\n" << header;
+  for (const char* text : {"<arg name=\"PIds\" type=\"a(ii)\" direction=\"in\"/>",
+                           "if (!gen::VariantFits(PIds, 2)) {", "gen::GetVariant(vyd_call, 1, 0, PList)"})
+    EXPECT_NE(source.find(text), std::string::npos) << text << "\n" << source;
 }
 
 TEST(Generator, WritesTheInterfacesAndTheirGlue) {

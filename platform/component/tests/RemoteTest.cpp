@@ -210,6 +210,87 @@ TEST_F(Remote, StructsCrossInEveryDirectionAndInEvents) {
   for (size_t i = 0; i < bundles.size(); ++i) EXPECT_TRUE(bundles[i] == cases[i].bundle) << cases[i].what;
 }
 
+// Variant arrays travel as the arrays they hold: lists as ai, rows as a(ii), unsigned
+// values bit for bit; an empty variant as an array of no elements.
+TEST_F(Remote, VariantArraysCrossAsTheirDeclaredArrays) {
+  using component::VariantArray;
+  auto shared = Create(*a_);
+  ASSERT_TRUE(shared);
+  std::shared_ptr<ITestTypes> types;
+  ASSERT_EQ(component::Query(shared, &types), S_OK);
+  struct Case {
+    const char* what;
+    VariantArray list;
+    VariantArray rows;
+    VariantArray listBack;  // as it arrives
+    VariantArray rowsBack;
+  };
+  const int32_t top = static_cast<int32_t>(0xFFFFFFFFu);
+  const Case cases[] = {
+      {"arrays", VariantArray::List({0, top, INT32_MIN, 7}), VariantArray::Rows(2, {1, 2, top, INT32_MAX}),
+       VariantArray::List({0, top, INT32_MIN, 7}), VariantArray::Rows(2, {1, 2, top, INT32_MAX})},
+      {"arrays of nothing", VariantArray::List({}), VariantArray::Rows(2, {}), VariantArray::List({}),
+       VariantArray::Rows(2, {})},
+      {"empty variants", VariantArray(), VariantArray(), VariantArray::List({}), VariantArray::Rows(2, {})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    VariantArray list = VariantArray::List({9}), rows, back;
+    uint32_t count = 99;
+    ASSERT_EQ(types->EchoVariants(c.list, c.rows, "rows2", &list, &rows, &back, &count), S_OK);
+    EXPECT_TRUE(list == c.listBack);
+    EXPECT_TRUE(rows == c.rowsBack);
+    EXPECT_TRUE(back == VariantArray::Rows(2, {1, 2, 3, 4}));
+    EXPECT_EQ(count, c.list.Count() + c.rows.Count());
+  }
+  // what the object hands out in another form than declared is a server fault
+  for (const char* shape : {"list", "rows3", "huge"}) {
+    SCOPED_TRACE(shape);
+    VariantArray list, rows, back = VariantArray::List({1});
+    uint32_t count = 5;
+    EXPECT_EQ(types->EchoVariants(VariantArray(), VariantArray(), shape, &list, &rows, &back, &count),
+              component::RPC_E_SERVERFAULT);
+    EXPECT_FALSE(back.IsArray());
+    EXPECT_EQ(count, 0u);
+  }
+  VariantArray list, rows, back;
+  uint32_t count = 5;
+  EXPECT_EQ(types->EchoVariants(VariantArray(), VariantArray(), "empty", &list, &rows, &back, &count), S_OK);
+  EXPECT_TRUE(back == VariantArray::Rows(2, {}));
+  // what the caller passes in another form is refused before it is sent
+  const struct {
+    const char* what;
+    VariantArray list;
+    VariantArray rows;
+    const char* text;
+  } refused[] = {
+      {"rows for a list", VariantArray::Rows(2, {1, 2}), VariantArray(), "PList does not hold an array of the form ai"},
+      {"a list for rows", VariantArray(), VariantArray::List({1, 2}), "PRows does not hold an array of the form a(ii)"},
+      {"three columns for two", VariantArray(), VariantArray::Rows(3, {1, 2, 3}), "PRows"},
+      {"more than a message holds", VariantArray::List(std::vector<int32_t>((size_t{16} << 20) + 1)), VariantArray(),
+       "PList"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.what);
+    count = 5;
+    EXPECT_EQ(types->EchoVariants(c.list, c.rows, "rows2", &list, &rows, &back, &count), E_INVALIDARG);
+    EXPECT_EQ(count, 0u);
+    auto info = GetErrorInfo();
+    ASSERT_TRUE(info);
+    EXPECT_NE(info->description.find(c.text), std::string::npos) << info->description;
+  }
+}
+
+// An event interface without events is a connection point like any other.
+TEST_F(Remote, AnEventInterfaceWithoutEventsCanBeConnected) {
+  auto shared = Create(*a_);
+  ASSERT_TRUE(shared);
+  uint32_t cookie = 0;
+  ASSERT_EQ(component::Advise<_ITestQuietEvents>(shared, std::make_shared<_ITestQuietEvents>(), &cookie), S_OK);
+  EXPECT_NE(cookie, 0u);
+  EXPECT_EQ(component::Unadvise<_ITestQuietEvents>(shared, cookie), S_OK);
+}
+
 // A caller that writes a struct itself: a fixed-size array of another length, or a
 // struct of another shape, is refused before the object sees the call.
 TEST_F(Remote, AStructOfAnotherShapeIsRefused) {

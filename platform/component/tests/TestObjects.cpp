@@ -143,6 +143,28 @@ HRESULT CTestShared::EchoStruct(const TestBundle& PIn, TestBundle* PBoth, TestBu
   return S_OK;
 }
 
+HRESULT CTestShared::EchoVariants(const vyd::component::VariantArray& PList, const vyd::component::VariantArray& PRows,
+                                  const std::string& PShape, vyd::component::VariantArray* OList,
+                                  vyd::component::VariantArray* ORows, vyd::component::VariantArray* PBack,
+                                  uint32_t* OCount) {
+  using vyd::component::VariantArray;
+  *OList = PList;
+  *ORows = PRows;
+  if (PShape == "list") {
+    *PBack = VariantArray::List({1, 2});
+  } else if (PShape == "rows2") {
+    *PBack = VariantArray::Rows(2, {1, 2, 3, 4});
+  } else if (PShape == "rows3") {
+    *PBack = VariantArray::Rows(3, {1, 2, 3});
+  } else if (PShape == "huge") {
+    *PBack = VariantArray::Rows(2, std::vector<int32_t>(size_t{17} << 20));
+  } else {
+    *PBack = VariantArray();
+  }
+  *OCount = static_cast<uint32_t>(PList.Count() + PRows.Count());
+  return S_OK;
+}
+
 HRESULT CTestShared::SendBundle(const TestBundle& PBundle) {
   uint32_t serial;
   {

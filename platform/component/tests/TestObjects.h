@@ -26,7 +26,8 @@ class CTestChild final : public ITestChild {
 
 class CTestShared final : public ITestShared,
                           public ITestTypes,
-                          public vyd::component::ConnectionPoint<_ITestSharedEvents> {
+                          public vyd::component::ConnectionPoint<_ITestSharedEvents>,
+                          public vyd::component::ConnectionPoint<_ITestQuietEvents> {
  public:
   HRESULT SetValue(const std::string& PValue) override;
   HRESULT GetValue(std::string* PValue) override;
@@ -50,6 +51,10 @@ class CTestShared final : public ITestShared,
                std::vector<bool>* OFlags, std::vector<double>* OReals) override;
   HRESULT EchoStruct(const TestBundle& PIn, TestBundle* PBoth, TestBundle* POut,
                      TestRecord* PRecord) override;
+  HRESULT EchoVariants(const vyd::component::VariantArray& PList, const vyd::component::VariantArray& PRows,
+                       const std::string& PShape, vyd::component::VariantArray* OList,
+                       vyd::component::VariantArray* ORows, vyd::component::VariantArray* PBack,
+                       uint32_t* OCount) override;
   HRESULT SendBundle(const TestBundle& PBundle) override;
 
   std::shared_ptr<vyd::component::IUnknown> Kept();

@@ -325,6 +325,23 @@ TEST_F(BlockTest, AnOpeningMessageDropsAnAbortedBlockAndIsParsed) {
                    "Parsed_RESOURC PBlock=\"RESOURC DEF 0;\\nRESOURC END;\\n\""}));
 }
 
+// A discarded block leaves nothing behind: the next opening message is parsed, and the
+// discarded records are not replayed with it.
+TEST_F(BlockTest, ADiscardedBlockIsForgotten) {
+  for (const char* torn : {"RESOURC DEF 1;CHANCAP DEF MSC 5", "RESOURC DEF 1;garbage", "CONFDEF DEF C 1 0 0 0 0"}) {
+    SCOPED_TRACE(torn);
+    Run(torn);
+    EXPECT_FALSE(parser.PendingBlock().empty());
+    parser.DiscardBlock();
+    EXPECT_TRUE(parser.PendingBlock().empty());
+    EXPECT_FALSE(parser.BlockAborted());
+    EXPECT_EQ(parser.StoredMessages(), 0u);
+    EXPECT_EQ(Run("RESOURC DEF 0;RESOURC END"),
+              Found({"Parsed_RESOURC_DEF PNMsg=0", "Parsed_RESOURC_END",
+                     "Parsed_RESOURC PBlock=\"RESOURC DEF 0;\\nRESOURC END;\\n\""}));
+  }
+}
+
 TEST_F(BlockTest, MessagesThatAreNotAllowedWhileABlockIsOpen) {
   struct Case {
     std::string message;
