@@ -131,6 +131,7 @@ void CMessageBrowserDlg::CreateControls(platform::DialogBuilder& b) {
   list_->horizontalHeader()->setSectionsClickable(false);
   list_->horizontalHeader()->setHighlightSections(false);
   list_->horizontalHeader()->setStretchLastSection(false);
+  list_->horizontalHeader()->setMinimumSectionSize(kMinMessageWidth);
   list_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   // the selection stays visible while the focus is elsewhere
   QPalette palette = list_->palette();

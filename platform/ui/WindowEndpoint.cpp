@@ -1,5 +1,7 @@
 #include "platform/ui/WindowEndpoint.h"
 
+#include <QGuiApplication>
+
 namespace vyd::platform {
 
 WindowEndpoint::WindowEndpoint(QWidget* window) : window_(window) {
@@ -54,6 +56,7 @@ void WindowEndpoint::Show(int command) {
       break;
   }
   if (command == SW_SHOWNOACTIVATE || command == SW_SHOWNA) return;
+  if (QGuiApplication::platformName() == QLatin1String("offscreen")) return;  // nothing to bring forward
   window_->raise();
   window_->activateWindow();
 }
