@@ -15,7 +15,7 @@
 
 #include "common/Files.h"
 #include "logviewer/LogListPrintJob.h"
-#include "logviewer/tests/PdfTools.h"
+#include "platform/testing/PdfTools.h"
 #include "logviewer/tests/ViewerFixture.h"
 #include "platform/ui/DialogDriver.h"
 #include "platform/ui/GPrintJob.h"
@@ -24,6 +24,7 @@ namespace vyd::logviewer::testing {
 namespace {
 
 namespace driver = platform::driver;
+using vyd::testing::RunTool;
 
 // 200 entries of all categories, some seconds repeated.
 std::vector<std::string> PrintLog() {

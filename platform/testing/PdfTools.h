@@ -1,7 +1,10 @@
 #pragma once
-// The poppler tools (package poppler-utils) that read back what the viewer printed to PDF.
-// A missing tool fails the test that needs it, saying which package to install.
+// The poppler tools (package poppler-utils: pdfinfo, pdftotext, pdftoppm) that read back
+// what a test printed to PDF. A missing tool fails the test that needs it, saying which
+// package to install; it is never skipped.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,7 +15,7 @@
 
 #include "platform/testing/ChildProcess.h"
 
-namespace vyd::logviewer::testing {
+namespace vyd::testing {
 
 inline std::optional<std::string> FindTool(const std::string& name) {
   const char* path = std::getenv("PATH");
@@ -49,4 +52,4 @@ inline std::optional<std::string> RunTool(const std::string& name, const std::ve
   return out;
 }
 
-}  // namespace vyd::logviewer::testing
+}  // namespace vyd::testing
