@@ -50,9 +50,9 @@ void LogLineStore::Clear() {
   lines_.shrink_to_fit();
 }
 
-void LogLineStore::Assign(std::string content) {
+void LogLineStore::Assign(std::string_view content) {
   Clear();
-  buffer_ = std::move(content);
+  buffer_.assign(content.begin(), content.end());
   Split();
 }
 
@@ -67,25 +67,23 @@ bool LogLineStore::ReadLogFile(const std::filesystem::path& path) {
     ::close(fd);
     return false;
   }
-  std::string content;
   // what is there now, and whatever the logger appends while we read
-  size_t capacity = static_cast<size_t>(st.st_size) + 4096;
-  content.resize(capacity);
+  buffer_.resize(static_cast<size_t>(st.st_size) + 4096);
   size_t used = 0;
   for (;;) {
-    if (used == content.size()) content.resize(content.size() * 2);
-    const ssize_t n = ::read(fd, content.data() + used, content.size() - used);
+    if (used == buffer_.size()) buffer_.resize(buffer_.size() * 2);
+    const ssize_t n = ::read(fd, buffer_.data() + used, buffer_.size() - used);
     if (n < 0) {
       if (errno == EINTR) continue;
       ::close(fd);
+      Clear();
       return false;
     }
     if (n == 0) break;
     used += static_cast<size_t>(n);
   }
   ::close(fd);
-  content.resize(used);
-  buffer_ = std::move(content);
+  buffer_.resize(used);
   Split();
   return true;
 }
@@ -93,8 +91,9 @@ bool LogLineStore::ReadLogFile(const std::filesystem::path& path) {
 void LogLineStore::Split() {
   const char* data = buffer_.data();
   const size_t size = buffer_.size();
-  // a line of the logger has some 60 to 100 characters
-  lines_.reserve(size / 48 + 1);
+  // A line of the logger has some 40 to 150 characters. Reserved pages that are never
+  // written cost nothing, so the reserve is generous and the table seldom moves.
+  lines_.reserve(size / 16 + 16);
   size_t start = 0;
   while (start < size) {
     const void* nl = std::memchr(data + start, '\n', size - start);

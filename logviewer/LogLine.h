@@ -23,6 +23,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/HugePageAllocator.h"
+
 namespace vyd::logviewer {
 
 // The columns of a line, in the list's order.
@@ -56,13 +58,13 @@ class LogLineStore {
   // a regular file).
   bool ReadLogFile(const std::filesystem::path& path);
   // The lines of a text, as ReadLogFile takes them from a file.
-  void Assign(std::string content);
+  void Assign(std::string_view content);
   void Clear();
 
   size_t size() const { return lines_.size(); }
   bool empty() const { return lines_.empty(); }
   CLogLine operator[](size_t i) const {
-    return CLogLine(std::string_view(buffer_).substr(lines_[i].offset, lines_[i].length));
+    return CLogLine(std::string_view(buffer_.data() + lines_[i].offset, lines_[i].length));
   }
 
  private:
@@ -72,8 +74,8 @@ class LogLineStore {
   };
   void Split();
 
-  std::string buffer_;
-  std::vector<Place> lines_;
+  std::vector<char, HugePageAllocator<char>> buffer_;
+  std::vector<Place, HugePageAllocator<Place>> lines_;
 };
 
 // The blanks that the viewer trims (the C library's white space).

@@ -46,6 +46,7 @@ void LogList::Fill(const LogLineStore& store, const std::vector<std::string>& ca
   rows_.clear();
   store_ = &store;
   if (categories.empty()) return;
+  rows_.reserve(store.size());  // only the rows written take memory
   std::string_view previous;  // the Time column of the row listed last
   bool any = false;
   const size_t count = store.size();

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/HugePageAllocator.h"
 #include "logviewer/LogLine.h"
 
 namespace vyd::logviewer {
@@ -48,7 +49,7 @@ class LogList {
     bool repeated;  // the time is the same as the row's before
   };
   const LogLineStore* store_ = nullptr;
-  std::vector<Row> rows_;
+  std::vector<Row, HugePageAllocator<Row>> rows_;
 };
 
 }  // namespace vyd::logviewer
