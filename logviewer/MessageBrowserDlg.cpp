@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeySequence>
@@ -176,7 +177,9 @@ void CMessageBrowserDlg::MakeSystemMenu() {
 }
 
 void CMessageBrowserDlg::contextMenuEvent(QContextMenuEvent* event) {
-  if (systemMenu_) systemMenu_->popup(event->globalPos());
+  // on the dialog itself or a frame of it, not on its lists and fields
+  QWidget* under = childAt(event->pos());
+  if (systemMenu_ && (!under || qobject_cast<QGroupBox*>(under))) systemMenu_->popup(event->globalPos());
 }
 
 void CMessageBrowserDlg::OnSysCommand(int id) {

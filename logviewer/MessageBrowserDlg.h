@@ -14,7 +14,8 @@
 //
 // Day mode reads the station folder's daily log (see DayLogFile.h). The file is read only;
 // the logger may go on writing it, and "Reload" shows what it added. The window's menu
-// (the right mouse button on the dialog, or Alt+Space) holds "Close" and the About box.
+// (the right mouse button on the dialog's free space or frames, or Alt+Space) holds
+// "Close" and the About box.
 #include <QDateEdit>
 #include <QListWidget>
 #include <QMenu>
