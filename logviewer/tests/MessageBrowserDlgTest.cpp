@@ -5,6 +5,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
@@ -376,6 +377,23 @@ TEST_F(MessageBrowser, TheWindowMenuOpensTheAboutBox) {
   EXPECT_EQ(version, "Lanthe Version 1.1");
   EXPECT_TRUE(hadOk);
   EXPECT_TRUE(dialog_->IsRunning());
+
+  // the right mouse button opens the menu on the dialog's free space, not on its list
+  struct Click {
+    QPoint at;
+    bool opens;
+  } clicks[] = {{QPoint(dialog_->width() - 5, 5), true},
+                {List()->geometry().center(), false},
+                {Filter()->geometry().center(), false}};
+  for (const Click& c : clicks) {
+    SCOPED_TRACE(c.at.x());
+    menu->hide();
+    QWidget* target = dialog_->childAt(c.at) ? dialog_->childAt(c.at) : dialog_.get();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, target->mapFrom(dialog_.get(), c.at), dialog_->mapToGlobal(c.at));
+    QApplication::sendEvent(target, &event);
+    EXPECT_EQ(menu->isVisible(), c.opens);
+  }
+  menu->hide();
 
   // Close in the same menu ends the dialog as the Close button does
   menu->findChild<QAction*>(QString::number(SC_CLOSE))->trigger();
