@@ -28,12 +28,23 @@ using vyd::logviewer::LogList;
 
 constexpr int kLines = 1000000;
 
+// The generated log's folder, removed when the program ends.
+struct TemporaryFolder {
+  fs::path path;
+  ~TemporaryFolder() {
+    std::error_code ec;
+    if (!path.empty()) fs::remove_all(path, ec);
+  }
+};
+
 const fs::path& LogFile() {
+  static TemporaryFolder folder;
   static const fs::path file = [] {
     const char* tmp = std::getenv("TMPDIR");
-    std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/lanthe-bench-XXXXXX";
-    if (!::mkdtemp(folder.data())) std::abort();
-    const fs::path path = fs::path(folder) / "11_03_03.txt";
+    std::string name = std::string(tmp && *tmp ? tmp : "/tmp") + "/lanthe-bench-XXXXXX";
+    if (!::mkdtemp(name.data())) std::abort();
+    folder.path = name;
+    const fs::path path = folder.path / "11_03_03.txt";
     std::mt19937 random(20110303);
     const char* kinds[] = {"INF MK       ", "TL  VYD >ZUDE", "TL  ZUDE> VYD", "ERR ZUDE> VYD", "ALM MK       ",
                            "MCI MK       "};
