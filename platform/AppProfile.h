@@ -2,7 +2,8 @@
 // The per-user settings of a program, in place of its registry key: the file
 // <settings folder>/<maker key>/<Program>.ini. Sections stand for the keys below the
 // program's key; a section with '\' is a sub-key ("Settings\Ports"). Missing values give
-// the default; strings and integers are kept as text, binary values as hex.
+// the default; strings and integers are kept as text, binary values as hex. Value names
+// keep their blanks, as registry value names do ("TL " is not "TL").
 #include <cstdint>
 #include <optional>
 #include <string>

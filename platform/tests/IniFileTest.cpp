@@ -151,5 +151,26 @@ TEST(AppProfile, KeepsValuesPerProgramInTheSettingsFolder) {
   EXPECT_EQ(editor.Path().parent_path().filename(), "Zelt_VYD");
 }
 
+TEST(AppProfile, ValueNamesKeepTheirBlanks) {
+  // The log viewer keeps "TL " (with its blank) beside "INF"; a name with a blank at an end
+  // is a name of its own, and survives being written and read back.
+  AppProfile p("Lanthe");
+  ASSERT_TRUE(p.WriteProfileInt("Filter", "INF", 0));
+  ASSERT_TRUE(p.WriteProfileInt("Filter", "TL ", 0));
+  ASSERT_TRUE(p.WriteProfileString("Filter", " lead", std::string_view("x")));
+  EXPECT_EQ(AppProfile("Lanthe").GetProfileInt("Filter", "TL ", 1), 0);
+  EXPECT_EQ(p.GetProfileInt("Filter", "tl ", 1), 0);  // case still does not count
+  EXPECT_EQ(p.GetProfileInt("Filter", "TL", 1), 1);   // the name without its blank is another
+  EXPECT_EQ(p.GetProfileString("Filter", " lead"), "x");
+  EXPECT_EQ(p.GetProfileString("Filter", "lead", "none"), "none");
+  ASSERT_TRUE(p.WriteProfileInt("Filter", "TL ", 1));
+  EXPECT_EQ(p.GetProfileInt("Filter", "TL ", 0), 1);
+  const std::string file = ReadWholeFile(p.Path()).value_or("");
+  ASSERT_NE(file.find("\"TL \"=1\r\n"), std::string::npos) << file;
+  EXPECT_EQ(file.find("\"TL \"=1\r\n"), file.rfind("\"TL \"=")) << file;  // written again in place
+  ASSERT_TRUE(p.WriteProfileString("Filter", "TL ", std::nullopt));
+  EXPECT_EQ(p.GetProfileInt("Filter", "TL ", 7), 7);
+}
+
 }  // namespace
 }  // namespace vyd::platform

@@ -1,6 +1,8 @@
 #include "platform/ui/DataExchange.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
+#include <QRadioButton>
 #include <QLineEdit>
 #include <QWidget>
 
@@ -151,6 +153,26 @@ void DDX_Check(DataExchange& dx, int id, int& value) {
     if (shown == 2) box->setTristate(true);
     box->setCheckState(shown == 0 ? Qt::Unchecked : shown == 1 ? Qt::Checked : Qt::PartiallyChecked);
   }
+}
+
+void DDX_Radio(DataExchange& dx, int id, int& value) {
+  auto* first = ControlAs<QRadioButton>(dx, dx.PrepareCtrl(id), id);
+  QList<QAbstractButton*> buttons{first};
+  if (QButtonGroup* group = first->group()) {
+    buttons = group->buttons();
+    buttons.erase(buttons.begin(), buttons.begin() + buttons.indexOf(first));
+  }
+  if (dx.SaveAndValidate()) {
+    value = -1;
+    for (qsizetype i = 0; i < buttons.size(); ++i)
+      if (buttons[i]->isChecked()) value = static_cast<int>(i);
+    return;
+  }
+  QButtonGroup* group = first->group();
+  const bool exclusive = group && group->exclusive();
+  if (exclusive) group->setExclusive(false);  // so that all may be unchecked
+  for (qsizetype i = 0; i < buttons.size(); ++i) buttons[i]->setChecked(i == value);
+  if (exclusive) group->setExclusive(true);
 }
 
 void DDX_CBIndex(DataExchange& dx, int id, int& index) {

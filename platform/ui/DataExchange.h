@@ -73,6 +73,10 @@ void DDX_Text(DataExchange& dx, int id, std::string& value);
 // Check boxes: 0 unchecked, 1 checked, 2 indeterminate (a value beyond shows as 0).
 void DDX_Check(DataExchange& dx, int id, int& value);
 
+// Radio buttons: the index of the checked button in the group that begins with the button
+// id (-1: none is checked; showing -1 or an index beyond the group unchecks them all).
+void DDX_Radio(DataExchange& dx, int id, int& value);
+
 // Combo boxes: the index of the selection (-1: none) and the shown text. Showing a text
 // selects the first entry that begins with it (DDX_CBString) or equals it
 // (DDX_CBStringExact); without such an entry the edit field of a drop-down shows the text.

@@ -11,7 +11,13 @@ Dialog::Dialog(DialogTemplate t, QWidget* parent) : QDialog(parent), DialogHost(
   const QFont font = TemplateFont(Template());
   setFont(font);
   setWindowTitle(ToQString(Template().caption));
-  setFixedSize(DialogUnits(font).Map(Template().cx, Template().cy));
+  const QSize size = DialogUnits(font).Map(Template().cx, Template().cy);
+  if (Template().resizable) {
+    resize(size);
+    setSizeGripEnabled(true);
+  } else {
+    setFixedSize(size);
+  }
 }
 
 Dialog::~Dialog() { DestroyControls(); }

@@ -1,11 +1,13 @@
 #include "platform/ui/DialogBuilder.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QSlider>
 
@@ -39,6 +41,7 @@ DialogBuilder::DialogBuilder(QWidget* dialog, DialogHost* host, const DialogTemp
     : dialog_(dialog), host_(host), units_(TemplateFont(t)) {}
 
 void DialogBuilder::Place(QWidget* control, int id, QRect dlu, uint32_t style) {
+  if (!qobject_cast<QRadioButton*>(control)) radioGroup_ = nullptr;
   SetControlId(control, id);
   control->setProperty(kControlProperty, true);
   control->setGeometry(units_.Map(dlu.x(), dlu.y(), dlu.width(), dlu.height()));
@@ -123,6 +126,29 @@ QPushButton* DialogBuilder::PushButton(int id, std::string_view text, int x, int
   QObject::connect(button, &QPushButton::clicked, button, [host, id] { host->SendCommand(id, BN_CLICKED); });
   Place(button, id, QRect(x, y, cx, cy), style);
   return button;
+}
+
+QRadioButton* DialogBuilder::RadioButton(int id, std::string_view text, int x, int y, int cx, int cy,
+                                         uint32_t style) {
+  auto* button = new QRadioButton(ToQString(text), dialog_);
+  if ((style & WS_GROUP) || !radioGroup_) {
+    // the group lives as long as its first button, which goes with the other controls
+    radioGroup_ = new QButtonGroup(button);
+    radioGroup_->setExclusive(true);
+  }
+  radioGroup_->addButton(button);
+  QButtonGroup* group = radioGroup_;
+  DialogHost* host = host_;
+  QObject::connect(button, &QRadioButton::clicked, button, [host, id] { host->SendCommand(id, BN_CLICKED); });
+  Place(button, id, QRect(x, y, cx, cy), style);
+  radioGroup_ = group;  // Place ends a group only for other kinds of control
+  return button;
+}
+
+QWidget* DialogBuilder::Control(QWidget* control, int id, int x, int y, int cx, int cy, uint32_t style) {
+  if (control->parentWidget() != dialog_) control->setParent(dialog_);
+  Place(control, id, QRect(x, y, cx, cy), style);
+  return control;
 }
 
 }  // namespace vyd::platform

@@ -22,7 +22,9 @@ class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QButtonGroup;
 class QPushButton;
+class QRadioButton;
 class QSlider;
 class QWidget;
 
@@ -39,6 +41,8 @@ struct DialogTemplate {
   int cy = 0;
   std::string fontFace = "MS Sans Serif";
   int fontPoints = 8;
+  // A dialog with a sizing border (WS_THICKFRAME); the others keep the template's size.
+  bool resizable = false;
 };
 
 QFont TemplateFont(const DialogTemplate& t);
@@ -61,6 +65,7 @@ class DialogUnits {
 // Styles the builder understands (the others of a resource have no meaning here).
 inline constexpr uint32_t WS_DISABLED = 0x08000000;
 inline constexpr uint32_t WS_TABSTOP = 0x00010000;
+inline constexpr uint32_t WS_GROUP = 0x00020000;  // a radio button that begins a group
 inline constexpr uint32_t SS_LEFT = 0x0;
 inline constexpr uint32_t SS_CENTER = 0x1;
 inline constexpr uint32_t SS_RIGHT = 0x2;
@@ -103,6 +108,14 @@ class DialogBuilder {
   QSlider* Slider(int id, int x, int y, int cx, int cy, uint32_t style = TBS_AUTOTICKS);
   QPushButton* PushButton(int id, std::string_view text, int x, int y, int cx, int cy,
                           bool isDefault = false, uint32_t style = 0);
+  // An auto radio button. Consecutive radio buttons form a group in which one is checked
+  // at a time; a button with WS_GROUP, or the first after another kind of control, begins
+  // a new group. A click sends BN_CLICKED.
+  QRadioButton* RadioButton(int id, std::string_view text, int x, int y, int cx, int cy, uint32_t style = 0);
+  // A control of another kind (a list, a date picker: a CONTROL line of a resource), made
+  // by the dialog as a child of the dialog's widget: the builder names it by its id and
+  // places it; the dialog connects its notifications itself (SendCommand with the id).
+  QWidget* Control(QWidget* control, int id, int x, int y, int cx, int cy, uint32_t style = 0);
 
  private:
   void Place(QWidget* control, int id, QRect dlu, uint32_t style);
@@ -110,6 +123,7 @@ class DialogBuilder {
   QWidget* dialog_;
   DialogHost* host_;
   DialogUnits units_;
+  QButtonGroup* radioGroup_ = nullptr;  // the group the next radio button joins
 };
 
 }  // namespace vyd::platform

@@ -11,11 +11,13 @@
 //
 // A dialog or page is a class with
 //   - a DialogTemplate: id, caption, size in dialog units, font ("MS Sans Serif" 8 unless
-//     said otherwise; a missing face becomes the desktop's sans-serif font);
+//     said otherwise; a missing face becomes the desktop's sans-serif font), and whether
+//     the dialog has a sizing border (resizable; the others keep the template's size);
 //   - CreateControls(DialogBuilder&): the template's controls in tab order, placed in
-//     dialog units (GroupBox, Text, Edit, CheckBox, Combo, Slider, PushButton);
-//   - DoDataExchange(DataExchange&): DDX_Control / DDX_Text / DDX_Check / DDX_CBIndex /
-//     DDX_CBString calls, each followed by its DDV_ checks (DataExchange.h), with the
+//     dialog units (GroupBox, Text, Edit, CheckBox, RadioButton, Combo, Slider,
+//     PushButton; Control places a widget of another kind that the dialog made);
+//   - DoDataExchange(DataExchange&): DDX_Control / DDX_Text / DDX_Check / DDX_Radio /
+//     DDX_CBIndex / DDX_CBString calls, each followed by its DDV_ checks (DataExchange.h), with the
 //     framework's messages "Please enter an integer.", "Please enter a positive
 //     integer.", "Please enter an integer between %1 and %2.", "Please enter no more than
 //     %1 characters." through the message service (platform/MessageService.h); a failed
@@ -61,6 +63,10 @@
 //
 // Texts are the program's byte strings (Windows-1252) everywhere in the kit; they are
 // converted at the widgets.
+//
+// Around dialogs: FileDialog.h (CFileDialog with the framework's filter strings),
+// WaitCursor.h, WindowEndpoint.h (a window other programs find by its title),
+// WindowPicture.h (a window drawn into a file for tests), PrintKit.h (printing).
 //
 // Tests drive dialogs through DialogDriver.h (typing, choosing, clicking by id) and answer
 // the message boxes with ScriptedMessageService.
