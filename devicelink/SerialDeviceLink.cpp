@@ -305,7 +305,7 @@ void CSerialDeviceLink::SendThreadProc() {
   int timeouts = 0;
   bool broken = false;
   while (Running.load()) {
-    WakeEvent.Wait();
+    m_Clock.WaitAny({&WakeEvent}, platform::kInfinite);
     while (Running.load()) {
       TelegramRecord record;
       {

@@ -102,15 +102,20 @@ int64_t SteppedClock::UnixTimeMs() {
 }
 
 int SteppedClock::WaitTimed(const std::vector<Event*>& events, uint32_t ms, bool pause) {
-  if (ms == kInfinite) return WaitForAny(events, kInfinite);
   Waiter w;
   w.ms = ms;
   {
     std::lock_guard<std::mutex> g(lock_);
-    w.due = elapsed_ + ms;
-    if (free_ || ms == 0) {
-      elapsed_ = std::max(elapsed_, w.due);
-      w.timeUp.Set();
+    w.number = begun_.size();
+    begun_.push_back(Begun{ms, pause, false, false});
+    if (ms == kInfinite) {
+      w.due = UINT64_MAX;
+    } else {
+      w.due = elapsed_ + ms;
+      if (free_ || ms == 0) {
+        elapsed_ = std::max(elapsed_, w.due);
+        w.timeUp.Set();
+      }
     }
     waiters_.push_back(&w);
   }
@@ -122,7 +127,10 @@ int SteppedClock::WaitTimed(const std::vector<Event*>& events, uint32_t ms, bool
   {
     std::lock_guard<std::mutex> g(lock_);
     waiters_.remove(&w);
-    history_.push_back(Record{ms, pause, signalled});
+    Begun& b = begun_[w.number];
+    b.ended = true;
+    b.signalled = signalled;
+    if (ms != kInfinite) history_.push_back(b);
   }
   waitersChanged_.notify_all();
   return signalled ? r : kWaitTimeout;
@@ -149,7 +157,7 @@ bool SteppedClock::WaitForWaiter(uint32_t ms, uint32_t realTimeoutMs) {
   std::unique_lock<std::mutex> g(lock_);
   return waitersChanged_.wait_for(g, std::chrono::milliseconds(realTimeoutMs), [&] {
     return std::any_of(waiters_.begin(), waiters_.end(),
-                       [&](const Waiter* w) { return (ms == kInfinite || w->ms == ms) && !w->timeUp.IsSet(); });
+                       [&](const Waiter* w) { return w->ms == ms && !w->timeUp.IsSet(); });
   });
 }
 
@@ -165,9 +173,28 @@ void SteppedClock::RunFree() {
   std::lock_guard<std::mutex> g(lock_);
   free_ = true;
   for (Waiter* w : waiters_) {
+    if (w->ms == kInfinite) continue;
     elapsed_ = std::max(elapsed_, w->due);
     w->timeUp.Set();
   }
+}
+
+bool SteppedClock::WaitForBegun(size_t number, Begun* out, uint32_t realTimeoutMs) {
+  std::unique_lock<std::mutex> g(lock_);
+  if (!waitersChanged_.wait_for(g, std::chrono::milliseconds(realTimeoutMs), [&] { return begun_.size() > number; }))
+    return false;
+  if (out) *out = begun_[number];
+  return true;
+}
+
+SteppedClock::Begun SteppedClock::BegunWait(size_t number) const {
+  std::lock_guard<std::mutex> g(lock_);
+  return number < begun_.size() ? begun_[number] : Begun{};
+}
+
+size_t SteppedClock::BegunCount() const {
+  std::lock_guard<std::mutex> g(lock_);
+  return begun_.size();
 }
 
 std::vector<SteppedClock::Record> SteppedClock::History() const {

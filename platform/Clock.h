@@ -100,21 +100,33 @@ class SteppedClock final : public Clock {
 
   // Moves the time on; the waits whose time has passed end (as timed out).
   void Advance(uint32_t ms);
-  // Waits in real time, at most realTimeoutMs, until a wait or pause of this length is
-  // pending (kInfinite: any length); false when none came.
-  bool WaitForWaiter(uint32_t ms = kInfinite, uint32_t realTimeoutMs = 10000);
+  // Waits in real time, at most realTimeoutMs, until a wait or pause of this length
+  // (kInfinite: a wait without a time limit) is pending; false when none came.
+  bool WaitForWaiter(uint32_t ms, uint32_t realTimeoutMs = 10000);
   // The lengths of the waits and pauses pending now, oldest first.
   std::vector<uint32_t> Pending() const;
-  // From now on every wait and pause whose event has not come ends at once, as if its
-  // time had passed; for tearing down the threads of a test.
+  // From now on every timed wait and pause whose event has not come ends at once, as if
+  // its time had passed; for tearing down the threads of a test. Waits without a time
+  // limit still wait for their events.
   void RunFree();
 
-  // Every timed wait and pause that has ended, in the order they ended.
-  struct Record {
-    uint32_t ms = 0;
-    bool pause = false;     // Sleep rather than WaitAny
-    bool signalled = false; // an event (or the wake of a pause) ended it
+  // Every wait and pause through the clock, numbered in the order they began (waits
+  // without a time limit included), so that a test can follow what a thread does.
+  struct Begun {
+    uint32_t ms = 0;  // kInfinite for a wait without a time limit
+    bool pause = false;
+    bool ended = false;
+    bool signalled = false;  // an event (or the wake of a pause) ended it
   };
+  // Waits in real time until the wait with this number has begun; false when it did not
+  // begin within realTimeoutMs.
+  bool WaitForBegun(size_t number, Begun* out, uint32_t realTimeoutMs = 10000);
+  // The state of a begun wait now.
+  Begun BegunWait(size_t number) const;
+  size_t BegunCount() const;
+
+  // Every timed wait and pause that has ended, in the order they ended.
+  using Record = Begun;
   std::vector<Record> History() const;
   void ClearHistory();
 
@@ -122,17 +134,19 @@ class SteppedClock final : public Clock {
   struct Waiter {
     uint64_t due = 0;
     uint32_t ms = 0;
+    size_t number = 0;
     Event timeUp{Event::Kind::Manual};
   };
   int WaitTimed(const std::vector<Event*>& events, uint32_t ms, bool pause);
 
   mutable std::mutex lock_;
-  std::condition_variable waitersChanged_;
+  mutable std::condition_variable waitersChanged_;
   uint64_t elapsed_ = 0;  // ms advanced since construction
   uint32_t startTick_;
   int64_t startUnixMs_;
   bool free_ = false;
   std::list<Waiter*> waiters_;
+  std::vector<Begun> begun_;
   std::vector<Record> history_;
 };
 

@@ -6,6 +6,8 @@
 #include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -48,6 +50,14 @@ void MakeRaw(termios& t) {
   t.c_cflag |= CS8 | CREAD | CLOCAL;
   t.c_cc[VMIN] = 0;
   t.c_cc[VTIME] = 0;
+}
+
+// The slave side of a pseudo-terminal (the character devices of majors 136 to 143).
+bool IsPseudoTerminal(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode)) return false;
+  const unsigned major = ::major(st.st_rdev);
+  return major >= 136 && major <= 143;
 }
 
 int64_t NowMs() {
@@ -214,8 +224,12 @@ bool SerialPort::Configure(uint32_t baud, char parity, int* error) {
   }
   Discard();
   if (::tcsetattr(fd_, TCSANOW, &t) != 0) {
-    SetError(error, errno);
-    return false;
+    // The C library reports a parity that the terminal did not keep as EINVAL; a
+    // pseudo-terminal never keeps one (its driver clears the bit) and takes the rest.
+    if (errno != EINVAL || !IsPseudoTerminal(fd_)) {
+      SetError(error, errno);
+      return false;
+    }
   }
   // Where the device has no modem lines (a pseudo-terminal) there is nothing to set.
   SetRts(false);

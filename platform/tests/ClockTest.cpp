@@ -96,7 +96,26 @@ TEST(SteppedClock, WaitsEndByTheirEventOrByAdvancedTime) {
   EXPECT_EQ(clock.WaitAny({&ack}, 20000), kWaitTimeout);
   ack.Set();
   EXPECT_EQ(clock.WaitAny({&ack}, 20000), 0);
-  EXPECT_FALSE(clock.WaitForWaiter(kInfinite, 0));
+  EXPECT_FALSE(clock.WaitForWaiter(20000, 0));
+
+  // every wait is numbered as it begins; a wait without a limit is one too, and running
+  // free does not end it
+  const size_t n = clock.BegunCount();
+  EXPECT_EQ(n, 7u);
+  Event never;
+  std::thread idle([&] { result = clock.WaitAny({&never}, kInfinite); });
+  SteppedClock::Begun b;
+  ASSERT_TRUE(clock.WaitForBegun(n, &b));
+  EXPECT_EQ(b.ms, kInfinite);
+  EXPECT_TRUE(clock.WaitForWaiter(kInfinite));
+  EXPECT_FALSE(clock.BegunWait(n).ended);
+  never.Set();
+  idle.join();
+  EXPECT_EQ(result.load(), 0);
+  EXPECT_TRUE(clock.BegunWait(n).ended);
+  EXPECT_TRUE(clock.BegunWait(n).signalled);
+  EXPECT_FALSE(clock.BegunWait(0).signalled);
+  EXPECT_EQ(clock.History().size(), 7u);  // waits without a limit are not in the history
 }
 
 }  // namespace
