@@ -48,6 +48,25 @@ inline std::string Describe(const TelegramRecord& r) {
 // The 242 of an attempt of a telegram made by Tg.
 inline std::string NotAck(int attempt, char name) { return Format("242 %d 6C %c 1", attempt, name); }
 
+// Closes a link whose waits go through a stepped clock: its pauses pass, the waits for
+// its threads must end by themselves. cursor is the number of the next wait to look at.
+inline void CloseDriven(CSerialDeviceLink& link, platform::SteppedClock& clock, size_t& cursor) {
+  std::thread closer([&link] { link.Close(); });
+  for (;;) {
+    platform::SteppedClock::Begun b;
+    if (!clock.WaitForBegun(cursor, &b, kRealWaitMs)) {
+      ADD_FAILURE() << "Close began no wait " << cursor;
+      clock.RunFree();
+      break;
+    }
+    ++cursor;
+    if (!b.pause) continue;
+    if (b.ms == kCloseFirstPauseMs || b.ms == kCloseLastPauseMs) clock.Advance(b.ms);
+    if (b.ms == kCloseLastPauseMs) break;
+  }
+  closer.join();
+}
+
 class LinkBench {
  public:
   LinkBench() {
@@ -111,22 +130,7 @@ class LinkBench {
   void SkipReceived(size_t n) { received_ += n; }
 
   // Closes the link, letting its pauses pass; the threads must end by themselves.
-  void Close() {
-    std::thread closer([this] { link->Close(); });
-    for (;;) {
-      platform::SteppedClock::Begun b;
-      if (!clock.WaitForBegun(cursor_, &b, kRealWaitMs)) {
-        ADD_FAILURE() << "Close began no wait " << cursor_;
-        clock.RunFree();
-        break;
-      }
-      ++cursor_;
-      if (!b.pause) continue;
-      if (b.ms == kCloseFirstPauseMs || b.ms == kCloseLastPauseMs) clock.Advance(b.ms);
-      if (b.ms == kCloseLastPauseMs) break;
-    }
-    closer.join();
-  }
+  void Close() { CloseDriven(*link, clock, cursor_); }
   size_t Cursor() const { return cursor_; }
 
   // Takes everything from the receive queue.

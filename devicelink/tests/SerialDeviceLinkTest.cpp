@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "devicelink/tests/LinkBench.h"
+#include "platform/testing/ChildProcess.h"
 #include "platform/testing/Sandbox.h"
 
 namespace vyd::devicelink::testing {
@@ -480,6 +482,69 @@ TEST(SerialDeviceLink, SendLogWithDebugValues) {
   EXPECT_EQ(std::filesystem::file_size(path), 0u);
   EXPECT_EQ(bench.link->GetDebugValue2(), 3);
   EXPECT_EQ(bench.link->GetDebugValue1(), 0);
+}
+
+// The emulator program: it maps COM1 and COM2 in Kelvra.ini, prints what the devices get
+// and takes commands; a link opened as "COM1" talks to it.
+TEST(SerialDeviceLink, TheEmulatorProgramTalksToALinkOnCom1) {
+  const char* bin = std::getenv("VYD_BIN_DIR");
+  ASSERT_NE(bin, nullptr);
+  vyd::testing::ChildProcess emulator(std::string(bin) + "/korva-emulator", {"--devices", "2", "--write-ports"});
+  ASSERT_TRUE(emulator.Started());
+  const auto com1 = emulator.ReadLine(kRealWaitMs);
+  const auto com2 = emulator.ReadLine(kRealWaitMs);
+  ASSERT_TRUE(com1 && com2);
+  EXPECT_EQ(com1->rfind("COM1=/dev/pts/", 0), 0u) << *com1;
+  EXPECT_EQ(com2->rfind("COM2=/dev/pts/", 0), 0u) << *com2;
+  // the program writes the lines before it takes commands: "status" answers after them
+  ASSERT_TRUE(emulator.WriteLine("status"));
+  ASSERT_TRUE(emulator.ReadLine(kRealWaitMs));
+  ASSERT_TRUE(emulator.ReadLine(kRealWaitMs));
+  EXPECT_EQ(platform::SerialDevicePath("COM2"), com2->substr(5));
+
+  platform::SteppedClock clock;
+  size_t cursor = 0;
+  CSerialDeviceLink link(&clock);
+  std::string name = "COM1";
+  ASSERT_TRUE(link.Open(name));
+  ASSERT_TRUE(link.Configure(38400, 'N'));
+  auto queued = [&](size_t n) {
+    return platform::WaitPumping([&] { return link.InQueueCount() >= n; }, kRealWaitMs, {.recheckMs = 2}) ==
+           platform::WaitOutcome::Done;
+  };
+  auto take = [&] {
+    TelegramRecord r;
+    EXPECT_TRUE(link.PopReceived(r));
+    return Describe(r);
+  };
+
+  ASSERT_TRUE(link.QueueTelegram(Tg('A'), 0));
+  EXPECT_EQ(emulator.ReadLine(kRealWaitMs), "COM1 < 07 00 03 00 07 6C 41  (acknowledged, code 1)");
+  ASSERT_TRUE(queued(1));
+  EXPECT_EQ(take(), "241");
+
+  ASSERT_TRUE(emulator.WriteLine("nak 1"));
+  EXPECT_EQ(emulator.ReadLine(kRealWaitMs), "COM1: the next 1 telegrams are answered with code 2");
+  ASSERT_TRUE(link.QueueTelegram(Tg('B'), 0));
+  EXPECT_EQ(emulator.ReadLine(kRealWaitMs), "COM1 < 07 00 03 00 07 6C 42  (refused, code 2)");
+  EXPECT_EQ(emulator.ReadLine(kRealWaitMs), "COM1 < 07 00 03 00 07 6C 42  (acknowledged, code 1)");
+  ASSERT_TRUE(queued(1));
+  EXPECT_EQ(take(), NotAck(1, 'B'));
+
+  ASSERT_TRUE(emulator.WriteLine("send 03 00 07 00 00 72 6F 6B 00"));
+  EXPECT_EQ(emulator.ReadLine(kRealWaitMs), "COM1 > 03 00 07 00 09 72 6F 6B 00");
+  ASSERT_TRUE(queued(1));
+  EXPECT_EQ(take(), "telegram 03 00 07 00 09 72 6F 6B 00");
+
+  ASSERT_TRUE(emulator.WriteLine("1 hangup"));
+  EXPECT_EQ(emulator.ReadLine(kRealWaitMs), "COM1: hung up");
+  ASSERT_TRUE(queued(1));
+  EXPECT_EQ(take(), "text \n<read CE -5>\n");
+
+  for (platform::SteppedClock::Begun b; clock.WaitForBegun(cursor, &b, 0);) ++cursor;
+  CloseDriven(link, clock, cursor);
+  ASSERT_TRUE(emulator.WriteLine("quit"));
+  EXPECT_EQ(emulator.Wait(kRealWaitMs), 0);
 }
 
 }  // namespace
