@@ -86,8 +86,15 @@ bool CSerialDeviceLink::Open(std::string& portName, std::string&) {
     std::lock_guard<std::mutex> g(m_PortNameLock);
     PortName = name;
   }
-  if (!m_ReceiveThread.Running()) m_ReceiveThread.Start("ReceiveTgThread", [this] { ReceiveThreadProc(); });
-  if (!m_SendThread.Running()) m_SendThread.Start("SendTgThread", [this] { SendThreadProc(); });
+  // A thread's end signal left over from an earlier run must not count for the new one.
+  if (!m_ReceiveThread.Running()) {
+    ReceiveEndedEvent.Reset();
+    m_ReceiveThread.Start("ReceiveTgThread", [this] { ReceiveThreadProc(); });
+  }
+  if (!m_SendThread.Running()) {
+    SendEndedEvent.Reset();
+    m_SendThread.Start("SendTgThread", [this] { SendThreadProc(); });
+  }
 
   if (DebugValue1.load() != 0 || DebugValue2.load() != 0) {
     if (SendLog) std::fclose(SendLog);
@@ -251,12 +258,12 @@ bool CSerialDeviceLink::PortWrite(const uint8_t* data, uint32_t size) {
   return false;
 }
 
-uint32_t CSerialDeviceLink::PortRead(uint8_t* buffer, uint32_t max) {
+int CSerialDeviceLink::PortRead(uint8_t* buffer, uint32_t max) {
   int error = 0;
   const int n = PortHandle.Read(buffer, max, &error);
-  if (n >= 0) return static_cast<uint32_t>(n);
+  if (n >= 0) return n;
   PushText(Format("\n<read CE -%u>\n", static_cast<unsigned>(error)));
-  return 0;
+  return -1;
 }
 
 void CSerialDeviceLink::ReceiveAck(uint8_t code) {
@@ -333,11 +340,9 @@ void CSerialDeviceLink::SendThreadProc() {
   SendEndedEvent.Set();
 }
 
-void CSerialDeviceLink::DeliverReceived(const TelegramRecord& record) { PushReceived(record); }
-
 void CSerialDeviceLink::ReceiveThreadProc() {
   uint8_t block[kReadBlockSize];
-  const TelegramReader::Deliver deliver = [this](const TelegramRecord& r) { DeliverReceived(r); };
+  const TelegramReader::Deliver deliver = [this](const TelegramRecord& r) { PushReceived(r); };
   auto lineGone = [this] {
     // Nothing more comes on this line until the link is closed and opened again.
     while (Running.load()) PortHandle.WaitForWake(-1);
@@ -355,9 +360,9 @@ void CSerialDeviceLink::ReceiveThreadProc() {
       if (w == platform::SerialPort::WaitResult::HungUp) {
         // The device's side has gone (a pseudo-terminal's master closed, an adapter
         // removed): bytes still held are parsed; then the read fails and says why, once.
-        const uint32_t got = PortRead(block, kReadBlockSize);
+        const int got = PortRead(block, kReadBlockSize);
         if (got > 0) {
-          m_Reader.HandleBlock(block, got, *this, deliver);
+          m_Reader.HandleBlock(block, static_cast<uint32_t>(got), *this, deliver);
           continue;
         }
         lineGone();
@@ -370,17 +375,27 @@ void CSerialDeviceLink::ReceiveThreadProc() {
       }
       continue;
     }
+    bool failed = false;
     if (m_ByteWanted.load()) {
       uint8_t byte = 0;
-      if (PortRead(&byte, 1) == 1) PutByte(byte);
-      continue;
+      const int got = PortRead(&byte, 1);
+      if (got == 1) PutByte(byte);
+      failed = got < 0;
+    } else {
+      uint32_t left = static_cast<uint32_t>(waiting);
+      while (left > 0 && Running.load() && !m_ByteWanted.load()) {
+        const int got = PortRead(block, std::min(left, kReadBlockSize));
+        if (got <= 0) {
+          failed = got < 0;
+          break;
+        }
+        m_Reader.HandleBlock(block, static_cast<uint32_t>(got), *this, deliver);
+        left -= std::min(left, static_cast<uint32_t>(got));
+      }
     }
-    uint32_t left = static_cast<uint32_t>(waiting);
-    while (left > 0 && Running.load() && !m_ByteWanted.load()) {
-      const uint32_t got = PortRead(block, std::min(left, kReadBlockSize));
-      if (got == 0) break;
-      m_Reader.HandleBlock(block, got, *this, deliver);
-      left -= std::min(left, got);
+    if (failed) {
+      lineGone();
+      break;
     }
   }
   ReceiveEndedEvent.Set();

@@ -93,9 +93,9 @@ class CSerialDeviceLink : public CDeviceLink, private FrameWriter, private Parse
   void PushReceived(const TelegramRecord& record);
   // The port write: the whole buffer; a write that fails pushes "\n<write CE -%u>\n".
   bool PortWrite(const uint8_t* data, uint32_t size) override;
-  // The port read of at most max of the bytes waiting; a read that fails pushes
-  // "\n<read CE -%u>\n" and gives 0 bytes.
-  uint32_t PortRead(uint8_t* buffer, uint32_t max);
+  // The port read of at most max of the bytes waiting: their number; a read that fails
+  // pushes "\n<read CE -%u>\n" and gives -1 (no bytes).
+  int PortRead(uint8_t* buffer, uint32_t max);
 
   // For the dispatcher and for tests.
   size_t OutQueueCount() const;
@@ -122,7 +122,6 @@ class CSerialDeviceLink : public CDeviceLink, private FrameWriter, private Parse
   bool SendRecord(const TelegramRecord& record, int& timeouts, bool& broken);
   void PushStatus(uint8_t code, const uint8_t* extra = nullptr, size_t extraSize = 0);
   void PushText(const std::string& text);
-  void DeliverReceived(const TelegramRecord& record);
 
   platform::Clock& m_Clock;
 

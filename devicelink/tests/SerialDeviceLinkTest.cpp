@@ -3,6 +3,7 @@
 // names, and opening and closing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -212,17 +213,41 @@ TEST(SerialDeviceLink, OnePostPerTelegramAndNoneWhileADownloadRuns) {
   EXPECT_EQ(bench.posts, 3);
 }
 
+// The names of this process's threads.
+std::vector<std::string> ThreadNames() {
+  std::vector<std::string> names;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::string name;
+    std::getline(std::ifstream(task.path() / "comm"), name);
+    names.push_back(name);
+  }
+  return names;
+}
+int CountOf(const std::vector<std::string>& v, const std::string& s) {
+  return static_cast<int>(std::count(v.begin(), v.end(), s));
+}
+
 // Close ends both threads within its bounds, here from a post-send pause of 8 s and from
 // an acknowledgement wait; afterwards the link opens again and talks.
 TEST(SerialDeviceLink, CloseEndsTheThreadsWithinItsBounds) {
   LinkBench bench;
   ASSERT_TRUE(bench.Open());
+  // each thread names itself as it starts
+  EXPECT_EQ(platform::WaitPumping(
+                [] {
+                  const auto names = ThreadNames();
+                  return CountOf(names, "SendTgThread") == 1 && CountOf(names, "ReceiveTgThread") == 1;
+                },
+                kRealWaitMs, {.recheckMs = 2}),
+            platform::WaitOutcome::Done);
   ASSERT_TRUE(bench.Queue('A', 8000));
   ASSERT_TRUE(bench.clock.WaitForWaiter(8000));  // acknowledged; the pause runs
   ASSERT_TRUE(bench.Queue('B'));
   const size_t mark = bench.clock.BegunCount();
   bench.Close();
   EXPECT_FALSE(bench.link->ThreadsRunning());
+  EXPECT_EQ(CountOf(ThreadNames(), "SendTgThread"), 0);
+  EXPECT_EQ(CountOf(ThreadNames(), "ReceiveTgThread"), 0);
   EXPECT_FALSE(bench.link->IsPortOpen());
   EXPECT_EQ(bench.link->OutQueueCount(), 0u);  // B is thrown away
   // Close's own waits: 500 ms, each thread's end (in time), 1000 ms
