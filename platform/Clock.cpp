@@ -1,7 +1,9 @@
 #include "platform/Clock.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <thread>
 
 namespace vyd::platform {
 
@@ -60,6 +62,15 @@ int64_t FromLocalTime(const SystemTime& t) {
   return static_cast<int64_t>(mktime(&tm));
 }
 
+int Clock::WaitAny(const std::vector<Event*>& events, uint32_t timeoutMs) { return WaitForAny(events, timeoutMs); }
+
+void Clock::Sleep(uint32_t ms, Event* wake) {
+  if (wake)
+    wake->Wait(ms);
+  else if (ms > 0)
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
 SystemTime Clock::UtcTime() { return ToSystemTime(UnixTimeMs(), false); }
 SystemTime Clock::LocalTime() { return ToSystemTime(UnixTimeMs(), true); }
 
@@ -73,6 +84,127 @@ int64_t SystemClock::UnixTimeMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
              std::chrono::system_clock::now().time_since_epoch())
       .count();
+}
+
+SteppedClock::SteppedClock(uint32_t startTick, int64_t startUnixMs)
+    : startTick_(startTick), startUnixMs_(startUnixMs) {}
+
+SteppedClock::~SteppedClock() { RunFree(); }
+
+uint32_t SteppedClock::TickCount() {
+  std::lock_guard<std::mutex> g(lock_);
+  return static_cast<uint32_t>(startTick_ + elapsed_);
+}
+
+int64_t SteppedClock::UnixTimeMs() {
+  std::lock_guard<std::mutex> g(lock_);
+  return startUnixMs_ + static_cast<int64_t>(elapsed_);
+}
+
+int SteppedClock::WaitTimed(const std::vector<Event*>& events, uint32_t ms, bool pause) {
+  Waiter w;
+  w.ms = ms;
+  {
+    std::lock_guard<std::mutex> g(lock_);
+    w.number = begun_.size();
+    begun_.push_back(Begun{ms, pause, false, false});
+    if (ms == kInfinite) {
+      w.due = UINT64_MAX;
+    } else {
+      w.due = elapsed_ + ms;
+      if (free_ || ms == 0) {
+        elapsed_ = std::max(elapsed_, w.due);
+        w.timeUp.Set();
+      }
+    }
+    waiters_.push_back(&w);
+  }
+  waitersChanged_.notify_all();
+  std::vector<Event*> all = events;
+  all.push_back(&w.timeUp);
+  const int r = WaitForAny(all, kInfinite);
+  const bool signalled = r >= 0 && static_cast<size_t>(r) < events.size();
+  {
+    std::lock_guard<std::mutex> g(lock_);
+    waiters_.remove(&w);
+    Begun& b = begun_[w.number];
+    b.ended = true;
+    b.signalled = signalled;
+    if (ms != kInfinite) history_.push_back(b);
+  }
+  waitersChanged_.notify_all();
+  return signalled ? r : kWaitTimeout;
+}
+
+int SteppedClock::WaitAny(const std::vector<Event*>& events, uint32_t timeoutMs) {
+  return WaitTimed(events, timeoutMs, false);
+}
+
+void SteppedClock::Sleep(uint32_t ms, Event* wake) {
+  std::vector<Event*> events;
+  if (wake) events.push_back(wake);
+  WaitTimed(events, ms, true);
+}
+
+void SteppedClock::Advance(uint32_t ms) {
+  std::lock_guard<std::mutex> g(lock_);
+  elapsed_ += ms;
+  for (Waiter* w : waiters_)
+    if (w->due <= elapsed_) w->timeUp.Set();
+}
+
+bool SteppedClock::WaitForWaiter(uint32_t ms, uint32_t realTimeoutMs) {
+  std::unique_lock<std::mutex> g(lock_);
+  return waitersChanged_.wait_for(g, std::chrono::milliseconds(realTimeoutMs), [&] {
+    return std::any_of(waiters_.begin(), waiters_.end(),
+                       [&](const Waiter* w) { return w->ms == ms && !w->timeUp.IsSet(); });
+  });
+}
+
+std::vector<uint32_t> SteppedClock::Pending() const {
+  std::lock_guard<std::mutex> g(lock_);
+  std::vector<uint32_t> out;
+  for (const Waiter* w : waiters_)
+    if (!w->timeUp.IsSet()) out.push_back(w->ms);
+  return out;
+}
+
+void SteppedClock::RunFree() {
+  std::lock_guard<std::mutex> g(lock_);
+  free_ = true;
+  for (Waiter* w : waiters_) {
+    if (w->ms == kInfinite) continue;
+    elapsed_ = std::max(elapsed_, w->due);
+    w->timeUp.Set();
+  }
+}
+
+bool SteppedClock::WaitForBegun(size_t number, Begun* out, uint32_t realTimeoutMs) {
+  std::unique_lock<std::mutex> g(lock_);
+  if (!waitersChanged_.wait_for(g, std::chrono::milliseconds(realTimeoutMs), [&] { return begun_.size() > number; }))
+    return false;
+  if (out) *out = begun_[number];
+  return true;
+}
+
+SteppedClock::Begun SteppedClock::BegunWait(size_t number) const {
+  std::lock_guard<std::mutex> g(lock_);
+  return number < begun_.size() ? begun_[number] : Begun{};
+}
+
+size_t SteppedClock::BegunCount() const {
+  std::lock_guard<std::mutex> g(lock_);
+  return begun_.size();
+}
+
+std::vector<SteppedClock::Record> SteppedClock::History() const {
+  std::lock_guard<std::mutex> g(lock_);
+  return history_;
+}
+
+void SteppedClock::ClearHistory() {
+  std::lock_guard<std::mutex> g(lock_);
+  history_.clear();
 }
 
 namespace {

@@ -1,9 +1,17 @@
 #pragma once
 // Time for the station's logic: a millisecond tick count that wraps at 32 bits, and the
 // wall clock as UTC and local time (the C library's local time, so TZ holds). Logic
-// that waits or times out takes its time from a Clock that a test can replace.
+// that waits or times out takes its time from a Clock that a test can replace: its
+// timed waits on events and its pauses go through the clock too, so that a test clock
+// (SteppedClock) decides when a time-out has run out.
+#include <condition_variable>
 #include <cstdint>
 #include <ctime>
+#include <list>
+#include <mutex>
+#include <vector>
+
+#include "platform/Event.h"
 
 namespace vyd::platform {
 
@@ -30,6 +38,15 @@ class Clock {
   SystemTime UtcTime();
   SystemTime LocalTime();
   std::time_t UnixTime() { return static_cast<std::time_t>(UnixTimeMs() / 1000); }
+
+  // Waits until one of the events is signalled, as WaitForAny does (the first in list
+  // order wins; its index), or until timeoutMs of this clock's time have passed
+  // (kWaitTimeout). This and Sleep wait in real time unless a clock says otherwise.
+  virtual int WaitAny(const std::vector<Event*>& events, uint32_t timeoutMs);
+  bool WaitEvent(Event& event, uint32_t timeoutMs) { return WaitAny({&event}, timeoutMs) == 0; }
+  // Pauses ms of this clock's time; a pause ends early when wake is signalled (and takes
+  // the signal of an auto-reset event).
+  virtual void Sleep(uint32_t ms, Event* wake = nullptr);
 };
 
 // Milliseconds from an earlier tick to a later one, across the wrap.
@@ -47,7 +64,8 @@ class SystemClock final : public Clock {
   int64_t UnixTimeMs() override;
 };
 
-// A clock that moves only when told to; for tests.
+// A clock that moves only when told to; for tests of logic that reads the time. Its waits
+// and pauses still take real time (see SteppedClock for a clock that drives them).
 class ManualClock final : public Clock {
  public:
   explicit ManualClock(uint32_t startTick = 0, int64_t startUnixMs = 0)
@@ -64,6 +82,72 @@ class ManualClock final : public Clock {
  private:
   uint32_t tick_;
   int64_t unixMs_;
+};
+
+// A clock for tests of threads that wait: its time moves only when the test advances it,
+// and a timed wait or a pause through it ends when its time has passed on this clock (or
+// its event comes first). The test sees which waits are pending, so it advances exactly
+// when the code under test waits, and nothing depends on how fast the machine is.
+class SteppedClock final : public Clock {
+ public:
+  explicit SteppedClock(uint32_t startTick = 0, int64_t startUnixMs = 0);
+  ~SteppedClock() override;
+
+  uint32_t TickCount() override;
+  int64_t UnixTimeMs() override;
+  int WaitAny(const std::vector<Event*>& events, uint32_t timeoutMs) override;
+  void Sleep(uint32_t ms, Event* wake = nullptr) override;
+
+  // Moves the time on; the waits whose time has passed end (as timed out).
+  void Advance(uint32_t ms);
+  // Waits in real time, at most realTimeoutMs, until a wait or pause of this length
+  // (kInfinite: a wait without a time limit) is pending; false when none came.
+  bool WaitForWaiter(uint32_t ms, uint32_t realTimeoutMs = 10000);
+  // The lengths of the waits and pauses pending now, oldest first.
+  std::vector<uint32_t> Pending() const;
+  // From now on every timed wait and pause whose event has not come ends at once, as if
+  // its time had passed; for tearing down the threads of a test. Waits without a time
+  // limit still wait for their events.
+  void RunFree();
+
+  // Every wait and pause through the clock, numbered in the order they began (waits
+  // without a time limit included), so that a test can follow what a thread does.
+  struct Begun {
+    uint32_t ms = 0;  // kInfinite for a wait without a time limit
+    bool pause = false;
+    bool ended = false;
+    bool signalled = false;  // an event (or the wake of a pause) ended it
+  };
+  // Waits in real time until the wait with this number has begun; false when it did not
+  // begin within realTimeoutMs.
+  bool WaitForBegun(size_t number, Begun* out, uint32_t realTimeoutMs = 10000);
+  // The state of a begun wait now.
+  Begun BegunWait(size_t number) const;
+  size_t BegunCount() const;
+
+  // Every timed wait and pause that has ended, in the order they ended.
+  using Record = Begun;
+  std::vector<Record> History() const;
+  void ClearHistory();
+
+ private:
+  struct Waiter {
+    uint64_t due = 0;
+    uint32_t ms = 0;
+    size_t number = 0;
+    Event timeUp{Event::Kind::Manual};
+  };
+  int WaitTimed(const std::vector<Event*>& events, uint32_t ms, bool pause);
+
+  mutable std::mutex lock_;
+  mutable std::condition_variable waitersChanged_;
+  uint64_t elapsed_ = 0;  // ms advanced since construction
+  uint32_t startTick_;
+  int64_t startUnixMs_;
+  bool free_ = false;
+  std::list<Waiter*> waiters_;
+  std::vector<Begun> begun_;
+  std::vector<Record> history_;
 };
 
 // The clock of the process: the system clock unless a test put another in place.

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <ctime>
+#include <thread>
 
 #include "platform/Clock.h"
 
@@ -50,6 +52,70 @@ TEST(Clock, LocalTimeHonoursTZ) {
   else
     unsetenv("TZ");
   tzset();
+}
+
+// A stepped clock ends a wait only when its time has passed on the clock, or when its
+// event comes first; a pause ends by its time or its wake. The test sees what waits.
+TEST(SteppedClock, WaitsEndByTheirEventOrByAdvancedTime) {
+  SteppedClock clock(0xFFFFFF00u);
+  Event ack, stop(Event::Kind::Manual);
+  std::atomic<int> result{-2};
+  std::thread waiter([&] { result = clock.WaitAny({&ack, &stop}, 1501); });
+  ASSERT_TRUE(clock.WaitForWaiter(1501));
+  EXPECT_EQ(clock.Pending(), std::vector<uint32_t>{1501});
+  clock.Advance(1500);
+  EXPECT_EQ(result.load(), -2);  // not yet
+  clock.Advance(1);
+  waiter.join();
+  EXPECT_EQ(result.load(), kWaitTimeout);
+  EXPECT_EQ(clock.TickCount(), 0xFFFFFF00u + 1501u);  // across the wrap
+
+  // the event ends the wait, whatever the time
+  std::thread second([&] { result = clock.WaitAny({&ack, &stop}, 1501); });
+  ASSERT_TRUE(clock.WaitForWaiter(1501));
+  stop.Set();
+  second.join();
+  EXPECT_EQ(result.load(), 1);
+
+  // a pause with a wake that is set already ends at once
+  clock.Sleep(8000, &stop);
+  // a pause of 0 and a wait of 0 end at once
+  clock.Sleep(0);
+  EXPECT_EQ(clock.WaitAny({&ack}, 0), kWaitTimeout);
+
+  const auto h = clock.History();
+  ASSERT_EQ(h.size(), 5u);
+  EXPECT_FALSE(h[0].signalled);
+  EXPECT_TRUE(h[1].signalled);
+  EXPECT_TRUE(h[2].pause);
+  EXPECT_TRUE(h[2].signalled);
+  EXPECT_EQ(h[2].ms, 8000u);
+
+  // run free: every wait without its event ends at once
+  clock.RunFree();
+  EXPECT_EQ(clock.WaitAny({&ack}, 20000), kWaitTimeout);
+  ack.Set();
+  EXPECT_EQ(clock.WaitAny({&ack}, 20000), 0);
+  EXPECT_FALSE(clock.WaitForWaiter(20000, 0));
+
+  // every wait is numbered as it begins; a wait without a limit is one too, and running
+  // free does not end it
+  const size_t n = clock.BegunCount();
+  EXPECT_EQ(n, 7u);
+  Event never;
+  std::thread idle([&] { result = clock.WaitAny({&never}, kInfinite); });
+  SteppedClock::Begun b;
+  ASSERT_TRUE(clock.WaitForBegun(n, &b));
+  EXPECT_EQ(b.ms, kInfinite);
+  EXPECT_TRUE(clock.WaitForWaiter(kInfinite));
+  EXPECT_FALSE(clock.BegunWait(n).ended);
+  never.Set();
+  idle.join();
+  EXPECT_EQ(result.load(), 0);
+  EXPECT_TRUE(clock.BegunWait(n).ended);
+  EXPECT_TRUE(clock.BegunWait(n).signalled);
+  EXPECT_FALSE(clock.BegunWait(0).signalled);
+  EXPECT_EQ(clock.History().size(), 7u);  // waits without a limit are not in the history
 }
 
 }  // namespace

@@ -1,0 +1,188 @@
+#include "tools/korva-emulator/KorvaEmulator.h"
+
+#include <random>
+
+#include "common/Hex.h"
+#include "common/StringUtil.h"
+#include "platform/AppProfile.h"
+
+namespace vyd::korva {
+namespace {
+
+std::vector<std::string> Words(std::string_view line) {
+  std::vector<std::string> words;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    size_t j = i;
+    while (j < line.size() && line[j] != ' ' && line[j] != '\t') ++j;
+    if (j > i) words.emplace_back(line.substr(i, j - i));
+    i = j;
+  }
+  return words;
+}
+
+std::optional<int64_t> Number(const std::vector<std::string>& w, size_t i, int64_t min, int64_t max) {
+  if (i >= w.size()) return std::nullopt;
+  return ParseDecimal(w[i], min, max);
+}
+
+}  // namespace
+
+std::string HexBytes(const Bytes& bytes) {
+  std::string out;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (i) out += ' ';
+    out += ToHex(&bytes[i], 1);
+  }
+  return out;
+}
+
+std::optional<Bytes> ParseHexBytes(std::string_view text) {
+  std::string joined;
+  for (const std::string& w : Words(text)) {
+    std::string_view s = w;
+    if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) s.remove_prefix(2);
+    if (s.size() % 2) joined += '0';
+    joined += s;
+  }
+  if (joined.empty()) return std::nullopt;
+  return FromHex(joined);
+}
+
+bool KorvaEmulator::Start(int count, std::string* error) {
+  Stop();
+  for (int i = 0; i < count; ++i) {
+    auto d = std::make_unique<KorvaDevice>();
+    if (!d->Start(error)) {
+      Stop();
+      return false;
+    }
+    devices_.push_back(std::move(d));
+  }
+  return true;
+}
+
+void KorvaEmulator::Stop() {
+  for (auto& d : devices_) d->Stop();
+  devices_.clear();
+}
+
+std::vector<std::string> KorvaEmulator::PortLines() const {
+  std::vector<std::string> lines;
+  for (size_t i = 0; i < devices_.size(); ++i) lines.push_back(PortName(i + 1) + "=" + devices_[i]->PortPath());
+  return lines;
+}
+
+bool KorvaEmulator::WritePortSettings() const {
+  platform::AppProfile settings("Kelvra");
+  bool ok = true;
+  for (size_t i = 0; i < devices_.size(); ++i)
+    ok = settings.WriteProfileString("Ports", PortName(i + 1), devices_[i]->PortPath()) && ok;
+  return ok;
+}
+
+bool KorvaEmulator::Command(std::string_view line, std::ostream& out) {
+  std::vector<std::string> w = Words(line);
+  if (w.empty()) return true;
+  size_t number = 1;
+  if (auto n = ParseDecimal(w[0], 1, 99)) {
+    number = static_cast<size_t>(*n);
+    w.erase(w.begin());
+  }
+  if (w.empty() || number > devices_.size()) {
+    out << "no such device\n";
+    return false;
+  }
+  KorvaDevice& d = Device(number);
+  const std::string verb = ToLowerAscii(w[0]);
+  auto count = [&](size_t i) { return Number(w, i, 0, 1000000); };
+  auto fail = [&](const char* usage) {
+    out << "usage: " << usage << "\n";
+    return false;
+  };
+  const std::string name = PortName(number);
+
+  if (verb == "drop") {
+    auto n = count(1);
+    if (!n) return fail("drop N");
+    d.DropTelegrams(static_cast<int>(*n));
+    out << name << ": the next " << *n << " telegrams are lost\n";
+  } else if (verb == "dropack") {
+    auto n = count(1);
+    if (!n) return fail("dropack N");
+    d.DropAcks(static_cast<int>(*n));
+    out << name << ": the acknowledgements of the next " << *n << " telegrams are lost\n";
+  } else if (verb == "nak") {
+    auto n = count(1);
+    if (!n) return fail("nak N");
+    d.RefuseTelegrams(static_cast<int>(*n));
+    out << name << ": the next " << *n << " telegrams are answered with code 2\n";
+  } else if (verb == "ack") {
+    auto code = Number(w, 1, 0, 255);
+    auto n = count(2);
+    if (!code || !n) return fail("ack CODE N");
+    d.AnswerCode(static_cast<uint8_t>(*code), static_cast<int>(*n));
+    out << name << ": the next " << *n << " telegrams are answered with code " << *code << "\n";
+  } else if (verb == "corrupt") {
+    auto n = count(1);
+    if (!n) return fail("corrupt N");
+    d.CorruptFrames(static_cast<int>(*n));
+    out << name << ": the next " << *n << " frames go out with a wrong CRC\n";
+  } else if (verb == "delay") {
+    auto ms = Number(w, 1, 0, 600000);
+    if (!ms) return fail("delay MS");
+    d.DelayAcks(static_cast<uint32_t>(*ms));
+    out << name << ": acknowledgements go out " << *ms << " ms late\n";
+  } else if (verb == "hold") {
+    d.HoldAcks();
+    out << name << ": acknowledgements are held\n";
+  } else if (verb == "release") {
+    d.ReleaseAcks();
+    out << name << ": held acknowledgements go out\n";
+  } else if (verb == "split") {
+    auto n = count(1);
+    auto gap = w.size() > 2 ? Number(w, 2, 0, 60000) : std::optional<int64_t>(20);
+    if (!n || !gap) return fail("split N [GAP]");
+    d.SplitFrames(static_cast<size_t>(*n), static_cast<uint32_t>(*gap));
+    out << name << ": frames go out in pieces of " << *n << " bytes\n";
+  } else if (verb == "noise") {
+    Bytes bytes;
+    if (w.size() == 3 && ToLowerAscii(w[1]) == "random") {
+      auto n = Number(w, 2, 1, 4096);
+      if (!n) return fail("noise HEX | noise random N");
+      std::mt19937 gen(std::random_device{}());
+      bytes.resize(static_cast<size_t>(*n));
+      for (uint8_t& b : bytes) b = static_cast<uint8_t>(gen());
+    } else {
+      auto parsed = ParseHexBytes(line.substr(line.find(w[0]) + w[0].size()));
+      if (!parsed) return fail("noise HEX | noise random N");
+      bytes = *parsed;
+    }
+    d.SendNoise(bytes);
+    out << name << " > " << HexBytes(bytes) << "\n";
+  } else if (verb == "silent") {
+    if (w.size() != 2 || (w[1] != "on" && w[1] != "off")) return fail("silent on|off");
+    d.SetSilent(w[1] == "on");
+    out << name << ": " << (w[1] == "on" ? "answers nothing" : "answers again") << "\n";
+  } else if (verb == "send") {
+    auto parsed = ParseHexBytes(line.substr(line.find(w[0]) + w[0].size()));
+    if (!parsed || parsed->size() < 6 || parsed->size() > 255) return fail("send HEX (6 to 255 bytes)");
+    (*parsed)[4] = static_cast<uint8_t>(parsed->size());
+    d.Send(*parsed);
+    out << name << " > " << HexBytes(*parsed) << "\n";
+  } else if (verb == "hangup") {
+    d.HangUp();
+    out << name << ": hung up\n";
+  } else if (verb == "status") {
+    for (size_t i = 0; i < devices_.size(); ++i)
+      out << PortName(i + 1) << "=" << devices_[i]->PortPath() << ", " << devices_[i]->History().size()
+          << " telegrams received\n";
+  } else {
+    out << "unknown command: " << w[0] << "\n";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace vyd::korva

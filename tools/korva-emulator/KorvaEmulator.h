@@ -1,0 +1,64 @@
+#pragma once
+// The KORVA emulator: one emulated device per pseudo-terminal pair (KorvaDevice.h), the
+// lines that map the station's COM names to them, and the operator's commands that make
+// the line misbehave. The program korva-emulator is this object on standard input and
+// output; tests use the object directly.
+//
+// Commands, one a line; a leading device number picks the device (default 1):
+//   drop N          lose the next N telegrams on the way (nothing answered)
+//   dropack N       take the next N telegrams, lose their acknowledgements
+//   nak N           answer the next N good telegrams with code 2
+//   ack CODE N      answer the next N good telegrams with this code
+//   corrupt N       send the next N frames (acknowledgements, telegrams) with a wrong CRC
+//   delay MS        send acknowledgements MS late (0: at once)
+//   hold | release  keep acknowledgements back until release
+//   split N [GAP]   send frames in pieces of N bytes, GAP ms apart (0: whole frames)
+//   noise HEX       send these bytes as they are
+//   noise random N  send N random bytes
+//   silent on|off   answer nothing
+//   send HEX        frame and send a telegram (bytes 0 .. L-1; the length byte is set)
+//   hangup          close the device's side of the line
+//   status          show the devices
+// Hex bytes may be written together ("076C") or apart ("07 6C").
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/korva-emulator/KorvaDevice.h"
+
+namespace vyd::korva {
+
+// The bytes as hex pairs separated by blanks ("FE 07 00").
+std::string HexBytes(const Bytes& bytes);
+// Hex pairs written together or apart; nullopt for anything else.
+std::optional<Bytes> ParseHexBytes(std::string_view text);
+
+class KorvaEmulator {
+ public:
+  // Devices 1 .. count, named COM<firstPort> on.
+  explicit KorvaEmulator(int firstPort = 1) : firstPort_(firstPort) {}
+  bool Start(int count, std::string* error = nullptr);
+  void Stop();
+
+  size_t DeviceCount() const { return devices_.size(); }
+  // Device 1 .. count.
+  KorvaDevice& Device(size_t number) { return *devices_.at(number - 1); }
+  std::string PortName(size_t number) const { return "COM" + std::to_string(firstPort_ + static_cast<int>(number) - 1); }
+  // "COM1=/dev/pts/4", one for each device.
+  std::vector<std::string> PortLines() const;
+  // Writes the lines into [Ports] of Kelvra.ini, so the station's COM names reach the devices.
+  bool WritePortSettings() const;
+
+  // Runs one command line; what it has to say goes to out. False for a line it does not
+  // understand (out says why).
+  bool Command(std::string_view line, std::ostream& out);
+
+ private:
+  int firstPort_;
+  std::vector<std::unique_ptr<KorvaDevice>> devices_;
+};
+
+}  // namespace vyd::korva

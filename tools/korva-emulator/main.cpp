@@ -1,0 +1,115 @@
+// korva-emulator: KORVA devices on pseudo-terminals for the station's serial links.
+//
+//   korva-emulator [--devices N] [--first-port N] [--write-ports]
+//
+// Prints one line "COMn=<path>" per device (the [Ports] lines of Kelvra.ini; with
+// --write-ports it writes them there itself), then every telegram each device receives,
+// as hex with what the device made of it, and takes commands on standard input (see
+// KorvaEmulator.h, or "help"). Runs until "quit", or until it is ended by a signal once
+// standard input has closed.
+#include <signal.h>
+
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <mutex>
+#include <sstream>
+#include <string>
+
+#include "common/StringUtil.h"
+#include "tools/korva-emulator/KorvaEmulator.h"
+
+namespace {
+
+using vyd::korva::HexBytes;
+using vyd::korva::KorvaEmulator;
+using vyd::korva::Received;
+
+constexpr const char* kHelp =
+    "commands (a leading device number picks the device, default 1):\n"
+    "  drop N | dropack N | nak N | ack CODE N | corrupt N\n"
+    "  delay MS | hold | release | split N [GAP] | silent on|off\n"
+    "  noise HEX | noise random N | send HEX | hangup | status | quit\n";
+
+int Usage() {
+  std::fprintf(stderr, "usage: korva-emulator [--devices N] [--first-port N] [--write-ports]\n");
+  return 2;
+}
+
+bool ParseCount(const char* text, int min, int max, int* out) {
+  char* end = nullptr;
+  const long v = std::strtol(text, &end, 10);
+  if (!end || *end || v < min || v > max) return false;
+  *out = static_cast<int>(v);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int devices = 1;
+  int firstPort = 1;
+  bool writePorts = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--devices" && i + 1 < argc) {
+      if (!ParseCount(argv[++i], 1, 8, &devices)) return Usage();
+    } else if (a == "--first-port" && i + 1 < argc) {
+      if (!ParseCount(argv[++i], 1, 256, &firstPort)) return Usage();
+    } else if (a == "--write-ports") {
+      writePorts = true;
+    } else {
+      return Usage();
+    }
+  }
+
+  // Signals are taken by sigwait once standard input has closed.
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  sigaddset(&signals, SIGHUP);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+  KorvaEmulator emulator(firstPort);
+  std::string error;
+  if (!emulator.Start(devices, &error)) {
+    std::fprintf(stderr, "korva-emulator: %s\n", error.c_str());
+    return 1;
+  }
+  std::mutex outLock;
+  for (size_t n = 1; n <= emulator.DeviceCount(); ++n) {
+    const std::string name = emulator.PortName(n);
+    emulator.Device(n).SetObserver([&outLock, name](const Received& r) {
+      std::lock_guard<std::mutex> g(outLock);
+      std::cout << name << " < " << HexBytes(r.telegram) << "  (" << vyd::korva::ActionName(r.action);
+      if (r.code) std::cout << ", code " << static_cast<int>(r.code) << (r.ackCorrupted ? " with a wrong CRC" : "");
+      std::cout << ")" << std::endl;
+    });
+  }
+  {
+    std::lock_guard<std::mutex> g(outLock);
+    for (const std::string& line : emulator.PortLines()) std::cout << line << '\n';
+    std::cout.flush();
+  }
+  if (writePorts && !emulator.WritePortSettings()) std::fprintf(stderr, "korva-emulator: Kelvra.ini cannot be written\n");
+
+  std::string line;
+  while (std::getline(std::cin, line)) {
+    const std::string word = vyd::ToLowerAscii(vyd::Trim(line));
+    if (word == "quit" || word == "exit") return 0;
+    // The command runs without the output lock: a hang-up waits for the device's thread,
+    // which may be printing.
+    std::ostringstream said;
+    if (word == "help")
+      said << kHelp;
+    else
+      emulator.Command(line, said);
+    std::lock_guard<std::mutex> g(outLock);
+    std::cout << said.str();
+    std::cout.flush();
+  }
+  int sig = 0;
+  sigwait(&signals, &sig);
+  return 0;
+}
