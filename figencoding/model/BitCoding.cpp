@@ -54,6 +54,7 @@ int InsertBits(std::string& target, int startBit, std::string_view value, int le
   if (startBit < 7) {
     byte = ParseHexByte(std::string_view(out).substr(out.size() - 2));
     if (byte < 0) byte = 0;
+    byte &= ~((1 << (startBit + 1)) - 1);  // the free bits take the field's first bits
     out.erase(out.size() - 2);
   }
   for (int i = length - 1; i >= 0; --i) {

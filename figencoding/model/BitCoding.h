@@ -18,7 +18,7 @@ namespace vyd::figencoding {
 
 // Appends a field of `length` bits (1 to 32) to the target: start bit 7 begins a new byte;
 // 6 to 0 continue in the target's last byte, whose bits above the start bit are in use and
-// whose lower bits are 0. The value text is hex ('x': its last ceil(length / 4) digits,
+// whose bits from the start bit down take the field's first bits. The value text is hex ('x': its last ceil(length / 4) digits,
 // zeros in front of a shorter text) or decimal ('d': a signed 32-bit number); the field
 // takes the value's low `length` bits, most significant first. New bytes are written as
 // lower-case digits, and their bits behind the field are 0. Result 0; 1, with the target

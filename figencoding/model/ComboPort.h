@@ -25,14 +25,14 @@ class IControlPort {
   virtual void SetText(std::string_view text) = 0;
 };
 
-class ICheckPort : public IControlPort {
+class ICheckPort : public virtual IControlPort {
  public:
   // 0 unchecked, 1 checked.
   virtual int GetCheck() const = 0;
   virtual void SetCheck(int state) = 0;
 };
 
-class IComboPort : public IControlPort {
+class IComboPort : public virtual IControlPort {
  public:
   // Removes every line (and so the selection).
   virtual void ResetContent() = 0;
