@@ -12,8 +12,12 @@
 namespace vyd::figencoding {
 namespace {
 
-bool ValidLength(int length) { return length >= 1 && length <= 32; }
-bool ValidStartBit(int bit) { return bit >= 0 && bit <= 7; }
+bool ValidLength(int length) {
+  return length >= 1 && length <= 32;
+}
+bool ValidStartBit(int bit) {
+  return bit >= 0 && bit <= 7;
+}
 
 // The value of a hex text as digits: non-digits count 0.
 uint64_t DigitsValue(std::string_view digits) {
@@ -135,11 +139,20 @@ void ReportValueError(int code, std::string_view text) {
   const std::string name(text);
   std::string message;
   switch (code) {
-    case 1: message = name; break;
-    case kNumberTooLow: message = "Value '" + name + "' is too low !"; break;
-    case kNumberTooHigh: message = "Value '" + name + "' is too high !"; break;
-    case kNumberIllegal: message = "Value '" + name + "' contains illegal characters !"; break;
-    default: return;
+    case 1:
+      message = name;
+      break;
+    case kNumberTooLow:
+      message = "Value '" + name + "' is too low !";
+      break;
+    case kNumberTooHigh:
+      message = "Value '" + name + "' is too high !";
+      break;
+    case kNumberIllegal:
+      message = "Value '" + name + "' contains illegal characters !";
+      break;
+    default:
+      return;
   }
   CMessageHolder(message).ShowStored();
 }

@@ -18,12 +18,11 @@ namespace vyd::figencoding {
 
 // Appends a field of `length` bits (1 to 32) to the target: start bit 7 begins a new byte;
 // 6 to 0 continue in the target's last byte, whose bits above the start bit are in use and
-// whose bits from the start bit down take the field's first bits. The value text is hex ('x': its last ceil(length / 4) digits,
-// zeros in front of a shorter text) or decimal ('d': a signed 32-bit number); the field
-// takes the value's low `length` bits, most significant first. New bytes are written as
-// lower-case digits, and their bits behind the field are 0. Result 0; 1, with the target
-// unchanged, for a length outside 1 to 32, a start bit outside 0 to 7, or a start bit
-// below 7 when the target has no byte to continue.
+// whose bits from the start bit down take the field's first bits. The value text is hex ('x': its last
+// ceil(length / 4) digits, zeros in front of a shorter text) or decimal ('d': a signed 32-bit number); the
+// field takes the value's low `length` bits, most significant first. New bytes are written as lower-case
+// digits, and their bits behind the field are 0. Result 0; 1, with the target unchanged, for a length outside
+// 1 to 32, a start bit outside 0 to 7, or a start bit below 7 when the target has no byte to continue.
 int InsertBits(std::string& target, int startBit, std::string_view value, int length, char format);
 
 // The field of `length` bits (1 to 32) that begins at bit `startBit` of byte `byteOffset`

@@ -12,8 +12,8 @@ CComponentLabelEntry* CComponentLabelList::Find(uint32_t sid, int longSId, int s
   });
 }
 
-CComponentLabelEntry* CComponentLabelList::SetEntry(uint32_t sid, int longSId, int scids, std::string_view label,
-                                                    int keep) {
+CComponentLabelEntry* CComponentLabelList::SetEntry(uint32_t sid, int longSId, int scids,
+                                                    std::string_view label, int keep) {
   if (longSId == 0)
     sid &= 0xFFFFu;
   else if (longSId != 1)
@@ -31,12 +31,11 @@ CComponentLabelEntry* CComponentLabelList::SetEntry(uint32_t sid, int longSId, i
 }
 
 int CComponentLabelList::LoadFromIni(const std::filesystem::path& settingsPath, int otherEnsemble) {
-  ForEachLocalDefault(settingsPath, otherEnsemble ? "OE_ServComp%02d" : "ServComp%02d", 100,
-                      [&](const std::string& value) {
-                        const LabelledValue v = ScanLabelledValue(value, {{'x', 8}, {'d', 1}, {'x', 1}});
-                        SetEntry(v.fields[0], static_cast<int>(v.fields[1]), static_cast<int>(v.fields[2]), v.label,
-                                 1);
-                      });
+  ForEachLocalDefault(
+      settingsPath, otherEnsemble ? "OE_ServComp%02d" : "ServComp%02d", 100, [&](const std::string& value) {
+        const LabelledValue v = ScanLabelledValue(value, {{'x', 8}, {'d', 1}, {'x', 1}});
+        SetEntry(v.fields[0], static_cast<int>(v.fields[1]), static_cast<int>(v.fields[2]), v.label, 1);
+      });
   return 0;
 }
 

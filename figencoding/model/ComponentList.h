@@ -23,7 +23,7 @@ class CComponentEntry {
  public:
   int GetKind() const { return m_nKind; }
   int GetNumber() const { return m_nNumber; }
-  int GetSCId() const { return m_nSCId; }                  // -1 unless P
+  int GetSCId() const { return m_nSCId; }                    // -1 unless P
   int GetPacketAddress() const { return m_nPacketAddress; }  // -1 unless P
 
  private:

@@ -12,7 +12,9 @@ namespace {
 
 enum class ConfDefLine { Other, SubChannel, Service, Component };
 
-bool Holds(std::string_view text, std::string_view keyword) { return text.find(keyword) != std::string_view::npos; }
+bool Holds(std::string_view text, std::string_view keyword) {
+  return text.find(keyword) != std::string_view::npos;
+}
 
 // Walks the CONFDEF block of a configuration text, whole line by whole line: onStart()
 // for each line that holds "CONFDEF DEF", then onLine(kind, line) for each line after the
@@ -45,7 +47,9 @@ bool WalkConfDef(std::string_view text, Start onStart, Line onLine) {
   return true;
 }
 
-bool HoldsN(std::string_view word) { return Holds(word, "N"); }
+bool HoldsN(std::string_view word) {
+  return Holds(word, "N");
+}
 
 }  // namespace
 
@@ -95,13 +99,18 @@ int CDataLists::TakeConfDef(std::string_view text) {
         text, [] {},
         [&](ConfDefLine kind, std::string_view line) {
           switch (kind) {
-            case ConfDefLine::SubChannel: m_confSubChannels.AddFromSubchanDef(line); break;
+            case ConfDefLine::SubChannel:
+              m_confSubChannels.AddFromSubchanDef(line);
+              break;
             case ConfDefLine::Service:
               m_confServices.AddFromServiceDef(line);
               m_confComponents.AddFromServiceDef(line);
               break;
-            case ConfDefLine::Component: m_mciComponents.ParseComponentLine(line); break;
-            case ConfDefLine::Other: break;
+            case ConfDefLine::Component:
+              m_mciComponents.ParseComponentLine(line);
+              break;
+            case ConfDefLine::Other:
+              break;
           }
           return true;
         });
@@ -114,7 +123,9 @@ int CDataLists::TakeConfDef(std::string_view text) {
 int CDataLists::ParseConfDef(std::string_view text) {
   // Bytes per second of n bytes of FIG 0/e: n x 1000 / period, in floating point (a FIG
   // slower than once a second still counts its share).
-  auto add = [this](double bytes, int extension) { m_dMciByteRate += bytes * 1000.0 / GetRepeatRate(extension); };
+  auto add = [this](double bytes, int extension) {
+    m_dMciByteRate += bytes * 1000.0 / GetRepeatRate(extension);
+  };
   int result = 0;
   try {
     const bool read = WalkConfDef(
@@ -174,7 +185,8 @@ int CDataLists::ParseConfDef(std::string_view text) {
               }
               return true;
             }
-            case ConfDefLine::Other: return true;
+            case ConfDefLine::Other:
+              return true;
           }
           return true;
         });

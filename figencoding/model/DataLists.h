@@ -107,25 +107,25 @@ class CDataLists {
   const std::filesystem::path& GetSettingsPath() const { return m_settingsPath; }
 
   // The lists, by number (see above).
-  CSubChannelList& ConfSubChannels() { return m_confSubChannels; }                // 1
-  CServiceLabelList& ConfServices() { return m_confServices; }                    // 2
-  CServiceLabelList& LocalServices() { return m_localServices; }                  // 3
-  CServiceLabelList& OeServices() { return m_oeServices; }                        // 4
-  CComponentLabelList& ConfComponents() { return m_confComponents; }              // 5
-  CComponentLabelList& OeComponents() { return m_oeComponents; }                  // 6
-  CRegionLabelList& RegionLabels() { return m_regionLabels; }                     // 7
-  CLinkageSetList& LinkageSets() { return m_linkageSets; }                        // 8
-  CRdsPiList& LocalRdsPis() { return m_localRdsPis; }                             // 9
-  CRdsPiList& OeRdsPis() { return m_oeRdsPis; }                                   // 10
-  CClusterList& ProfileClusters() { return m_profileClusters; }                   // 11
-  CClusterList& LocalClusters() { return m_localClusters; }                       // 12
-  CEnsembleIdList& OeEnsembles() { return m_oeEnsembles; }                        // 13
-  CDummyIdList& LocalDummyIds() { return m_localDummyIds; }                       // 14
-  CDummyIdList& OeDummyIds() { return m_oeDummyIds; }                             // 15
-  CAppIdList& AppIds() { return m_appIds; }                                       // 16
-  CComponentList& MciComponents() { return m_mciComponents; }                     // 17
-  CPtyLabelList& PtyLabels() { return m_ptyLabels; }                              // 18
-  CSugList& Sugs() { return m_sugs; }                                             // 19
+  CSubChannelList& ConfSubChannels() { return m_confSubChannels; }    // 1
+  CServiceLabelList& ConfServices() { return m_confServices; }        // 2
+  CServiceLabelList& LocalServices() { return m_localServices; }      // 3
+  CServiceLabelList& OeServices() { return m_oeServices; }            // 4
+  CComponentLabelList& ConfComponents() { return m_confComponents; }  // 5
+  CComponentLabelList& OeComponents() { return m_oeComponents; }      // 6
+  CRegionLabelList& RegionLabels() { return m_regionLabels; }         // 7
+  CLinkageSetList& LinkageSets() { return m_linkageSets; }            // 8
+  CRdsPiList& LocalRdsPis() { return m_localRdsPis; }                 // 9
+  CRdsPiList& OeRdsPis() { return m_oeRdsPis; }                       // 10
+  CClusterList& ProfileClusters() { return m_profileClusters; }       // 11
+  CClusterList& LocalClusters() { return m_localClusters; }           // 12
+  CEnsembleIdList& OeEnsembles() { return m_oeEnsembles; }            // 13
+  CDummyIdList& LocalDummyIds() { return m_localDummyIds; }           // 14
+  CDummyIdList& OeDummyIds() { return m_oeDummyIds; }                 // 15
+  CAppIdList& AppIds() { return m_appIds; }                           // 16
+  CComponentList& MciComponents() { return m_mciComponents; }         // 17
+  CPtyLabelList& PtyLabels() { return m_ptyLabels; }                  // 18
+  CSugList& Sugs() { return m_sugs; }                                 // 19
   const CSubChannelList& ConfSubChannels() const { return m_confSubChannels; }
   const CServiceLabelList& ConfServices() const { return m_confServices; }
   const CServiceLabelList& LocalServices() const { return m_localServices; }
@@ -168,7 +168,8 @@ class CDataLists {
   // ECC text, selected country line, reference text; configuration from the selected
   // service line's bracket. 1 without a selected country line, or (sid and longSId
   // written) without a selected service line.
-  int ReadServiceId(const ServiceSelector* selector, unsigned long& sid, int& longSId, int& configuration) const;
+  int ReadServiceId(const ServiceSelector* selector, unsigned long& sid, int& longSId,
+                    int& configuration) const;
   // Fills the ECC combo from [ECCs] "ecc%02d" and sets the ECC text to the ECC ("%02X"), or
   // for -1 to "default_ecc" (emptied, result -1, when there is none); the ECC the text
   // reads as, or -1. No line is selected.
@@ -180,7 +181,8 @@ class CDataLists {
 
   // --- Components -----------------------------------------------------------------------
   int FillComponentCombo(int flags, int longSId, int otherEnsemble, const ComponentSelector* selector) const;
-  int SelectComponent(unsigned long sid, int scids, int configuration, const ComponentSelector* selector) const;
+  int SelectComponent(unsigned long sid, int scids, int configuration,
+                      const ComponentSelector* selector) const;
 
   // --- Ensembles, RDS PI, regions ----------------------------------------------------------
   int FillEnsembleCombo(const EnsembleSelector* selector, int ecc) const;

@@ -20,10 +20,11 @@ CDummyIdEntry* CDummyIdList::SetEntry(int id, std::string_view name, int keep) {
 }
 
 int CDummyIdList::Load(const std::filesystem::path& settingsPath, int otherEnsemble) {
-  ForEachLocalDefault(settingsPath, otherEnsemble ? "OE_Dummy%02d" : "Dummy%02d", 100, [&](const std::string& value) {
-    const LabelledValue v = ScanLabelledValue(value, {{'x', 4}});
-    SetEntry(static_cast<int>(v.fields[0]), v.label, 1);
-  });
+  ForEachLocalDefault(settingsPath, otherEnsemble ? "OE_Dummy%02d" : "Dummy%02d", 100,
+                      [&](const std::string& value) {
+                        const LabelledValue v = ScanLabelledValue(value, {{'x', 4}});
+                        SetEntry(static_cast<int>(v.fields[0]), v.label, 1);
+                      });
   return 0;
 }
 

@@ -5,7 +5,8 @@
 namespace vyd::figencoding {
 
 CEnsembleIdEntry* CEnsembleIdList::Find(int countryId, int reference) const {
-  return FindFirst([&](const CEnsembleIdEntry& e) { return e.m_nCountryId == countryId && e.m_nReference == reference; });
+  return FindFirst(
+      [&](const CEnsembleIdEntry& e) { return e.m_nCountryId == countryId && e.m_nReference == reference; });
 }
 
 CEnsembleIdEntry* CEnsembleIdList::SetEntry(int countryId, int reference, std::string_view name, int keep) {

@@ -2,8 +2,8 @@
 
 #include "common/Format.h"
 #include "figencoding/model/TextHelpers.h"
-#include "platform/IniFile.h"
 #include "figencoding/model/TextScanner.h"
+#include "platform/IniFile.h"
 
 namespace vyd::figencoding {
 

@@ -37,8 +37,8 @@ struct LabelledValue {
 
 LabelledValue ScanLabelledValue(std::string_view value, std::initializer_list<FieldFormat> format);
 
-// The values of the keys pattern % 00, 01, ... (at most `count` of them) of section
-// [LocalDefault] of the settings file, each read with a 200-character buffer, up to the
+// The values of the keys that `pattern` numbers 00, 01, ... (at most `count` of them) in
+// section [LocalDefault] of the settings file, each read with a 200-character buffer, up to the
 // first key that is missing or empty: f(value) for each.
 void ForEachLocalDefault(const std::filesystem::path& settingsPath, const char* pattern, int count,
                          const std::function<void(const std::string&)>& f);

@@ -12,10 +12,10 @@
 namespace vyd::figencoding {
 
 const char* const kCoverageAreaLines[16] = {
-    "0 / Local",      "1 / International", "2 / National",     "3 / Supra regional",
-    "4 / Regional 1", "5 / Regional 2",    "6 / Regional 3",   "7 / Regional 4",
-    "8 / Regional 5", "9 / Regional 6",    "a / Regional 7",   "b / Regional 8",
-    "c / Regional 9", "d / Regional 10",   "e / Regional 11",  "f / Regional 12"};
+    "0 / Local",      "1 / International", "2 / National",    "3 / Supra regional",
+    "4 / Regional 1", "5 / Regional 2",    "6 / Regional 3",  "7 / Regional 4",
+    "8 / Regional 5", "9 / Regional 6",    "a / Regional 7",  "b / Regional 8",
+    "c / Regional 9", "d / Regional 10",   "e / Regional 11", "f / Regional 12"};
 
 namespace {
 
@@ -126,7 +126,8 @@ int CDataLists::FillCountryCombo(IComboPort* countryCombo, int ecc, int country)
   return countryCombo->GetCurSel();
 }
 
-int CDataLists::FillServiceCombo(int flags, int longSId, int otherEnsemble, const ServiceSelector* selector) const {
+int CDataLists::FillServiceCombo(int flags, int longSId, int otherEnsemble,
+                                 const ServiceSelector* selector) const {
   if (!selector || !selector->serviceCombo || !selector->countryCombo || !selector->referenceEdit) return 1;
   const ServiceSelector& s = *selector;
   const bool typed = (flags & kServiceTyped) != 0;
@@ -141,7 +142,8 @@ int CDataLists::FillServiceCombo(int flags, int longSId, int otherEnsemble, cons
   combo.AddString(kServiceNotDefinedLine);
   auto add = [&](const CServiceLabelList& list, bool configuration) {
     for (const CServiceLabelEntry& e : list)
-      if (e.GetLongSId() == width) combo.AddString(SidText(e.GetSId(), width) + Bracketed(e.GetLabel(), configuration));
+      if (e.GetLongSId() == width)
+        combo.AddString(SidText(e.GetSId(), width) + Bracketed(e.GetLabel(), configuration));
   };
   if (otherEnsemble == 0) {
     if (flags & (width ? kServiceConf32 : kServiceConf16)) add(m_confServices, true);
@@ -164,7 +166,8 @@ int CDataLists::FillServiceCombo(int flags, int longSId, int otherEnsemble, cons
   return 0;
 }
 
-int CDataLists::SelectService(unsigned long sid, int longSId, int configuration, const ServiceSelector* selector) const {
+int CDataLists::SelectService(unsigned long sid, int longSId, int configuration,
+                              const ServiceSelector* selector) const {
   if (!selector || !selector->serviceCombo) return 1;
   const ServiceSelector& s = *selector;
   if (s.longSIdCheck) s.longSIdCheck->SetCheck(longSId);
@@ -241,7 +244,8 @@ int CDataLists::ReadServiceId(const ServiceSelector* selector, unsigned long& si
 
 // --- Components -----------------------------------------------------------------------
 
-int CDataLists::FillComponentCombo(int flags, int longSId, int otherEnsemble, const ComponentSelector* selector) const {
+int CDataLists::FillComponentCombo(int flags, int longSId, int otherEnsemble,
+                                   const ComponentSelector* selector) const {
   if (!selector || !selector->componentCombo) return 1;
   const ComponentSelector& s = *selector;
   ShowIf(s.freeInputCheck, (flags & kComponentFreeInput) != 0);
@@ -284,7 +288,8 @@ int CDataLists::SelectComponent(unsigned long sid, int scids, int configuration,
 // --- Ensembles ---------------------------------------------------------------------------
 
 int CDataLists::FillEnsembleCombo(const EnsembleSelector* selector, int ecc) const {
-  if (!selector || !selector->ensembleCombo || !selector->countryCombo || !selector->referenceText || ecc > 255)
+  if (!selector || !selector->ensembleCombo || !selector->countryCombo || !selector->referenceText ||
+      ecc > 255)
     return 1;
   IComboPort& combo = *selector->ensembleCombo;
   combo.ResetContent();
@@ -309,7 +314,8 @@ int SelectEnsembleId(long eid, const EnsembleSelector* selector) {
   const uint32_t id = static_cast<uint32_t>(eid);
   const int line = LastLine(*s.ensembleCombo, [&](const std::string& text) { return ReadsAsHex(text, id); });
   s.ensembleCombo->SetCurSel(line == kComboNone ? 0 : line);
-  s.countryCombo->SetCurSel(LastLine(*s.countryCombo, [&](const std::string& text) { return ReadsAsHex(text, (id >> 12) & 0xF); }));
+  s.countryCombo->SetCurSel(
+      LastLine(*s.countryCombo, [&](const std::string& text) { return ReadsAsHex(text, (id >> 12) & 0xF); }));
   *s.referenceText = Format("%x", id & 0xFFF);
   return 0;
 }
@@ -346,8 +352,9 @@ int CDataLists::FillRdsPiCombo(int flags, const RdsPiSelector* selector, int ecc
   combo.AddString(kRdsPiNotDefinedLine);
   auto add = [&](const CRdsPiList& list) {
     for (const CRdsPiEntry& e : list)
-      combo.AddString(Format("%01x%01x%02x", e.GetCountryCode(), e.GetCoverageArea(), e.GetProgrammeReference()) +
-                      Bracketed(e.GetLabel(), false));
+      combo.AddString(
+          Format("%01x%01x%02x", e.GetCountryCode(), e.GetCoverageArea(), e.GetProgrammeReference()) +
+          Bracketed(e.GetLabel(), false));
   };
   if (flags & kRdsPiLocal) add(m_localRdsPis);
   if (flags & kRdsPiOe) add(m_oeRdsPis);
@@ -373,10 +380,12 @@ int SelectRdsPi(int country, int area, int reference, const RdsPiSelector* selec
   const uint32_t pi = static_cast<uint32_t>(country * 4096 + area * 256 + reference);
   const int line = LastLine(*s.piCombo, [&](const std::string& text) { return ReadsAsHex(text, pi); });
   s.piCombo->SetCurSel(line == kComboNone ? 0 : line);
-  s.countryCombo->SetCurSel(
-      LastLine(*s.countryCombo, [&](const std::string& text) { return ReadsAsHex(text, static_cast<uint32_t>(country)); }));
-  s.coverageAreaCombo->SetCurSel(
-      LastLine(*s.coverageAreaCombo, [&](const std::string& text) { return ReadsAsHex(text, static_cast<uint32_t>(area)); }));
+  s.countryCombo->SetCurSel(LastLine(*s.countryCombo, [&](const std::string& text) {
+    return ReadsAsHex(text, static_cast<uint32_t>(country));
+  }));
+  s.coverageAreaCombo->SetCurSel(LastLine(*s.coverageAreaCombo, [&](const std::string& text) {
+    return ReadsAsHex(text, static_cast<uint32_t>(area));
+  }));
   *s.referenceText = Format("%x", reference);
   return 0;
 }
@@ -407,7 +416,9 @@ int ReadRdsPi(const RdsPiSelector* selector, int& country, int& area, int& refer
 
 namespace {
 
-bool CompleteRegionSelector(const RegionSelector* s) { return s && s->regionCombo && s->lowerEdit && s->lowerText; }
+bool CompleteRegionSelector(const RegionSelector* s) {
+  return s && s->regionCombo && s->lowerEdit && s->lowerText;
+}
 
 // "%02x/%02x": the parts that read, -1 for the others; the number of parts read.
 int ScanRegionParts(std::string_view text, int& upper, int& lower) {
@@ -438,7 +449,8 @@ int CDataLists::FillRegionCombo(int flags, const RegionSelector* selector) const
     for (const CRegionLabelEntry& e : m_regionLabels) {
       if ((flags & kRegionNoBlank) && IsBlank(e.GetLabel())) continue;
       if ((flags & kRegionUpperZero) && e.GetUpperPart() != 0) continue;
-      combo.AddString(Format("%02x/%02x", e.GetUpperPart(), e.GetLowerPart()) + Bracketed(e.GetLabel(), true));
+      combo.AddString(Format("%02x/%02x", e.GetUpperPart(), e.GetLowerPart()) +
+                      Bracketed(e.GetLabel(), true));
     }
   }
   SetText(s.upperText, "");
@@ -503,7 +515,8 @@ int CDataLists::FillCoarseCodeCombo(IComboPort* combo, std::string* text) const 
   combo->ResetContent();
   combo->AddString(kCoarseCodeNotDefinedLine);
   for (const CPtyLabelEntry& e : m_ptyLabels)
-    if (e.GetFineCode() == -1) combo->AddString(Format("%02d (\"%s\")", e.GetCoarseCode(), e.GetLabel().c_str()));
+    if (e.GetFineCode() == -1)
+      combo->AddString(Format("%02d (\"%s\")", e.GetCoarseCode(), e.GetLabel().c_str()));
   combo->SetCurSel(0);
   *text = kCoarseCodeNotDefinedLine;
   return 0;

@@ -18,15 +18,15 @@
 namespace vyd::figencoding {
 
 struct ServiceSelector {
-  IComboPort* serviceCombo = nullptr;   // required
-  IComboPort* eccCombo = nullptr;       // a drop-down whose edit field shows the ECC
-  std::string* eccText = nullptr;       // the member exchanged with its edit field
+  IComboPort* serviceCombo = nullptr;  // required
+  IComboPort* eccCombo = nullptr;      // a drop-down whose edit field shows the ECC
+  std::string* eccText = nullptr;      // the member exchanged with its edit field
   IControlPort* eccCaption = nullptr;
-  IComboPort* countryCombo = nullptr;   // required
+  IComboPort* countryCombo = nullptr;     // required
   IControlPort* referenceEdit = nullptr;  // required
   std::string* referenceText = nullptr;
-  IControlPort* caption16 = nullptr;    // shown for 16-bit SIds
-  IControlPort* caption32 = nullptr;    // shown for 32-bit SIds
+  IControlPort* caption16 = nullptr;  // shown for 16-bit SIds
+  IControlPort* caption32 = nullptr;  // shown for 32-bit SIds
   ICheckPort* longSIdCheck = nullptr;
 };
 

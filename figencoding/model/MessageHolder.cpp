@@ -8,6 +8,8 @@ int CMessageHolder::Show(std::string_view text) const {
   return platform::AfxMessageBox(text.substr(0, kMaxShownCharacters), m_nType);
 }
 
-void ShowNotEnoughMemory() { CMessageHolder(kNotEnoughMemoryText).ShowStored(); }
+void ShowNotEnoughMemory() {
+  CMessageHolder(kNotEnoughMemoryText).ShowStored();
+}
 
 }  // namespace vyd::figencoding

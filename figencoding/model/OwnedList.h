@@ -62,8 +62,9 @@ class COwnedList {
   bool IsEmpty() const { return m_entries.empty(); }
   // The entry at a position from the head, null outside the list.
   Entry* GetAt(int index) const {
-    return index >= 0 && static_cast<size_t>(index) < m_entries.size() ? m_entries[static_cast<size_t>(index)].get()
-                                                                         : nullptr;
+    return index >= 0 && static_cast<size_t>(index) < m_entries.size()
+               ? m_entries[static_cast<size_t>(index)].get()
+               : nullptr;
   }
 
   // Deletes every entry; 1 when the list was empty already, else 0.

@@ -6,7 +6,8 @@
 namespace vyd::figencoding {
 CPtyLabelEntry* CPtyLabelList::Find(int coarseCode, int fineCode) const {
   if (fineCode == -1)
-    return FindFirst([&](const CPtyLabelEntry& e) { return e.m_nFineCode == -1 && e.m_nCoarseCode == coarseCode; });
+    return FindFirst(
+        [&](const CPtyLabelEntry& e) { return e.m_nFineCode == -1 && e.m_nCoarseCode == coarseCode; });
   return FindFirst([&](const CPtyLabelEntry& e) { return e.m_nFineCode == fineCode; });
 }
 

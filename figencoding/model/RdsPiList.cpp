@@ -12,8 +12,8 @@ CRdsPiEntry* CRdsPiList::Find(int countryCode, int coverageArea, int programmeRe
   });
 }
 
-CRdsPiEntry* CRdsPiList::SetEntry(int countryCode, int coverageArea, int programmeReference, std::string_view label,
-                                  int keep) {
+CRdsPiEntry* CRdsPiList::SetEntry(int countryCode, int coverageArea, int programmeReference,
+                                  std::string_view label, int keep) {
   auto set = [&](CRdsPiEntry& e) {
     e.m_nCountryCode = countryCode;
     e.m_nCoverageArea = coverageArea;
@@ -27,12 +27,13 @@ CRdsPiEntry* CRdsPiList::SetEntry(int countryCode, int coverageArea, int program
 }
 
 int CRdsPiList::LoadFromIni(const std::filesystem::path& settingsPath, int otherEnsemble) {
-  ForEachLocalDefault(settingsPath, otherEnsemble ? "OE_RDSPI%02d" : "RDSPI%02d", 100, [&](const std::string& value) {
-    const LabelledValue v = ScanLabelledValue(value, {{'x', 1}, {'x', 1}, {'x', 2}});
-    // The label loses its trailing white space; the entry pads it back with blanks.
-    SetEntry(static_cast<int>(v.fields[0]), static_cast<int>(v.fields[1]), static_cast<int>(v.fields[2]),
-             TrimRight(v.label), 1);
-  });
+  ForEachLocalDefault(settingsPath, otherEnsemble ? "OE_RDSPI%02d" : "RDSPI%02d", 100,
+                      [&](const std::string& value) {
+                        const LabelledValue v = ScanLabelledValue(value, {{'x', 1}, {'x', 1}, {'x', 2}});
+                        // The label loses its trailing white space; the entry pads it back with blanks.
+                        SetEntry(static_cast<int>(v.fields[0]), static_cast<int>(v.fields[1]),
+                                 static_cast<int>(v.fields[2]), TrimRight(v.label), 1);
+                      });
   return 0;
 }
 

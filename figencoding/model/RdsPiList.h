@@ -32,7 +32,8 @@ class CRdsPiList : public COwnedList<CRdsPiEntry> {
   CRdsPiEntry* Find(int countryCode, int coverageArea, int programmeReference) const;
   // The entry of the ids, appended when there is none; its ids and label (16 characters)
   // are set when it is new or keep is 0. Null on a memory shortage.
-  CRdsPiEntry* SetEntry(int countryCode, int coverageArea, int programmeReference, std::string_view label, int keep);
+  CRdsPiEntry* SetEntry(int countryCode, int coverageArea, int programmeReference, std::string_view label,
+                        int keep);
   // The local ("RDSPI%02d") or other-ensemble ("OE_RDSPI%02d") keys 00 to 99 up to the
   // first empty one; the first value of an entry wins. 0.
   int LoadFromIni(const std::filesystem::path& settingsPath, int otherEnsemble);

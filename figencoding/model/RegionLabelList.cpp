@@ -9,7 +9,8 @@ CRegionLabelEntry* CRegionLabelList::Find(int upperPart, int lowerPart) const {
       [&](const CRegionLabelEntry& e) { return e.m_nUpperPart == upperPart && e.m_nLowerPart == lowerPart; });
 }
 
-CRegionLabelEntry* CRegionLabelList::SetEntry(int upperPart, int lowerPart, std::string_view label, int keep) {
+CRegionLabelEntry* CRegionLabelList::SetEntry(int upperPart, int lowerPart, std::string_view label,
+                                              int keep) {
   auto set = [&](CRegionLabelEntry& e) {
     e.m_nUpperPart = upperPart;
     e.m_nLowerPart = lowerPart;

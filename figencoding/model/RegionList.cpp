@@ -70,7 +70,8 @@ int CRegionList::FillCombo(IComboPort& combo) const {
     return 1;
   }
   for (const CRegionEntry& e : *this) {
-    std::string line = Format("%02lx / %02lx", static_cast<long>(e.GetUpperPart()), static_cast<long>(e.GetLowerPart()));
+    std::string line =
+        Format("%02lx / %02lx", static_cast<long>(e.GetUpperPart()), static_cast<long>(e.GetLowerPart()));
     std::string label = e.m_strLabel;
     if (label.empty()) e.GetLabel(label);
     if (!label.empty()) line += "  '" + label + "'";
@@ -80,7 +81,8 @@ int CRegionList::FillCombo(IComboPort& combo) const {
   return 0;
 }
 
-int CRegionList::GetSelectedRegion(IComboPort& combo, std::string_view upperText, std::string_view lowerText) const {
+int CRegionList::GetSelectedRegion(IComboPort& combo, std::string_view upperText,
+                                   std::string_view lowerText) const {
   const CRegionEntry* wanted = FindText(upperText, lowerText);
   if (!wanted) {
     combo.SetCurSel(0);

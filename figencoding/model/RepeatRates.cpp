@@ -12,14 +12,16 @@ int RepeatClassPeriod(std::string_view text) {
   static constexpr struct {
     const char* name;
     int period;
-  } kClasses[] = {{"AB", 500},  {"BC", 5000},  {"CD", 15000}, {"DE", 60000}, {"A", 100},
-                  {"B", 1000},  {"C", 10000},  {"D", 30000},  {"E", 120000}};
+  } kClasses[] = {{"AB", 500}, {"BC", 5000}, {"CD", 15000}, {"DE", 60000}, {"A", 100},
+                  {"B", 1000}, {"C", 10000}, {"D", 30000},  {"E", 120000}};
   for (const auto& c : kClasses)
     if (text.find(c.name) != std::string_view::npos) return c.period;
   return CRepeatRates::kDefaultPeriod;
 }
 
-void CRepeatRates::Reset() { m_periods.fill(kDefaultPeriod); }
+void CRepeatRates::Reset() {
+  m_periods.fill(kDefaultPeriod);
+}
 
 int CRepeatRates::Load(const std::filesystem::path& settingsPath) {
   const platform::IniFile ini(settingsPath);
@@ -41,22 +43,31 @@ CRepeatRates& TheRepeatRates() {
   return table;
 }
 
-int LoadRepeatRates(const std::filesystem::path& settingsPath) { return TheRepeatRates().Load(settingsPath); }
+int LoadRepeatRates(const std::filesystem::path& settingsPath) {
+  return TheRepeatRates().Load(settingsPath);
+}
 
-int GetRepeatRate(int key) { return TheRepeatRates().Get(key); }
+int GetRepeatRate(int key) {
+  return TheRepeatRates().Get(key);
+}
 
 int NextSlowerRate(int period) {
   switch (period) {
     case 100:
-    case 500: return 1000;
+    case 500:
+      return 1000;
     case 1000:
-    case 5000: return 10000;
+    case 5000:
+      return 10000;
     case 10000:
-    case 15000: return 30000;
+    case 15000:
+      return 30000;
     case 30000:
     case 60000:
-    case 120000: return 120000;
-    default: return 1000;
+    case 120000:
+      return 120000;
+    default:
+      return 1000;
   }
 }
 

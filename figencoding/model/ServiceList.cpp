@@ -5,7 +5,9 @@
 
 namespace vyd::figencoding {
 
-void CServiceEntry::SetLabel(std::string_view label) { m_strLabel = std::string(label.substr(0, kServiceLabelLength)); }
+void CServiceEntry::SetLabel(std::string_view label) {
+  m_strLabel = std::string(label.substr(0, kServiceLabelLength));
+}
 
 void CServiceEntry::FormatSId(std::string& text) const {
   text = m_nLongSId ? Format("%08lx", static_cast<unsigned long>(m_nSId))
@@ -20,7 +22,9 @@ int CServiceEntry::GetServiceReference() const {
   return static_cast<int>(m_nLongSId ? m_nSId & 0xFFFFF : m_nSId & 0xFFF);
 }
 
-int CServiceEntry::GetEcc() const { return m_nLongSId ? static_cast<int>((m_nSId >> 24) & 0xFF) : -1; }
+int CServiceEntry::GetEcc() const {
+  return m_nLongSId ? static_cast<int>((m_nSId >> 24) & 0xFF) : -1;
+}
 
 CServiceEntry* CServiceList::Add(uint32_t sid, int longSId, std::string_view label) {
   if (longSId == 0)

@@ -1,9 +1,9 @@
 #include "figencoding/model/SimpleString.h"
 
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
-#include <new>
 #include <utility>
 
 #include "figencoding/model/TextScanner.h"
@@ -22,9 +22,12 @@ CSimpleString::CSimpleString(const char* text) : m_pszText(Copy(text)) {}
 
 CSimpleString::CSimpleString(const CSimpleString& other) : m_pszText(Copy(other.m_pszText)) {}
 
-CSimpleString::CSimpleString(CSimpleString&& other) noexcept : m_pszText(std::exchange(other.m_pszText, nullptr)) {}
+CSimpleString::CSimpleString(CSimpleString&& other) noexcept
+    : m_pszText(std::exchange(other.m_pszText, nullptr)) {}
 
-CSimpleString::~CSimpleString() { delete[] m_pszText; }
+CSimpleString::~CSimpleString() {
+  delete[] m_pszText;
+}
 
 CSimpleString& CSimpleString::operator=(const CSimpleString& other) {
   if (this != &other) *this = other.m_pszText;
@@ -61,7 +64,9 @@ CSimpleString& CSimpleString::operator+=(const char* text) {
   return *this;
 }
 
-size_t CSimpleString::GetLength() const { return m_pszText ? std::strlen(m_pszText) : 0; }
+size_t CSimpleString::GetLength() const {
+  return m_pszText ? std::strlen(m_pszText) : 0;
+}
 
 CSimpleString& CSimpleString::SubString(CSimpleString& result, int first, int last) const {
   const int length = static_cast<int>(GetLength());
@@ -77,6 +82,8 @@ CSimpleString& CSimpleString::SubString(CSimpleString& result, int first, int la
   return result;
 }
 
-long CSimpleString::ParseHex() const { return static_cast<long>(ScanHex(GetText()).value_or(0)); }
+long CSimpleString::ParseHex() const {
+  return static_cast<long>(ScanHex(GetText()).value_or(0));
+}
 
 }  // namespace vyd::figencoding

@@ -5,7 +5,9 @@
 
 namespace vyd::figencoding {
 
-std::string CSubChannelEntry::FormatId() const { return Format("%02d", m_nId); }
+std::string CSubChannelEntry::FormatId() const {
+  return Format("%02d", m_nId);
+}
 
 CSubChannelEntry* CSubChannelList::Find(int id) const {
   return FindFirst([&](const CSubChannelEntry& e) { return e.m_nId == id; });

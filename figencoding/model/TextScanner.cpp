@@ -7,8 +7,12 @@
 namespace vyd::figencoding {
 namespace {
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 }  // namespace
 
@@ -86,7 +90,9 @@ std::optional<std::string> TextScanner::Word(size_t width) {
   return std::string(text_.substr(start, p - start));
 }
 
-std::optional<uint32_t> ScanHex(std::string_view text, size_t width) { return TextScanner(text).Hex(width); }
+std::optional<uint32_t> ScanHex(std::string_view text, size_t width) {
+  return TextScanner(text).Hex(width);
+}
 
 std::optional<int32_t> ScanDecimal(std::string_view text, size_t width) {
   return TextScanner(text).Decimal(width);

@@ -34,14 +34,14 @@ TEST(InsertBits, AppendsFieldsMostSignificantBitFirst) {
       {"f0", 3, "abc", 12, 'x', 0, "fabc"},
       {"", 7, "12", 16, 'x', 0, "0012"},
       {"", 7, "300", 16, 'd', 0, "012c"},
-      {"", 7, "12345", 16, 'x', 0, "2345"},      // a longer text keeps its last digits
-      {"", 7, "5", 3, 'x', 0, "a0"},             // the low bits of a new byte stay 0
-      {"", 7, "f", 2, 'x', 0, "c0"},             // the field takes the value's low bits
+      {"", 7, "12345", 16, 'x', 0, "2345"},  // a longer text keeps its last digits
+      {"", 7, "5", 3, 'x', 0, "a0"},         // the low bits of a new byte stay 0
+      {"", 7, "f", 2, 'x', 0, "c0"},         // the field takes the value's low bits
       {"", 7, "-1", 8, 'd', 0, "ff"},
       {"ab", 7, "ffffffff", 32, 'x', 0, "abffffffff"},
       {"7f", 0, "1", 1, 'x', 0, "7f"},
-      {"00", 0, "100", 9, 'x', 0, "0100"},         // runs on from bit 0 into a new byte
-      {"AB", 3, "0", 4, 'x', 0, "a0"},           // the free bits take the field; lower case
+      {"00", 0, "100", 9, 'x', 0, "0100"},  // runs on from bit 0 into a new byte
+      {"AB", 3, "0", 4, 'x', 0, "a0"},      // the free bits take the field; lower case
       // Refused, the text unchanged: a length outside 1 to 32, a start bit outside 0 to 7,
       // a byte to continue that is not there.
       {"35", 7, "1", 0, 'x', 1, "35"},
@@ -80,9 +80,9 @@ TEST(ExtractBits, ReadsFieldsAndReportsShortTexts) {
       {"00", 0, 7, 8, 'x', true, 0, "00", false},
       {"12345678", 0, 3, 4, 'x', false, 0, "2", false},
       {"ffffffff", 0, 7, 32, 'x', false, 0, "ffffffff", false},
-      {"ABCD", 0, 3, 8, 'x', false, 0, "bc", false},            // either case reads
-      {"00000000", 5, 7, 4, 'x', false, 0, "0", true},           // beyond the text: 0
-      {"0f0a", 1, 3, 12, 'x', false, 0, "a00", true},            // missing digits read 0
+      {"ABCD", 0, 3, 8, 'x', false, 0, "bc", false},    // either case reads
+      {"00000000", 5, 7, 4, 'x', false, 0, "0", true},  // beyond the text: 0
+      {"0f0a", 1, 3, 12, 'x', false, 0, "a00", true},   // missing digits read 0
       // Refused, the result untouched, no message.
       {"0f0abc", 1, 3, 0, 'x', false, 1, "kept", false},
       {"0f0abc", 1, 3, 33, 'x', false, 1, "kept", false},
@@ -92,7 +92,8 @@ TEST(ExtractBits, ReadsFieldsAndReportsShortTexts) {
   for (const ExtractCase& c : cases) {
     platform::ScriptedMessageService boxes;
     std::string result = "kept";
-    EXPECT_EQ(ExtractBits(result, c.byteOffset, c.startBit, c.text, c.length, c.format, c.keepZeros), c.result)
+    EXPECT_EQ(ExtractBits(result, c.byteOffset, c.startBit, c.text, c.length, c.format, c.keepZeros),
+              c.result)
         << c.text << " " << c.byteOffset << "/" << c.startBit << " " << c.length;
     EXPECT_EQ(result, c.expected) << c.text << " " << c.byteOffset << "/" << c.startBit << " " << c.length;
     if (c.lengthMessage)
@@ -107,7 +108,8 @@ TEST(BitCoding, FieldsReadBackWhereTheyWereWritten) {
   struct Field {
     int length;
     const char* value;
-  } fields[] = {{3, "0"}, {5, "2"}, {16, "d123"}, {1, "1"}, {7, "5"}, {6, "3f"}, {2, "1"}, {12, "abc"}, {32, "e1c0a001"}};
+  } fields[] = {{3, "0"},  {5, "2"}, {16, "d123"}, {1, "1"},        {7, "5"},
+                {6, "3f"}, {2, "1"}, {12, "abc"},  {32, "e1c0a001"}};
   std::string fig;
   int bit = 7;
   int offset = 0;
@@ -158,7 +160,8 @@ TEST(CheckNumberField, ChecksAndRewritesDialogValues) {
   };
   for (const CheckCase& c : cases) {
     std::string text = c.text;
-    EXPECT_EQ(CheckNumberField(text, c.width, c.maximum, c.minimum, c.format), c.code) << "'" << c.text << "'";
+    EXPECT_EQ(CheckNumberField(text, c.width, c.maximum, c.minimum, c.format), c.code)
+        << "'" << c.text << "'";
     EXPECT_EQ(text, c.after) << "'" << c.text << "'";
   }
 }
@@ -170,10 +173,9 @@ TEST(CheckNumberField, ReportValueErrorNamesTheField) {
   ReportValueError(4, "SCIdS");
   ReportValueError(1, "Region Id=0 is reserved !!");
   ReportValueError(0, "nothing");
-  EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{"Value 'Country Id' is too low !",
-                                                     "Value 'Service Reference' is too high !",
-                                                     "Value 'SCIdS' contains illegal characters !",
-                                                     "Region Id=0 is reserved !!"}));
+  EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{
+                               "Value 'Country Id' is too low !", "Value 'Service Reference' is too high !",
+                               "Value 'SCIdS' contains illegal characters !", "Region Id=0 is reserved !!"}));
   for (const auto& box : boxes.Shown()) EXPECT_EQ(box.type, platform::MB_OK);
 }
 

@@ -60,15 +60,16 @@ TEST_F(ParseConfDefTest, EstimatesTheMciFigs) {
       {"a component line cut short", "", "CONFDEF DEF\nCMPNENT DEF 1 A 2 3 ;\n", 1, 7},
       {"start and end on one line", "", "x CONFDEF DEF CONFDEF END\nSUBCHAN DEF 01 L ;\n", 0, 7},
       {"lines before the start and after the end", "",
-       "SUBCHAN DEF 09 L ;\nCONFDEF DEF\n\n\nSUBCHAN DEF 01 S ;\nCONFDEF END\nSUBCHAN DEF 01 L ;\n", 0, 7 + 5},
+       "SUBCHAN DEF 09 L ;\nCONFDEF DEF\n\n\nSUBCHAN DEF 01 S ;\nCONFDEF END\nSUBCHAN DEF 01 L ;\n", 0,
+       7 + 5},
       {"a start line that is a sub-channel line too", "", "CONFDEF DEF SUBCHAN DEF 01 L ;\n", 1, 7},
       {"a line of more than 499 characters is read whole", "",
        "CONFDEF DEF\nSERVICE DEF d123 " + longWord + " b 2 1 x 2 y \n", 0, 7 + 9 + 14},
       // FIGs slower than once a second count their share.
       {"FIG 0/2 at 5000 ms", "fig002=BC\r\n", "CONFDEF DEF\nSERVICE DEF d123 a b 2 1 x 2 y \n", 0,
        7 + 9 * 0.2 + 14},
-      {"FIG 0/0 at 10 s, FIG 0/1 at 2 min", "fig000=C\r\nfig001=E\r\n", "CONFDEF DEF\nSUBCHAN DEF 01 L ;\n", 0,
-       0.7 + 0.05},
+      {"FIG 0/0 at 10 s, FIG 0/1 at 2 min", "fig000=C\r\nfig001=E\r\n", "CONFDEF DEF\nSUBCHAN DEF 01 L ;\n",
+       0, 0.7 + 0.05},
   };
   for (const auto& c : cases) {
     SetRates(c.rates);
@@ -102,7 +103,9 @@ TEST(TakeConfDef, FillsTheConfigurationLists) {
       "SUBCHAN DEF 02 S ;\n"
       "\n"
       "SUBCHAN DEF 02 S ;\n"
-      "SERVICE DEF d123 " + longWord + " b 2 1 x N y \n"
+      "SERVICE DEF d123 " +
+      longWord +
+      " b 2 1 x N y \n"
       "SERVICE DEF e1c0a001 a b 1 3 x \n"
       "CMPNENT DEF 1 A 2 1 x ;\n"
       "CMPNENT DEF 2 P 2 5 x y z 12 2B;\n"
@@ -121,7 +124,8 @@ TEST(TakeConfDef, FillsTheConfigurationLists) {
   for (const auto& e : lists.ConfComponents()) components += Format("%x/%x ", e.GetSId(), e.GetSCIdS());
   EXPECT_EQ(components, "d123/1 e1c0a001/3 ");
   std::string mci;
-  for (const auto& e : lists.MciComponents()) mci += Format("%d/%d/%d/%d ", e.GetKind(), e.GetNumber(), e.GetSCId(), e.GetPacketAddress());
+  for (const auto& e : lists.MciComponents())
+    mci += Format("%d/%d/%d/%d ", e.GetKind(), e.GetNumber(), e.GetSCId(), e.GetPacketAddress());
   EXPECT_EQ(mci, "0/1/-1/-1 2/5/18/43 ");
   // A second import adds to the lists.
   EXPECT_EQ(lists.TakeConfDef("CONFDEF DEF\nSUBCHAN DEF 04 L ;\n"), 0);

@@ -68,8 +68,9 @@ TEST(ServiceList, ComboLinesReadBackAsTheirServices) {
   services.Add(0xE1C0A001, 1, "Data");
   combo.selection = 2;
   EXPECT_EQ(services.FillCombo(combo), 0);
-  EXPECT_EQ(combo.lines, (std::vector<std::string>{"(Service not defined)", "Radio (One)   (d210)",
-                                                   std::string(21, ' ') + "   (0000d210)", "Data   (e1c0a001)"}));
+  EXPECT_EQ(combo.lines,
+            (std::vector<std::string>{"(Service not defined)", "Radio (One)   (d210)",
+                                      std::string(21, ' ') + "   (0000d210)", "Data   (e1c0a001)"}));
   EXPECT_EQ(combo.selection, kComboNone);  // emptied with the lines, not set again
 
   for (int line = 1; line <= 3; ++line) {
@@ -90,7 +91,8 @@ TEST(ServiceList, ComboLinesReadBackAsTheirServices) {
 
 std::string Dump(const CRegionList& list) {
   std::string out;
-  for (const auto& e : list) out += Format("%03x/%d '%s' ", e.GetRegionId(), e.GetKind(), e.GetOwnLabel().c_str());
+  for (const auto& e : list)
+    out += Format("%03x/%d '%s' ", e.GetRegionId(), e.GetKind(), e.GetOwnLabel().c_str());
   return out;
 }
 
@@ -154,8 +156,8 @@ TEST(RegionList, ComboLinesSelectionAndReadBack) {
   regions.Update(0x005, 0, "North", kRegionAddOrUpdate);
   regions.Update(0x7ff, 1, "", kRegionAddOrUpdate);
   EXPECT_EQ(regions.FillCombo(combo), 0);
-  EXPECT_EQ(combo.lines, (std::vector<std::string>{"[No Region Label]", "01 / 05  'North'", "00 / 05  'North'",
-                                                   "1f / 3f"}));
+  EXPECT_EQ(combo.lines, (std::vector<std::string>{"[No Region Label]", "01 / 05  'North'",
+                                                   "00 / 05  'North'", "1f / 3f"}));
   EXPECT_EQ(combo.selection, 0);
 
   EXPECT_EQ(regions.GetSelectedRegion(combo, "", "05"), 0);  // the region whose id is 5

@@ -42,13 +42,15 @@ std::string Dump(const CComponentLabelList& list) {
 
 std::string Dump(const CRegionLabelList& list) {
   std::string out;
-  for (const auto& e : list) out += Format("%02x/%02x '%s' ", e.GetUpperPart(), e.GetLowerPart(), e.GetLabel().c_str());
+  for (const auto& e : list)
+    out += Format("%02x/%02x '%s' ", e.GetUpperPart(), e.GetLowerPart(), e.GetLabel().c_str());
   return out;
 }
 
 std::string Dump(const CPtyLabelList& list) {
   std::string out;
-  for (const auto& e : list) out += Format("%d/%d '%s' ", e.GetCoarseCode(), e.GetFineCode(), e.GetLabel().c_str());
+  for (const auto& e : list)
+    out += Format("%d/%d '%s' ", e.GetCoarseCode(), e.GetFineCode(), e.GetLabel().c_str());
   return out;
 }
 
@@ -74,7 +76,8 @@ TEST(IdLists, SetEntryNormalisesLabelsAndKeepsFirstValues) {
   EXPECT_EQ(services.SetLabel(0x12345678, 0, "", 0)->GetSId(), 0x5678u);
   EXPECT_EQ(services.SetLabel(0x12345678, 1, "", 0)->GetSId(), 0x12345678u);
   EXPECT_EQ(services.SetLabel(0x1234, 2, "x", 0), nullptr);
-  EXPECT_EQ(Dump(services), "0000d123/0 'A label of twent' 00005678/0 '                ' 12345678/1 '                ' ");
+  EXPECT_EQ(Dump(services),
+            "0000d123/0 'A label of twent' 00005678/0 '                ' 12345678/1 '                ' ");
 
   CComponentLabelList components;
   EXPECT_EQ(components.SetEntry(0xAB12D123, 0, 3, "C", 0)->GetSId(), 0xD123u);
@@ -101,8 +104,8 @@ TEST(IdLists, SetEntryNormalisesLabelsAndKeepsFirstValues) {
 TEST(IdLists, ProgrammeTypeLabelsFindCoarseAndFineCodes) {
   CPtyLabelList pty;
   pty.SetEntry(33, 7, "Fine seven", 0);
-  EXPECT_EQ(pty.Find(33, -1), nullptr);        // a coarse-code lookup wants fine code -1
-  EXPECT_NE(pty.Find(0, 7), nullptr);          // a fine code matches whatever its coarse code
+  EXPECT_EQ(pty.Find(33, -1), nullptr);  // a coarse-code lookup wants fine code -1
+  EXPECT_NE(pty.Find(0, 7), nullptr);    // a fine code matches whatever its coarse code
   pty.SetEntry(33, -1, "Coarse", 0);
   EXPECT_EQ(pty.Find(33, -1)->GetLabel(), "Coarse          ");
   EXPECT_EQ(pty.Find(33, 7)->GetLabel(), "Fine seven      ");
@@ -118,9 +121,9 @@ TEST(LabelledValue, ReadsFieldsAndLabelWithinTheValue) {
       {"d 3 12 'Radio Eins      '", 3, true, "Radio Eins      "},
       {"d 3 12 'Radio Eins      ' and more", 3, true, "Radio Eins      "},
       {"d 3 12 'abc'             tail", 3, true, "abc'            "},  // 16 characters, as the format takes
-      {"d 3 12 'Radio'", 3, true, "Radio"},                                // short: up to the closing quote
+      {"d 3 12 'Radio'", 3, true, "Radio"},                            // short: up to the closing quote
       {"d 3 12 'Rock'n'roll'", 3, true, "Rock'n'roll"},
-      {"d 3 12 'Radio", 3, true, "Radio"},                                 // no closing quote: all there is
+      {"d 3 12 'Radio", 3, true, "Radio"},  // no closing quote: all there is
       {"d 3 12 '", 3, true, ""},
       {"d 3 12", 3, false, ""},
       {"d 3 12 Radio", 3, false, ""},
@@ -153,10 +156,14 @@ TEST(IdLists, Fig12RecordsGiveProgrammeTypeLabels) {
       // 0x45: coarse code 5, fine code from characters 6-7, label from character 10.
       {"FIGFILE REC 3302450700" + news + ";", 0, "5/7 'News            ' "},
       // 0x25: coarse code 0x25, no fine code, label from character 8.
-      {"FIGFILE REC  3302" "2500" + sport + ";", 0, "37/-1 'Sport           ' "},
+      {"FIGFILE REC  3302"
+       "2500" +
+           sport + ";",
+       0, "37/-1 'Sport           ' "},
       {"FIGFILE REC 33022500" + sport + ";\nFIGFILE REC 3301aa" + news + ";\nFIGFILE REC 0502abcd;", 0,
-       "37/-1 'Sport           ' "},                                        // FIG 1/1 and FIG 0/2 passed over
-      {"FIGFILE REC 3302250a1f" + LabelHex("Tail") + ";", 0, "37/-1 ' Tail           ' "},  // not printable: blank
+       "37/-1 'Sport           ' "},  // FIG 1/1 and FIG 0/2 passed over
+      {"FIGFILE REC 3302250a1f" + LabelHex("Tail") + ";", 0,
+       "37/-1 ' Tail           ' "},  // not printable: blank
       {"FIGFILE REC 33022500" + LabelHex("Short") + ";", 0, "37/-1 'Short           ' "},
       {"", 1, ""},
       {"no records here", 0, ""},
@@ -192,7 +199,8 @@ TEST(IdLists, Fig13And011RecordsGiveRegionLabels) {
   EXPECT_EQ(Dump(regions), "00/05 'North           ' 01/05 '                ' ");
 
   CRegionLabelList fromText;
-  EXPECT_EQ(fromText.AddFromFigText("FIGFILE REC 050b0045;\r\nFIGFILE REC 330307" + LabelHex("West") + ";"), 0);
+  EXPECT_EQ(fromText.AddFromFigText("FIGFILE REC 050b0045;\r\nFIGFILE REC 330307" + LabelHex("West") + ";"),
+            0);
   EXPECT_EQ(Dump(fromText), "01/05 '                ' 00/07 'West            ' ");
   EXPECT_EQ(fromText.AddFromFigText("FIGFILE REC 050b0046;FIGFILE REC zz;FIGFILE REC 050b0047;"), 1);
   EXPECT_EQ(Dump(fromText), "01/05 '                ' 00/07 'West            ' 01/06 '                ' ");
@@ -219,7 +227,8 @@ TEST(IdLists, ServiceDefLinesGiveServicesAndComponents) {
       {"SERVICE DEF d123 x y 3 1 a 2 b ;", 0, "0000d123/0 '                ' ", 0,
        "0000d123/0/1 '                ' 0000d123/0/2 '                ' "},
       // An SCIdS that is not hex ends the reader; the one before stays.
-      {"SERVICE DEF d123 x y 2 1 a g b ;", 0, "0000d123/0 '                ' ", 1, "0000d123/0/1 '                ' "},
+      {"SERVICE DEF d123 x y 2 1 a g b ;", 0, "0000d123/0 '                ' ", 1,
+       "0000d123/0/1 '                ' "},
       {"SERVICE DEF d123 x y", 0, "0000d123/0 '                ' ", 1, ""},
       {"SERVICE DEF d123 x y z 1 a ;", 0, "0000d123/0 '                ' ", 1, ""},
       {"SERVICE DEF zzzz x y 1 3 a ;", 1, "", 1, ""},
@@ -266,17 +275,17 @@ TEST(IdLists, CmpnentDefLinesGiveMciComponents) {
     int result;
   } lines[] = {
       {"CMPNENT DEF 1 P 3 5 x y z 12 2B;", 0},
-      {"CMPNENT DEF 2 P 3 5 x y z 13 2C;", 0},   // a second P component on sub-channel 5
-      {"CMPNENT DEF 2 P 3 5 x y z 13 2C;", 0},   // every P line adds its own entry
-      {"CMPNENT DEF 3 E 1 7 ;", 0},              // another provider's: ignored
+      {"CMPNENT DEF 2 P 3 5 x y z 13 2C;", 0},  // a second P component on sub-channel 5
+      {"CMPNENT DEF 2 P 3 5 x y z 13 2C;", 0},  // every P line adds its own entry
+      {"CMPNENT DEF 3 E 1 7 ;", 0},             // another provider's: ignored
       {"CMPNENT DEF 4 A 1 3 ;", 0},
-      {"CMPNENT DEF 4 A 2 3 x ;", 0},            // the same audio component: one entry
+      {"CMPNENT DEF 4 A 2 3 x ;", 0},  // the same audio component: one entry
       {"CMPNENT DEF 5 S 1 6 ;", 0},
       {"CMPNENT DEF 6 F 1 9 ;", 0},
-      {"CMPNENT DEF 7 A 1 4", 1},                // the number is not followed by a blank
+      {"CMPNENT DEF 7 A 1 4", 1},  // the number is not followed by a blank
       {"CMPNENT DEF 7 X 1 4 ;", 1},
       {"CMPNENT DEF 7 A 1 z ;", 1},
-      {"CMPNENT DEF 7 P 3 8 x y z 12 ;", 1},     // no packet address
+      {"CMPNENT DEF 7 P 3 8 x y z 12 ;", 1},  // no packet address
       {"CMPNENT DEF 7 P 3 8 x y z", 1},
       {"CMPNENT DEF", 1},
       {"", 1},

@@ -89,7 +89,8 @@ TEST_F(LookupTest, ServiceLinesInParenthesesAndAngleBrackets) {
 TEST_F(LookupTest, FillServiceComboSetsTheIdControls) {
   ServiceSelector s = Services32();
   EXPECT_EQ(lists.FillServiceCombo(0x14, 1, 0, &s), 0);
-  EXPECT_EQ(serviceCombo.lines, (Lines{"(Service not defined)", "e1c0a001 ()", "e1c0a001 <\"Traffic Data    \">"}));
+  EXPECT_EQ(serviceCombo.lines,
+            (Lines{"(Service not defined)", "e1c0a001 ()", "e1c0a001 <\"Traffic Data    \">"}));
   EXPECT_FALSE(eccCombo.enabled);  // the SId is not typed without flag 0x01
   EXPECT_FALSE(countryCombo.enabled);
   EXPECT_FALSE(referenceEdit.enabled);
@@ -219,8 +220,8 @@ TEST_F(LookupTest, EccAndCountryCombos) {
   EXPECT_TRUE(eccCombo.lines.empty());
   EXPECT_EQ(eccText, "");
   EXPECT_EQ(bare.FillCountryCombo(&countryCombo, -1, -1), kComboNone);
-  EXPECT_EQ(countryCombo.lines, (Lines{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "A", "B", "C", "D", "E",
-                                       "F"}));
+  EXPECT_EQ(countryCombo.lines,
+            (Lines{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "A", "B", "C", "D", "E", "F"}));
 }
 
 TEST_F(LookupTest, ComponentLines) {
@@ -291,8 +292,8 @@ TEST_F(LookupTest, RdsPiLines) {
   std::string reference = "old";
   RdsPiSelector s{&pi, &countryCombo, &edit, &reference, &area};
   EXPECT_EQ(lists.FillRdsPiCombo(0x03, &s, -1), 0);
-  EXPECT_EQ(pi.lines, (Lines{"(RDS PI not defined)", "d312 <\"Radio Eins FM   \">", "d240 <\"Radio Zwei FM   \">",
-                             "e105 <\"Nachbar FM      \">"}));
+  EXPECT_EQ(pi.lines, (Lines{"(RDS PI not defined)", "d312 <\"Radio Eins FM   \">",
+                             "d240 <\"Radio Zwei FM   \">", "e105 <\"Nachbar FM      \">"}));
   ASSERT_EQ(area.lines.size(), 16u);
   EXPECT_EQ(area.lines[0], "0 / Local");
   EXPECT_EQ(area.lines[3], "3 / Supra regional");
@@ -345,8 +346,8 @@ TEST_F(LookupTest, RegionLines) {
   EXPECT_FALSE(lowerEdit.enabled);
   EXPECT_EQ(upper + lower, "");
   EXPECT_EQ(lists.FillRegionCombo(0x03, &s), 0);
-  EXPECT_EQ(combo.lines, (Lines{"00/00 (no Region)", "00/05 (\"North           \")", "01/06 (\"East            \")",
-                                "00/07 ()"}));
+  EXPECT_EQ(combo.lines, (Lines{"00/00 (no Region)", "00/05 (\"North           \")",
+                                "01/06 (\"East            \")", "00/07 ()"}));
   EXPECT_TRUE(upperEdit.enabled);
   EXPECT_EQ(lists.FillRegionCombo(0x01, &s), 0);
   EXPECT_EQ(combo.lines, Lines{"00/00 (no Region)"});
@@ -428,7 +429,8 @@ TEST_F(LookupTest, CoarseAndFineCodeLines) {
   FakeCombo coarse, fine;
   std::string coarseText, fineText;
   EXPECT_EQ(lists.FillCoarseCodeCombo(&coarse, &coarseText), 0);
-  EXPECT_EQ(coarse.lines, (Lines{"(Coarse C. not defined)", "33 (\"Coarse 33       \")", "45 (\"Coarse 45       \")"}));
+  EXPECT_EQ(coarse.lines,
+            (Lines{"(Coarse C. not defined)", "33 (\"Coarse 33       \")", "45 (\"Coarse 45       \")"}));
   EXPECT_EQ(coarse.selection, 0);
   EXPECT_EQ(coarseText, "(Coarse C. not defined)");
   EXPECT_EQ(lists.FillFineCodeCombo(&fine, &fineText), 0);

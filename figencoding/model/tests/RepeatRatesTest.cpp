@@ -16,14 +16,15 @@ TEST(RepeatRates, ClassOfTheValue) {
     const char* value;
     int period;
   } cases[] = {
-      {"CD", 15000}, {"C", 10000},     {"x", 1000},  {"BA", 100},   // no two-letter class in BA; A before B
-      {"C  DAB", 500},                                            // "AB" is found first
-      {"cd", 1000},  {"a", 1000},      {"A", 100},   {"AB", 500},  {"B", 1000}, {"BC", 5000},
-      {"D", 30000},  {"DE", 60000},    {"E", 120000}, {"class E", 120000},
+      {"CD", 15000},   {"C", 10000},  {"x", 1000},   {"BA", 100},  // no two-letter class in BA; A before B
+      {"C  DAB", 500},                                             // "AB" is found first
+      {"cd", 1000},    {"a", 1000},   {"A", 100},    {"AB", 500},   {"B", 1000},
+      {"BC", 5000},    {"D", 30000},  {"DE", 60000}, {"E", 120000}, {"class E", 120000},
       {"xCDx", 15000}, {"ED", 30000},  // "DE" does not occur in ED: "D" is tested before "E"
   };
   for (const auto& c : cases) {
-    const auto path = test::WriteFile("rates.ini", std::string("[RepeatRates]\r\nfig002=") + c.value + "\r\n");
+    const auto path =
+        test::WriteFile("rates.ini", std::string("[RepeatRates]\r\nfig002=") + c.value + "\r\n");
     CRepeatRates rates;
     EXPECT_EQ(rates.Load(path), 0);
     EXPECT_EQ(rates.Get(2), c.period) << c.value;
@@ -69,8 +70,9 @@ TEST(RepeatRates, NextSlowerRate) {
   struct {
     int period;
     int slower;
-  } cases[] = {{100, 1000},    {500, 1000},     {1000, 10000},  {5000, 10000},   {10000, 30000}, {15000, 30000},
-               {30000, 120000}, {60000, 120000}, {120000, 120000}, {2000, 1000}, {0, 1000},     {-100, 1000}};
+  } cases[] = {{100, 1000},      {500, 1000},    {1000, 10000},   {5000, 10000},
+               {10000, 30000},   {15000, 30000}, {30000, 120000}, {60000, 120000},
+               {120000, 120000}, {2000, 1000},   {0, 1000},       {-100, 1000}};
   for (const auto& c : cases) EXPECT_EQ(NextSlowerRate(c.period), c.slower) << c.period;
 }
 

@@ -33,7 +33,8 @@ void ExpectEntries(const List& list, const std::vector<std::string>& keys, Forma
 }
 
 std::string ServiceValue(const CServiceLabelEntry& e) {
-  return Format("%08lx %1d '%s'", static_cast<unsigned long>(e.GetSId()), e.GetLongSId(), e.GetLabel().c_str());
+  return Format("%08lx %1d '%s'", static_cast<unsigned long>(e.GetSId()), e.GetLongSId(),
+                e.GetLabel().c_str());
 }
 std::string ComponentValue(const CComponentLabelEntry& e) {
   return Format("%08lx %1d %01x '%s'", static_cast<unsigned long>(e.GetSId()), e.GetLongSId(), e.GetSCIdS(),
@@ -46,11 +47,15 @@ std::string RdsPiValue(const CRdsPiEntry& e) {
 std::string SugValue(const CSugEntry& e) {
   return Format("%08lx '%s'", static_cast<unsigned long>(e.GetGroup()), e.GetName().c_str());
 }
-std::string AppIdValue(const CAppIdEntry& e) { return Format("%03x '%s'", e.GetId(), e.GetName().c_str()); }
+std::string AppIdValue(const CAppIdEntry& e) {
+  return Format("%03x '%s'", e.GetId(), e.GetName().c_str());
+}
 std::string ClusterValue(const CClusterEntry& e) {
   return Format("%02x %04x '%s'", e.GetClusterId(), e.GetAnnouncementFlags(), e.GetName().c_str());
 }
-std::string DummyValue(const CDummyIdEntry& e) { return Format("%04x '%s'", e.GetId(), e.GetName().c_str()); }
+std::string DummyValue(const CDummyIdEntry& e) {
+  return Format("%04x '%s'", e.GetId(), e.GetName().c_str());
+}
 std::string EnsembleValue(const CEnsembleIdEntry& e) {
   return Format("%01x %03x '%s'", e.GetCountryId(), e.GetReference(), e.GetName().c_str());
 }
@@ -142,10 +147,10 @@ TEST(SettingsFixture, ValuesThatDoNotFollowTheFormat) {
   lists.LoadFromIni(path);
   std::vector<std::string> services;
   for (const auto& e : lists.LocalServices()) services.push_back(ServiceValue(e));
-  EXPECT_EQ(services, (std::vector<std::string>{
-                          "0000d123 0 'Short           '", "0000d124 0 'Rock'n'roll     '",
-                          "0000d125 0 'No closing quote'", "0000d126 0 '                '",
-                          "00000000 0 '                '", "0000d127 0 'After odd ones  '"}));
+  EXPECT_EQ(services,
+            (std::vector<std::string>{"0000d123 0 'Short           '", "0000d124 0 'Rock'n'roll     '",
+                                      "0000d125 0 'No closing quote'", "0000d126 0 '                '",
+                                      "00000000 0 '                '", "0000d127 0 'After odd ones  '"}));
   ASSERT_EQ(lists.LocalRdsPis().GetCount(), 1);
   EXPECT_EQ(lists.LocalRdsPis().GetAt(0)->GetLabel(), "Tab             ");  // trailing white space trimmed
   ASSERT_EQ(lists.LocalClusters().GetCount(), 1);

@@ -59,7 +59,8 @@ class FakeCombo : public IComboPort, public FakeControl {
   }
   int GetCount() const override { return countFails ? kComboNone : static_cast<int>(lines.size()); }
   std::string GetLBText(int index) const override {
-    return index >= 0 && index < static_cast<int>(lines.size()) ? lines[static_cast<size_t>(index)] : std::string();
+    return index >= 0 && index < static_cast<int>(lines.size()) ? lines[static_cast<size_t>(index)]
+                                                                : std::string();
   }
   int GetCurSel() const override { return selection; }
   int SetCurSel(int index) override {
