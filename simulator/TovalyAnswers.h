@@ -126,6 +126,7 @@ class CTovalyAnswers {
   bool Collecting() const { return !collection_.empty(); }
   TovalyStore CollectingStore() const { return collectingStore_; }
   const std::string& CollectingName() const { return collectingName_; }
+  const Block& Collection() const { return collection_; }
 
  private:
   struct Request;
