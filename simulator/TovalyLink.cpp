@@ -105,6 +105,7 @@ void CTovalyLink::Send(std::string_view text, bool split) {
 }
 
 int CTovalyLink::Flush(bool notify) {
+  if (buffer_.empty()) return 0;  // nothing to write (a record too long was dropped)
   if (buffer_.size() >= kTovalyMessageSize) {
     // never written, so the peer is not told about it
     LogF(LogLevel::Error, "%zu characters do not fit a mailslot message and are dropped", buffer_.size());
