@@ -99,11 +99,26 @@ CTovalyDlg::CTovalyDlg(Options options)
     close();
     return 0;
   });
-  m_Window.OnTimer(kTovalyReceiveTimer, [this] { OnReceiveTimer(); });
-  m_Window.OnTimer(kTovalySendTimer, [this] { OnSendTimer(); });
-  m_Window.OnTimer(kTovalyAckTimeoutTimer, [this] { sti::ZNT_check_ack_timeout(&m_Socket); });
-  m_Window.OnTimer(kTovalyReconfigurationTimer, [this] { m_Answers.OnTimer(kTovalyReconfigurationTimer); });
-  m_Window.OnTimer(kTovalyCountdownTimer, [this] { m_Answers.OnTimer(kTovalyCountdownTimer); });
+  for (unsigned id : {kTovalyReceiveTimer, kTovalySendTimer, kTovalyAckTimeoutTimer, kTovalyReconfigurationTimer,
+                      kTovalyCountdownTimer})
+    m_Window.OnTimer(id, [this, id] { OnTimer(id); });
+}
+
+void CTovalyDlg::OnTimer(unsigned id) {
+  switch (id) {
+    case kTovalyReceiveTimer:
+      OnReceiveTimer();
+      break;
+    case kTovalySendTimer:
+      OnSendTimer();
+      break;
+    case kTovalyAckTimeoutTimer:
+      sti::ZNT_check_ack_timeout(&m_Socket);
+      break;
+    default:
+      m_Answers.OnTimer(id);
+      break;
+  }
 }
 
 CTovalyDlg::~CTovalyDlg() {
@@ -123,18 +138,18 @@ void CTovalyDlg::CreateControls(DialogBuilder& b) {
   b.PushButton(IDC_OUTPUT_OPEN, "", 190, 42, 18, 14)->setIcon(openIcon);
   b.PushButton(IDC_SEND_VYDMSG, "Send VYDMsg", 7, 60, 60, 14, false, platform::WS_DISABLED);
 
-  b.CheckBox(IDC_AUTO_COUNTER, "Automatic COUNTER", 222, 7, 80, 10);
-  b.CheckBox(IDC_AUTO_RESOURC, "Automatic RESOURC", 222, 18, 80, 10);
-  b.CheckBox(IDC_AUTO_FIGNAME, "Automatic FIGNAME", 222, 29, 80, 10);
-  b.CheckBox(IDC_AUTO_CONNAME, "Automatic CONNAME", 222, 40, 80, 10);
-  b.CheckBox(IDC_AUTO_FIGFILE, "Automatic FIGFILE", 222, 51, 80, 10);
-  b.CheckBox(IDC_AUTO_CONFDEF, "Automatic CONFDEF", 305, 7, 75, 10);
-  b.CheckBox(IDC_AUTO_FIGINF, "Automatic FIGINF", 305, 18, 75, 10);
-  b.CheckBox(IDC_AUTO_CONINF, "Automatic CONINF", 305, 29, 75, 10);
-  b.CheckBox(IDC_AUTO_RCONFIG, "Automatic RCONFIG", 305, 40, 75, 10);
-  b.CheckBox(IDC_BACKCHANNEL, "Backchannel is OK", 305, 62, 75, 10);
-  b.PushButton(IDC_CONNECT, "Co&nnect", 383, 7, 50, 14);
-  b.PushButton(IDC_DISCONNECT, "Disconnect", 383, 24, 50, 14);
+  b.CheckBox(IDC_AUTO_COUNTER, "Automatic COUNTER", 212, 7, 82, 10);
+  b.CheckBox(IDC_AUTO_RESOURC, "Automatic RESOURC", 212, 18, 82, 10);
+  b.CheckBox(IDC_AUTO_FIGNAME, "Automatic FIGNAME", 212, 29, 82, 10);
+  b.CheckBox(IDC_AUTO_CONNAME, "Automatic CONNAME", 212, 40, 82, 10);
+  b.CheckBox(IDC_AUTO_FIGFILE, "Automatic FIGFILE", 212, 51, 82, 10);
+  b.CheckBox(IDC_AUTO_CONFDEF, "Automatic CONFDEF", 296, 7, 84, 10);
+  b.CheckBox(IDC_AUTO_FIGINF, "Automatic FIGINF", 296, 18, 84, 10);
+  b.CheckBox(IDC_AUTO_CONINF, "Automatic CONINF", 296, 29, 84, 10);
+  b.CheckBox(IDC_AUTO_RCONFIG, "Automatic RCONFIG", 296, 40, 84, 10);
+  b.CheckBox(IDC_BACKCHANNEL, "Backchannel is OK", 296, 62, 84, 10);
+  b.PushButton(IDC_CONNECT, "Co&nnect", 385, 7, 48, 14);
+  b.PushButton(IDC_DISCONNECT, "Disconnect", 385, 24, 48, 14);
 
   b.Text("Transport Layer Handler Message:", 7, 80, 150, 8);
   m_LogList = PlaceControl(b, self, new QListWidget, IDC_LOG, 7, 90, 426, 90);
@@ -310,8 +325,8 @@ void CTovalyDlg::OnReceiveTimer() {
     m_Outgoing.pop_front();
   } else if (put != sti::kZntNotEstablished && put != sti::kZntNoRoom) {
     // refused for good (too long for a transport message): waiting would block the list
-    LogF(LogLevel::Warning, "the transport refuses a message of %zu characters (%d); it is dropped: %s", next.size(),
-         put, next.c_str());
+    LogF(LogLevel::Warning, "the transport refuses a message of %zu characters (%d); it is dropped: %.40s...",
+         next.size(), put, next.c_str());
     m_Outgoing.pop_front();
   }
 }

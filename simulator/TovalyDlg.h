@@ -96,6 +96,9 @@ class CTovalyDlg : public platform::Dialog, private TovalyTimers, private Tovaly
   // The dialog's entry for one received STI-C message: its answers go to the end of the
   // outgoing list.
   void AnswerStiMessage(const std::string& message);
+  // WM_TIMER of the window: 1 receive, 2 send, 3 acknowledgement time-out, 106 and 107
+  // the reconfiguration.
+  void OnTimer(unsigned id);
 
   // For tests and the program's own checks.
   CTovalyAnswers& Answers() { return m_Answers; }

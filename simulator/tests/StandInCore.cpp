@@ -12,6 +12,8 @@ StandInCore::StandInCore() {
     const unsigned id = platform::LOWORD(m.wParam);
     commands_.push_back(id);
     if (id == kTovalyConnectId) {
+      writer_.reset();
+      own_.reset();
       writer_ = platform::MailslotWriter::Open(kTovalyOwnMailslot);
       own_ = platform::Mailslot::Create(kTovalyPeerMailslot, kTovalyMessageSize, 0);
     } else if (id == kTovalyReadId) {

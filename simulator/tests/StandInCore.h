@@ -39,6 +39,8 @@ class StandInCore {
   // The mailslot messages read so far (4445), whole, and the records cut from them.
   const std::vector<std::string>& Messages() const { return messages_; }
   const std::vector<std::string>& Records() const { return records_; }
+  // Messages written to its mailslot and not read yet.
+  size_t Waiting() { return own_ ? own_->Waiting() : 0; }
 
   // Writes into the simulator's mailslot; false when it is not open or took nothing.
   bool Write(const std::string& bytes);
