@@ -78,8 +78,14 @@ void StandInCore::OpenTransport(char mode, uint16_t localPort, uint16_t foreignP
 void StandInCore::Step() {
   if (!transport_) return;
   sti::ZNT_check_ack_timeout(&socket_);
+  const std::string frame = NextFrame();
+  if (!frame.empty() && Connected()) WriteRecords({frame});
+}
+
+std::string StandInCore::NextFrame() {
   std::string frame;
-  if (sti::ZNT_next_frame(&socket_, &frame, 128) > 0 && Connected()) WriteRecords({frame});
+  if (!transport_ || sti::ZNT_next_frame(&socket_, &frame, 128) <= 0) frame.clear();
+  return frame;
 }
 
 sti::TSocketState StandInCore::State() { return sti::ZNT_get_state(&socket_); }

@@ -51,6 +51,8 @@ class StandInCore {
   // The transport: ports are the simulator's swapped (local 257, foreign 256).
   void OpenTransport(char mode = 'B', uint16_t localPort = 257, uint16_t foreignPort = 256);
   void Step();
+  // The transport's next frame, not written ("" when there is none).
+  std::string NextFrame();
   sti::TSocketState State();
   // Queues an STI-C message for the simulator.
   bool Send(const std::string& message);

@@ -212,22 +212,28 @@ TEST_F(DialogTest, WithoutTheBackchannelEverythingIsDropped) {
   Start();
   Establish();
   ASSERT_TRUE(driver::Click(dialog.get(), IDC_BACKCHANNEL));
-  // what arrives now (the core's frame of a COUNTER INF) is read and dropped
-  ASSERT_TRUE(core.Send("COUNTER INF;"));
-  const size_t messagesBefore = core.Messages().size();
+  // the core's frame of a COUNTER INF arrives now, read by the link as on 4447; from here
+  // the test runs the dialog's timers itself
   platform::KillThreadTimer(stepTimer);
   stepTimer = 0;
-  core.Step();
-  ASSERT_TRUE(Until([&] { return dialog->Link().Queued() == 0 && core.Waiting() == 0; }));
+  ASSERT_TRUE(core.Send("COUNTER INF;"));
+  std::string frames;
+  size_t records = 0;
+  for (std::string f; !(f = core.NextFrame()).empty(); ++records) frames += f + "\n\n";
+  ASSERT_NE(frames.find("COUNTER INF;"), std::string::npos);
+  ASSERT_TRUE(core.Write(frames + std::string(1, '\0')));
   dialog->Link().Read();
+  ASSERT_EQ(dialog->Link().Queued(), records);
+  const size_t messagesBefore = core.Messages().size();
   const int fifoBefore = dialog->Socket().recvWrite;
   dialog->AnswerStiMessage("CONNAME INF;");  // an answer waiting to go
   const size_t outgoing = dialog->Outgoing().size();
-  for (int tick = 0; tick < 5; ++tick) {
+  for (size_t tick = 0; tick < records + 3; ++tick) {
     dialog->OnTimer(kTovalyReceiveTimer);
     dialog->OnTimer(kTovalySendTimer);
   }
-  EXPECT_EQ(dialog->Socket().recvWrite, fifoBefore);  // nothing reached the transport
+  EXPECT_EQ(dialog->Link().Queued(), 0u);             // the records were taken
+  EXPECT_EQ(dialog->Socket().recvWrite, fifoBefore);  // and dropped before the transport
   EXPECT_EQ(dialog->Outgoing().size(), outgoing);     // nothing was queued in it
   EXPECT_EQ(core.Waiting(), 0u);                      // and no frame was written
   EXPECT_EQ(core.Messages().size(), messagesBefore);
