@@ -1,0 +1,192 @@
+// The simulator's mailslot link against a stand-in for the core's end (its window and
+// mailslot on the test's thread): connecting, batching and notifying, reading and cutting
+// records, the records too long for a message, and the bounded look for the window on a
+// clock of the test.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/Clock.h"
+#include "platform/mailslot/Mailslot.h"
+#include "platform/winmsg/MessageLoop.h"
+#include "simulator/TovalyLink.h"
+#include "simulator/tests/StandInCore.h"
+
+namespace vyd::simulator {
+namespace {
+
+using testing::StandInCore;
+using Ids = std::vector<unsigned>;
+
+bool ConnectAsTheSimulator(CTovalyLink& link) {
+  return link.Connect(kTovalyPeerWindow, kTovalyOwnMailslot, kTovalyPeerMailslot, kTovalyReadId, kTovalyProcessId,
+                      kTovalyConnectId);
+}
+
+class LinkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(core.Create());
+    ASSERT_TRUE(ConnectAsTheSimulator(link));
+  }
+  StandInCore core;
+  CTovalyLink link;
+};
+
+TEST_F(LinkTest, ConnectSendsTheConnectIdAndOpensBothMailslots) {
+  EXPECT_EQ(core.Commands(), Ids{4444});
+  EXPECT_TRUE(core.Connected());
+  EXPECT_TRUE(link.IsOwnOpen());
+  EXPECT_TRUE(link.IsPeerOpen());
+  EXPECT_TRUE(link.Close());
+  EXPECT_FALSE(link.IsOwnOpen());
+  EXPECT_FALSE(link.IsPeerOpen());
+  EXPECT_FALSE(link.Close());  // nothing left to close
+}
+
+TEST_F(LinkTest, RecordsGoAsOneMessageAndThePeerReadsBeforeItProcesses) {
+  link.Send("one", false);
+  link.Send("two", false);
+  EXPECT_EQ(link.Buffer(), "one\n\ntwo\n\n");
+  EXPECT_EQ(link.Flush(true), 1);
+  EXPECT_EQ(link.Buffer(), "");
+  platform::PumpMessages();
+  EXPECT_EQ(core.Commands(), (Ids{4444, 4445, 4446}));
+  EXPECT_EQ(core.Messages(), std::vector<std::string>{std::string("one\n\ntwo\n\n\0", 11)});
+  EXPECT_EQ(core.Records(), (std::vector<std::string>{"one", "two"}));
+
+  link.Send("three", false);
+  EXPECT_EQ(link.Flush(false), 1);
+  platform::PumpMessages();
+  EXPECT_EQ(core.Commands(), (Ids{4444, 4445, 4446, 4445}));
+
+  link.Send("a\nb\nc", true);
+  EXPECT_EQ(link.Buffer(), "a\n\nb\n\nc\n\n");
+}
+
+TEST_F(LinkTest, ABufferThatWouldReach7998IsWrittenFirst) {
+  const std::string big(7000, 'x');
+  link.Send(big, false);
+  link.Send(std::string(997, 'y'), false);  // 7002 + 997 = 7999: the first goes alone
+  EXPECT_EQ(link.Buffer(), std::string(997, 'y') + "\n\n");
+  platform::PumpMessages();
+  ASSERT_EQ(core.Messages().size(), 1u);
+  EXPECT_EQ(core.Messages()[0], big + "\n\n" + std::string(1, '\0'));
+  EXPECT_EQ(core.Commands(), (Ids{4444, 4445}));  // flushed without the process id
+}
+
+TEST_F(LinkTest, ReadJoinsFullMessagesAndDropsTextAfterTheLastSeparator) {
+  const std::string full(8000, 'A');
+  ASSERT_TRUE(core.Write(full));
+  ASSERT_TRUE(core.Write("BBB\n\nCCC\n\nDDD"));
+  link.Read();
+  EXPECT_EQ(link.Queued(), 2u);
+  std::string r;
+  ASSERT_TRUE(link.Pop(&r));
+  EXPECT_EQ(r, full + "BBB");
+  ASSERT_TRUE(link.Pop(&r));
+  EXPECT_EQ(r, "CCC");
+  EXPECT_FALSE(link.Pop(&r));
+
+  // a message's text ends at its terminating zero
+  ASSERT_TRUE(core.Write(std::string("X\n\n\0junk\n\n", 11)));
+  link.Read();
+  ASSERT_TRUE(link.Pop(&r));
+  EXPECT_EQ(r, "X");
+  EXPECT_FALSE(link.Pop(&r));
+
+  // the queue goes with the link
+  ASSERT_TRUE(core.Write("Y\n\n"));
+  link.Read();
+  EXPECT_TRUE(link.Close());
+  EXPECT_FALSE(link.Pop(&r));
+}
+
+TEST_F(LinkTest, ARecordTooLongForAMailslotMessageIsDroppedAndNotAnnounced) {
+  link.Send(std::string(7998, 'z'), false);
+  EXPECT_EQ(link.Buffer(), "");
+  EXPECT_EQ(link.Flush(true), 0);
+  platform::PumpMessages();
+  EXPECT_TRUE(core.Messages().empty());
+  EXPECT_EQ(core.Commands(), Ids{4444});
+
+  link.Send(std::string(7998, 'z') + "\nok", true);
+  EXPECT_EQ(link.Buffer(), "ok\n\n");
+  link.Flush(false);
+
+  // the longest record that fits: 7997 characters, the separator and the zero
+  link.Send(std::string(7997, 'w'), false);
+  EXPECT_EQ(link.Flush(true), 1);
+  platform::PumpMessages();
+  ASSERT_EQ(core.Messages().size(), 2u);
+  EXPECT_EQ(core.Messages()[1].size(), 8000u);
+  EXPECT_EQ(core.Records().back(), std::string(7997, 'w'));
+}
+
+TEST_F(LinkTest, FlushKeepsTheBufferWhenThePeerWindowHasGone) {
+  core.Destroy();
+  link.Send("x", false);
+  EXPECT_EQ(link.Flush(true), 0);
+  EXPECT_EQ(link.Buffer(), "x\n\n");
+  // in split mode the kept buffer is dropped when the next record does not fit beside it
+  link.Send(std::string(7996, 'v'), true);
+  EXPECT_EQ(link.Buffer(), std::string(7996, 'v') + "\n\n");
+}
+
+TEST(TovalyLink, ConnectGivesUpAfter9999MsWithoutTheWindow) {
+  platform::ManualClock clock;
+  int pauses = 0;
+  CTovalyLink link(&clock, [&](uint32_t ms) {
+    clock.Advance(ms);
+    ++pauses;
+  });
+  EXPECT_FALSE(ConnectAsTheSimulator(link));
+  EXPECT_EQ(clock.TickCount(), 10000u);
+  EXPECT_EQ(pauses, 100);
+  // the own mailslot stays, the peer is closed; the next connect closes it first
+  EXPECT_TRUE(link.IsOwnOpen());
+  EXPECT_FALSE(link.IsPeerOpen());
+  EXPECT_FALSE(link.Close());
+}
+
+TEST(TovalyLink, ConnectFindsAWindowThatAppearsWhileItLooks) {
+  platform::ManualClock clock;
+  StandInCore core;
+  CTovalyLink link(&clock, [&](uint32_t ms) {
+    clock.Advance(ms);
+    if (clock.TickCount() == 9900) {
+      ASSERT_TRUE(core.Create());
+    }
+  });
+  EXPECT_TRUE(ConnectAsTheSimulator(link));
+  EXPECT_EQ(clock.TickCount(), 9900u);
+  EXPECT_EQ(core.Commands(), Ids{4444});
+  EXPECT_TRUE(link.IsPeerOpen());
+}
+
+TEST(TovalyLink, ConnectWithoutAConnectIdOpensThePeerMailslotFirst) {
+  CTovalyLink link;
+  EXPECT_FALSE(link.Connect(kTovalyPeerWindow, kTovalyOwnMailslot, kTovalyPeerMailslot, kTovalyReadId,
+                            kTovalyProcessId, -1));
+  EXPECT_TRUE(link.IsOwnOpen());
+  EXPECT_FALSE(link.IsPeerOpen());
+  auto peer = platform::Mailslot::Create(kTovalyPeerMailslot, kTovalyMessageSize, 0);
+  ASSERT_TRUE(peer);
+  EXPECT_TRUE(link.Connect(kTovalyPeerWindow, kTovalyOwnMailslot, kTovalyPeerMailslot, kTovalyReadId,
+                           kTovalyProcessId, -1));
+  EXPECT_TRUE(link.IsPeerOpen());
+}
+
+TEST(TovalyLink, ConnectFailsWhenItsOwnMailslotIsTaken) {
+  StandInCore core;
+  ASSERT_TRUE(core.Create());
+  auto other = platform::Mailslot::Create(kTovalyOwnMailslot);
+  ASSERT_TRUE(other);
+  CTovalyLink link;
+  EXPECT_FALSE(ConnectAsTheSimulator(link));
+  EXPECT_TRUE(core.Commands().empty());  // the core is not woken for a link that cannot read
+}
+
+}  // namespace
+}  // namespace vyd::simulator
