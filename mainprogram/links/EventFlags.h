@@ -51,6 +51,8 @@ class CEventFlags {
   // Blocks until flag n is set or the time-out has run out; TRUE when the flag is set at
   // the end (also when it was set before the wait began). The flag stays as it is.
   bool WaitForFlag(unsigned n, uint32_t timeoutMs);
+  // One of the five flag words (for the status display and tests).
+  uint16_t GetWord(unsigned index) const { return index < kFlagCount / 16 ? m_Words[index].load() : 0; }
 
  private:
   std::atomic<uint16_t> m_Words[kFlagCount / 16];
