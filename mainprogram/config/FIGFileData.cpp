@@ -187,6 +187,7 @@ bool CFIGFileData::ReadNameToken(const std::string& text, int& pos) {
     pos = static_cast<int>(text.size());
     return false;
   }
+  // the token alone, also at the very start of the text
   const int end = TokenEnd(text, start);
   m_Name = std::string(Trim(FieldAt(text, start, std::min(end - start, 16))));
   pos = end;

@@ -1,8 +1,7 @@
 #pragma once
 // One stream of the service provider's STI output (an audio stream of one of the
 // device's encoders, an MSC data or packet stream, a packet, FIG or FIB contribution,
-// in-house data, or a stream taken over from the device's external STI input), and the
-// label lines of a configuration.
+// in-house data, or a stream taken over from the device's external STI input).
 //
 // A stream travels in two text forms: the exchange form, one line of a [STREAM] section
 // of the command envelopes exchanged with the control-file core (Format/Fill mode 0), and
@@ -14,6 +13,7 @@
 
 #include "mainprogram/config/BaseData.h"
 #include "mainprogram/config/CodecData.h"
+#include "mainprogram/config/LabelData.h"
 
 namespace vyd::mainprogram {
 
@@ -51,6 +51,9 @@ enum StreamErrorState : uint8_t {
 };
 
 inline constexpr uint32_t kNoExtStreamId = 0xFFFF;
+// The rate that marks a stream for the core's DELSTREAM modification (its exchange-form
+// rate field reads FFFFFFFF).
+inline constexpr uint32_t kRemovedStreamRate = 0xFFFFFFFF;
 inline constexpr uint8_t kNoCodecAddress = 255;
 
 class CStreamData : public CBaseData {
@@ -140,24 +143,5 @@ class CStreamList : public std::vector<CStreamData> {
   using std::vector<CStreamData>::vector;
 };
 
-// One label line of a [LABEL] section, kept as text. The configuration editor writes it;
-// the main program reads only the name of the FIG file that carries the label: column 47
-// holds 'S' (service) or 'C' (component), and the last word is the FIG file name, after
-// column 50 on service lines and after column 52 on component lines.
-class CLabelData : public CBaseData {
- public:
-  // Stores the text without leading and trailing blanks; TRUE.
-  bool SetText(const std::string& text);
-  std::string GetText() const { return m_Text; }
-  // TRUE and the FIG file name of the line, or FALSE and an empty name.
-  bool GetLabelName(std::string& name) const;
-  // Replaces the last word of the line by the name.
-  void SetLabelName(const std::string& name);
-
- private:
-  std::string m_Text;
-};
-
-using CLabelList = std::vector<CLabelData>;
 
 }  // namespace vyd::mainprogram
