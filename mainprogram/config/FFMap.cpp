@@ -1,0 +1,65 @@
+#include "mainprogram/config/FFMap.h"
+
+#include "mainprogram/config/CfgIdMng.h"
+#include "mainprogram/config/Configuration.h"
+#include "mainprogram/config/SchedulerData.h"
+
+namespace vyd::mainprogram {
+
+std::time_t InitialActivationTime() {
+  return static_cast<std::time_t>(platform::FromLocalTime(kInitialActivationLocalTime));
+}
+
+CFFMapEntry CFFMapEntry::Read(platform::ArchiveReader& in) {
+  ReadEntryVersion(in);
+  CFFMapEntry e;
+  e.Name = in.ReadString();
+  e.ActivationTime = ReadActivationTime(in);
+  return e;
+}
+
+void CFFMapEntry::Write(platform::ArchiveWriter& out) const {
+  out.WriteI32(kMapFileVersion);
+  out.WriteString(Name);
+  WriteActivationTime(out, ActivationTime);
+}
+
+int CFFMap::PlanReconfiguration(CSchedulerData& item, std::vector<std::string>& deleteList, CfgIdMng& ids,
+                                const CConfiguration& current, CSchedulerData& overflow) const {
+  deleteList.clear();
+  std::vector<std::string> needed;
+  int missing = 0;
+  for (const CFIGFileData& fig : item.GetFigFiles()) {
+    needed.push_back(ids.FormatIdName(item.GetId(), fig.GetName(), item.GetProfileId()));
+    if (!Contains(needed.back())) ++missing;
+  }
+  int free = m_Capacity - missing - static_cast<int>(m_Entries.size());
+  if (free >= 0) return 0;
+
+  // Never deleted: what the item needs, and what is on air in CURRENT.
+  std::vector<std::string> kept = needed;
+  for (const CFIGFileData& fig : current.GetFigFileList())
+    if (fig.IsActivated())
+      if (auto name = CfgIdMng::BuildIdName(current.GetId(), fig.GetName(), current.GetProfileId()))
+        kept.push_back(*name);
+  std::vector<CFFMapEntry> candidates;
+  for (const CFFMapEntry& e : m_Entries)
+    if (std::none_of(kept.begin(), kept.end(), [&](const std::string& k) { return EqualsNoCase(k, e.Name); }))
+      candidates.push_back(e);
+
+  while (free < 0) {
+    if (!candidates.empty()) {
+      auto oldest = Oldest(candidates.begin(), candidates.end());
+      deleteList.push_back(oldest->Name);
+      candidates.erase(oldest);
+    } else if (!item.GetFigFiles().empty()) {
+      CFIGFileList& figs = item.GetFigFiles();
+      overflow.GetFigFiles().insert(overflow.GetFigFiles().begin(), figs.back());
+      figs.pop_back();
+    }
+    ++free;
+  }
+  return static_cast<int>(deleteList.size());
+}
+
+}  // namespace vyd::mainprogram
