@@ -103,6 +103,15 @@ class DialogBuilder {
   QSlider* Slider(int id, int x, int y, int cx, int cy, uint32_t style = TBS_AUTOTICKS);
   QPushButton* PushButton(int id, std::string_view text, int x, int y, int cx, int cy,
                           bool isDefault = false, uint32_t style = 0);
+  // A control of a kind the builder does not make (a list, a custom control), made by the
+  // caller as a child of the dialog: placed, named by its id and removed with the others.
+  template <class T>
+  T* Control(T* control, int id, int x, int y, int cx, int cy, uint32_t style = 0) {
+    Place(control, id, QRect(x, y, cx, cy), style);
+    return control;
+  }
+  // The dialog the controls are made in.
+  QWidget* Dialog() const { return dialog_; }
 
  private:
   void Place(QWidget* control, int id, QRect dlu, uint32_t style);
