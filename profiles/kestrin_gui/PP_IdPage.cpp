@@ -18,7 +18,7 @@ void CPP_IdPage::CreateControls(platform::DialogBuilder& b) {
   limit_ = b.Edit(IDC_LIMIT, 70, 113, 50, 12, platform::ES_READONLY);
   limit_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   usageText_ = b.Text("Usage:", 7, 133, 40, 8, platform::SS_LEFT, IDC_USAGETEXT);
-  bar_ = b.Control(new CUsageBar(b.Dialog()), IDC_USAGEBAR, 50, 131, kPageWidth - 57, 12);
+  bar_ = b.Control(new CUsageBar(b.Dialog()), IDC_USAGEBAR, 50, 131, 200, 12);
 }
 
 void CPP_IdPage::Fill() { FillIdPage(spec_, GetProfile(), usage_, *this); }

@@ -2,6 +2,8 @@
 
 #include <QHeaderView>
 
+#include <algorithm>
+
 #include "common/QtText.h"
 #include "platform/ui/DialogBuilder.h"
 
@@ -11,7 +13,7 @@ CProfilePage::CProfilePage(int id, const char* caption, Profile profile, bool so
     : platform::PropertyPage({id, caption, kPageWidth, kPageHeight}), profile_(std::move(profile)), sorted_(sorted) {}
 
 void CProfilePage::CreateControls(platform::DialogBuilder& b) {
-  auto* list = new QTreeWidget(b.Dialog());
+  auto* list = new CReportList(b.Dialog());
   list->setRootIsDecorated(false);
   list->setItemsExpandable(false);
   list->setUniformRowHeights(true);
@@ -30,6 +32,13 @@ void CProfilePage::CreateControls(platform::DialogBuilder& b) {
 bool CProfilePage::OnInitDialog() {
   const bool focus = platform::PropertyPage::OnInitDialog();
   Fill();
+  if (list_) {
+    // a font wider than the one of the widths: no text is cut
+    for (int c = 0; c < list_->columnCount(); ++c) {
+      const int needed = std::max(list_->ContentWidth(c), list_->header()->sectionSizeHint(c));
+      if (needed > list_->header()->sectionSize(c)) list_->header()->resizeSection(c, needed);
+    }
+  }
   return focus;
 }
 
@@ -41,7 +50,8 @@ void CProfilePage::InsertColumn(const PageColumn& column) {
   header->setText(index, ToQString(column.text));
   const Qt::Alignment align = (column.right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
   header->setTextAlignment(index, align);
-  list_->header()->resizeSection(index, column.width);
+  const platform::DialogUnits units(list_->font());
+  list_->header()->resizeSection(index, (column.width * units.BaseX() + kDesignBaseX / 2) / kDesignBaseX);
 }
 
 void CProfilePage::InsertRow(const std::vector<std::string>& cells) {
@@ -68,6 +78,13 @@ std::vector<std::string> CProfilePage::Columns() const {
   std::vector<std::string> out;
   if (!list_) return out;
   for (int c = 0; c < list_->columnCount(); ++c) out.push_back(FromQString(list_->headerItem()->text(c)));
+  return out;
+}
+
+std::vector<int> CProfilePage::ColumnWidths() const {
+  std::vector<int> out;
+  if (!list_) return out;
+  for (int c = 0; c < list_->columnCount(); ++c) out.push_back(list_->header()->sectionSize(c));
   return out;
 }
 
