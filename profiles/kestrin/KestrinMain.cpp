@@ -7,56 +7,6 @@
 //
 //   kestrin              serves com.vandrel.Kestrin on the session bus
 //   kestrin /RegServer   writes its activation file; -UnregServer removes it
-#include <memory>
+#include "profiles/kestrin/KestrinServer.h"
 
-#include "platform/component/Component.h"
-#include "platform/component/Server.h"
-#include "platform/qt/Application.h"
-#include "platform/qt/QtMessagePump.h"
-#include "platform/ui/TrayIcon.h"
-#include "profiles/kestrin/Kestrin.h"
-#include "profiles/kestrin/KestrinTray.h"
-#include "profiles/kestrin_gui/CtrlGUIKestrin.h"
-
-namespace {
-
-using vyd::platform::HRESULT;
-namespace component = vyd::component;
-namespace profiles = vyd::profiles;
-
-HRESULT MakeDatabase(std::shared_ptr<component::IUnknown>* object) {
-  profiles::KestrinSetup setup;
-  setup.makeTray = [](const vyd::platform::WindowHandle& window) -> std::shared_ptr<profiles::IKestrinTray> {
-    if (!vyd::platform::TrayIcon::Available()) return nullptr;
-    auto tray = std::make_shared<profiles::KestrinTray>(window);
-    if (!tray->Shown()) return nullptr;
-    return tray;
-  };
-  setup.makeController = [](std::shared_ptr<vyd::sti::ISTI_Logical>* controller) {
-    return component::CreateInstance("com.vandrel.Pavonel", controller);
-  };
-  setup.makeEditor = profiles::CreateCtrlGUIKestrin;
-  setup.onExit = [] { component::QuitServer(); };
-  auto database = profiles::CKestrin::Create(std::move(setup));
-  const HRESULT hr = database->FinalConstruct();
-  *object = database;
-  return hr;
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-  component::ServerInfo info;
-  info.busName = profiles::kKestrinBusName;
-  info.apartment = component::Apartment::Single;
-  info.idleDelayMs = 3000;
-  info.exitPauseMs = 2000;
-  info.makeApplication = [](int& c, char** v) {
-    auto app = vyd::platform::StartApplication(c, v, {vyd::platform::ApplicationKind::TrayServer, "Kestrin"});
-    // the hidden window's commands are served by the Qt loop
-    vyd::platform::QtMessagePump::Install();
-    return app;
-  };
-  info.classes.push_back({"", component::Instancing::Shared, MakeDatabase});
-  return component::ServerMain(argc, argv, info);
-}
+int main(int argc, char** argv) { return vyd::profiles::RunKestrinServer(argc, argv); }
