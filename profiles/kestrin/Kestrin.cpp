@@ -71,7 +71,8 @@ std::string InterfaceNameOf(std::string_view riid) {
 
 std::string Status(HRESULT hr) {
   auto info = platform::GetErrorInfo();
-  return Format("0x%08X%s%s", static_cast<unsigned>(hr), info ? ": " : "", info ? info->description.c_str() : "");
+  return Format("0x%08X%s%s", static_cast<unsigned>(hr), info ? ": " : "",
+                info ? info->description.c_str() : "");
 }
 
 // A whole file read in text mode into one zero-terminated text; nullopt when it is no
@@ -132,7 +133,9 @@ CKestrin::CKestrin(Token, KestrinSetup setup) : setup_(std::move(setup)), egd_(k
   if (!setup_.now) setup_.now = [] { return std::time(nullptr); };
 }
 
-CKestrin::~CKestrin() { FinalRelease(); }
+CKestrin::~CKestrin() {
+  FinalRelease();
+}
 
 HRESULT CKestrin::InterfaceSupportsErrorInfo(std::string_view interfaceName) {
   return interfaceName == component::InterfaceTraits<IKestrin>::Name() ? S_OK : platform::S_FALSE;
@@ -172,7 +175,8 @@ HRESULT CKestrin::FinalConstruct() {
     tray_->SetIcon(IDI_NO_PROFILE);
   } else {
     // A server without a tray (no display) goes on without its icon.
-    LogLine(LogLevel::Info, std::string(kTrayIconFailed) + ": the profile database runs without its tray icon");
+    LogLine(LogLevel::Info,
+            std::string(kTrayIconFailed) + ": the profile database runs without its tray icon");
   }
 
   // 2. The STI controller and the three sinks.
@@ -214,9 +218,10 @@ void CKestrin::ConnectController() {
       LogLine(LogLevel::Warning, std::string("the sink of the controller's ") + which +
                                      " events could not be connected (" + Status(result) + ")");
   };
-  advise(component::Advise<sti::_ISTI_LogicalRessourceEvents>(
-             controller_, std::shared_ptr<sti::_ISTI_LogicalRessourceEvents>(ressourceSink_), &ressourceCookie_),
-         "profile");
+  advise(
+      component::Advise<sti::_ISTI_LogicalRessourceEvents>(
+          controller_, std::shared_ptr<sti::_ISTI_LogicalRessourceEvents>(ressourceSink_), &ressourceCookie_),
+      "profile");
   advise(component::Advise<sti::_ISTI_LogicalInfoEvents>(
              controller_, std::shared_ptr<sti::_ISTI_LogicalInfoEvents>(infoSink_), &infoCookie_),
          "information");
@@ -227,7 +232,8 @@ void CKestrin::ConnectController() {
 
 void CKestrin::DisconnectController() {
   if (controller_) {
-    if (ressourceCookie_) component::Unadvise<sti::_ISTI_LogicalRessourceEvents>(controller_, ressourceCookie_);
+    if (ressourceCookie_)
+      component::Unadvise<sti::_ISTI_LogicalRessourceEvents>(controller_, ressourceCookie_);
     if (infoCookie_) component::Unadvise<sti::_ISTI_LogicalInfoEvents>(controller_, infoCookie_);
     if (figFileCookie_) component::Unadvise<sti::_ISTI_LogicalFigFileEvents>(controller_, figFileCookie_);
   }
@@ -321,7 +327,8 @@ void CKestrin::SetIcon(int id) {
 
 void CKestrin::Post(platform::UINT command) {
   if (!platform::PostMessage(window_.Handle(), platform::WM_COMMAND, command))
-    LogLine(LogLevel::Warning, Format("the command %u could not be posted to the profile database's window", command));
+    LogLine(LogLevel::Warning,
+            Format("the command %u could not be posted to the profile database's window", command));
 }
 
 void CKestrin::AppendRecord(const std::string& name, IProviderProfile& profile) {
@@ -430,8 +437,8 @@ HRESULT CKestrin::ShowProfile(const std::shared_ptr<component::IUnknown>& PSPP) 
   return QueueSheet(PSPP, std::nullopt, ID_SHOW_PROFILE);
 }
 
-HRESULT CKestrin::ShowProfile_Usage(const std::shared_ptr<component::IUnknown>& PSPP, uint32_t PSUB, uint32_t PDS,
-                                    uint32_t PPS, uint32_t PSC, uint32_t PFIDC) {
+HRESULT CKestrin::ShowProfile_Usage(const std::shared_ptr<component::IUnknown>& PSPP, uint32_t PSUB,
+                                    uint32_t PDS, uint32_t PPS, uint32_t PSC, uint32_t PFIDC) {
   return QueueSheet(PSPP, std::array<uint32_t, 5>{PSUB, PDS, PPS, PSC, PFIDC}, ID_SHOW_USAGE);
 }
 
@@ -488,7 +495,8 @@ void CKestrin::Rename(const std::string& oldName, const std::string& newName,
 }
 
 HRESULT CKestrin::Change_ProfileName(const std::string& POldName, const std::string& PNewName) {
-  if (const std::string why = ProfileNameRefusal(PNewName); !why.empty()) return platform::Error(why, E_INVALIDARG);
+  if (const std::string why = ProfileNameRefusal(PNewName); !why.empty())
+    return platform::Error(why, E_INVALIDARG);
   if (!profiles_.count(POldName) || PNewName == POldName) return S_OK;
   Rename(POldName, PNewName, {});
   return S_OK;
@@ -607,7 +615,8 @@ void CKestrin::OnRenameCurrent() {
     return;
   }
   Rename(oldName, newName, [&] {
-    component::Fire<_IKestrinEvents>(*this, [&](_IKestrinEvents& s) { s.ChangeProfileName(oldName, newName); });
+    component::Fire<_IKestrinEvents>(*this,
+                                     [&](_IKestrinEvents& s) { s.ChangeProfileName(oldName, newName); });
   });
 }
 

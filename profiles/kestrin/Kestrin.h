@@ -54,14 +54,14 @@ inline constexpr const char* kDIID__IKestrinEvents = "{F19C4A27-8E06-4B3D-A5D2-0
 inline constexpr const char* kIID_IUnknown = "{00000000-0000-0000-C000-000000000046}";
 
 // The commands of the hidden window.
-inline constexpr platform::UINT ID_SHOW_USAGE = 110;        // the waiting sheet request with usage bars
-inline constexpr platform::UINT ID_SHOW_PROFILE = 112;      // the waiting request, else the current profile
-inline constexpr platform::UINT ID_RECEIVED_PROFILE = 113;  // fires ReceivedNewProfile
-inline constexpr platform::UINT ID_RENAME_CURRENT = 114;    // the rename dialog for the current profile
-inline constexpr platform::UINT ID_SELECT_CURRENT = 32768;  // Select_Profile
-inline constexpr platform::UINT ID_LOAD_LOCAL = 32769;      // ReadLocalProfiles
-inline constexpr platform::UINT ID_KESTRIN_CHANGED = 32770; // fires KestrinChanged
-inline constexpr platform::UINT ID_APP_EXIT = 57665;        // ends the server
+inline constexpr platform::UINT ID_SHOW_USAGE = 110;         // the waiting sheet request with usage bars
+inline constexpr platform::UINT ID_SHOW_PROFILE = 112;       // the waiting request, else the current profile
+inline constexpr platform::UINT ID_RECEIVED_PROFILE = 113;   // fires ReceivedNewProfile
+inline constexpr platform::UINT ID_RENAME_CURRENT = 114;     // the rename dialog for the current profile
+inline constexpr platform::UINT ID_SELECT_CURRENT = 32768;   // Select_Profile
+inline constexpr platform::UINT ID_LOAD_LOCAL = 32769;       // ReadLocalProfiles
+inline constexpr platform::UINT ID_KESTRIN_CHANGED = 32770;  // fires KestrinChanged
+inline constexpr platform::UINT ID_APP_EXIT = 57665;         // ends the server
 
 // The tray icon: identifier and menu 4589, its icons and tips.
 inline constexpr int IDR_TRAYMENU = 4589;
@@ -212,11 +212,12 @@ class CKestrin final : public IKestrin, public component::ConnectionPoint<_IKest
   void Post(platform::UINT command);
   void AppendRecord(const std::string& name, IProviderProfile& profile);
   void WriteEgd();
-  HRESULT QueueSheet(const std::shared_ptr<component::IUnknown>& PSPP, std::optional<std::array<uint32_t, 5>> usage,
-                     platform::UINT command);
+  HRESULT QueueSheet(const std::shared_ptr<component::IUnknown>& PSPP,
+                     std::optional<std::array<uint32_t, 5>> usage, platform::UINT command);
   // Renames a stored profile (Change_ProfileName, the rename command); the event of the
   // rename command runs between the table and the file.
-  void Rename(const std::string& oldName, const std::string& newName, const std::function<void()>& beforeFile);
+  void Rename(const std::string& oldName, const std::string& newName,
+              const std::function<void()>& beforeFile);
 
   KestrinSetup setup_;
   platform::Window window_;

@@ -9,4 +9,6 @@
 //   kestrin /RegServer   writes its activation file; -UnregServer removes it
 #include "profiles/kestrin/KestrinServer.h"
 
-int main(int argc, char** argv) { return vyd::profiles::RunKestrinServer(argc, argv); }
+int main(int argc, char** argv) {
+  return vyd::profiles::RunKestrinServer(argc, argv);
+}

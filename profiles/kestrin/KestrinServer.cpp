@@ -26,26 +26,26 @@ int RunKestrinServer(int argc, char** argv, const std::function<void(CKestrin&)>
     platform::QtMessagePump::Install();
     return app;
   };
-  info.classes.push_back({"", component::Instancing::Shared, [made](std::shared_ptr<component::IUnknown>* object) {
-                            KestrinSetup setup;
-                            setup.makeTray =
-                                [](const platform::WindowHandle& window) -> std::shared_ptr<IKestrinTray> {
-                              if (!platform::TrayIcon::Available()) return nullptr;
-                              auto tray = std::make_shared<KestrinTray>(window);
-                              if (!tray->Shown()) return nullptr;
-                              return tray;
-                            };
-                            setup.makeController = [](std::shared_ptr<sti::ISTI_Logical>* controller) {
-                              return component::CreateInstance("com.vandrel.Pavonel", controller);
-                            };
-                            setup.makeEditor = CreateCtrlGUIKestrin;
-                            setup.onExit = [] { component::QuitServer(); };
-                            auto database = CKestrin::Create(std::move(setup));
-                            const platform::HRESULT hr = database->FinalConstruct();
-                            if (made) made(*database);
-                            *object = database;
-                            return hr;
-                          }});
+  info.classes.push_back(
+      {"", component::Instancing::Shared, [made](std::shared_ptr<component::IUnknown>* object) {
+         KestrinSetup setup;
+         setup.makeTray = [](const platform::WindowHandle& window) -> std::shared_ptr<IKestrinTray> {
+           if (!platform::TrayIcon::Available()) return nullptr;
+           auto tray = std::make_shared<KestrinTray>(window);
+           if (!tray->Shown()) return nullptr;
+           return tray;
+         };
+         setup.makeController = [](std::shared_ptr<sti::ISTI_Logical>* controller) {
+           return component::CreateInstance("com.vandrel.Pavonel", controller);
+         };
+         setup.makeEditor = CreateCtrlGUIKestrin;
+         setup.onExit = [] { component::QuitServer(); };
+         auto database = CKestrin::Create(std::move(setup));
+         const platform::HRESULT hr = database->FinalConstruct();
+         if (made) made(*database);
+         *object = database;
+         return hr;
+       }});
   return component::ServerMain(argc, argv, info);
 }
 

@@ -47,7 +47,9 @@ KestrinTray::KestrinTray(platform::WindowHandle window) : window_(std::move(wind
   shown_ = tray_.Show();
 }
 
-KestrinTray::~KestrinTray() { tray_.Hide(); }
+KestrinTray::~KestrinTray() {
+  tray_.Hide();
+}
 
 void KestrinTray::SetIcon(int id) {
   icon_ = id;
@@ -68,7 +70,8 @@ void KestrinTray::Activated(QSystemTrayIcon::ActivationReason reason) {
   if (reason != QSystemTrayIcon::DoubleClick) return;
   QAction* item = menu_.defaultAction();
   if (item && item->isEnabled())
-    platform::SendMessage(window_, platform::WM_COMMAND, static_cast<platform::WPARAM>(item->objectName().toUInt()));
+    platform::SendMessage(window_, platform::WM_COMMAND,
+                          static_cast<platform::WPARAM>(item->objectName().toUInt()));
 }
 
 }  // namespace vyd::profiles

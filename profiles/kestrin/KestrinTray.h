@@ -10,7 +10,6 @@
 // Made and used on the thread of the Qt application (the server's thread).
 #include <QIcon>
 #include <QMenu>
-
 #include <string>
 
 #include "platform/ui/TrayIcon.h"

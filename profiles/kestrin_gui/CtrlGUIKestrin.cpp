@@ -43,7 +43,9 @@ CProfileSheet::CProfileSheet(std::string_view caption, Profile profile, std::opt
   sheet_->SetLogoText(kProfileLogo);
 }
 
-CProfileSheet::~CProfileSheet() { sheet_.reset(); }
+CProfileSheet::~CProfileSheet() {
+  sheet_.reset();
+}
 
 HRESULT CCtrlGUIKestrin::InterfaceSupportsErrorInfo(std::string_view interfaceName) {
   return interfaceName == component::InterfaceTraits<ICtrlGUIKestrin>::Name() ? S_OK : platform::S_FALSE;
@@ -74,9 +76,9 @@ HRESULT CCtrlGUIKestrin::ShowSPP(const std::string& PName, const std::shared_ptr
   return S_OK;
 }
 
-HRESULT CCtrlGUIKestrin::ShowSPP_Usage(const std::string& PName, const std::shared_ptr<component::IUnknown>& PSPP,
-                                       uint32_t PSUBUse, uint32_t PDSUse, uint32_t PPSUse, uint32_t PSCUse,
-                                       uint32_t PFIDCUse) {
+HRESULT CCtrlGUIKestrin::ShowSPP_Usage(const std::string& PName,
+                                       const std::shared_ptr<component::IUnknown>& PSPP, uint32_t PSUBUse,
+                                       uint32_t PDSUse, uint32_t PPSUse, uint32_t PSCUse, uint32_t PFIDCUse) {
   if (!PSPP) return E_POINTER;
   UsageCounts usage;
   usage.sub = PSUBUse;
@@ -101,7 +103,8 @@ HRESULT CreateCtrlGUIKestrin(std::shared_ptr<ICtrlGUIKestrin>* object) {
   if (!object) return E_POINTER;
   object->reset();
   if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-    return platform::Error("The profile editor needs the program's QApplication for its dialogs.", platform::E_FAIL);
+    return platform::Error("The profile editor needs the program's QApplication for its dialogs.",
+                           platform::E_FAIL);
   *object = std::make_shared<CCtrlGUIKestrin>();
   return S_OK;
 }

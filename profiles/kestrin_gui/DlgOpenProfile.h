@@ -4,7 +4,6 @@
 // top of other windows. (The desktop's own dialog is not used, so that it looks and
 // behaves the same everywhere; it has no read-only box and no Help.)
 #include <QFileDialog>
-
 #include <string>
 
 namespace vyd::profiles {

@@ -21,9 +21,13 @@ void CPP_IdPage::CreateControls(platform::DialogBuilder& b) {
   bar_ = b.Control(new CUsageBar(b.Dialog()), IDC_USAGEBAR, 50, 131, 200, 12);
 }
 
-void CPP_IdPage::Fill() { FillIdPage(spec_, GetProfile(), usage_, *this); }
+void CPP_IdPage::Fill() {
+  FillIdPage(spec_, GetProfile(), usage_, *this);
+}
 
-std::string CPP_IdPage::LimitText() const { return limit_ ? FromQString(limit_->text()) : std::string(); }
+std::string CPP_IdPage::LimitText() const {
+  return limit_ ? FromQString(limit_->text()) : std::string();
+}
 
 void CPP_IdPage::SetLimitText(const std::string& text) {
   if (limit_) limit_->setText(ToQString(text));

@@ -4,7 +4,6 @@
 // count, the used/free bar 205 under the label 206 "Usage:" (blue for the used ids, green
 // for the free ones). Without a usage count the bar and its label are hidden.
 #include <QPointer>
-
 #include <optional>
 
 #include "profiles/kestrin_gui/ProfilePage.h"
@@ -17,7 +16,8 @@ namespace vyd::profiles {
 
 class CPP_IdPage : public CProfilePage {
  public:
-  CPP_IdPage(int id, const char* caption, const IdPageSpec& spec, Profile profile, std::optional<uint32_t> usage);
+  CPP_IdPage(int id, const char* caption, const IdPageSpec& spec, Profile profile,
+             std::optional<uint32_t> usage);
 
   const IdPageSpec& Spec() const { return spec_; }
   std::optional<uint32_t> Usage() const { return usage_; }

@@ -1,5 +1,6 @@
 #pragma once
-// The page "Limits" of the profile sheet: the channel capacity, the FIC rate, the service components and the numbers of MCIs and FIG files the device stores.
+// The page "Limits" of the profile sheet: the channel capacity, the FIC rate, the service components and the
+// numbers of MCIs and FIG files the device stores.
 #include "profiles/kestrin_gui/ProfilePage.h"
 
 namespace vyd::profiles {

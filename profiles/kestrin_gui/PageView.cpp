@@ -9,12 +9,16 @@ namespace vyd::profiles {
 
 using platform::FAILED;
 
-const IdPageSpec kSubPage{"SUB", &IProviderIDLimits::get_SUB_ID_Possible, "%2d", "%0.2d", "From (dec)", "To (dec)"};
-const IdPageSpec kScPage{"SC", &IProviderIDLimits::get_SC_ID_Possible, "%0.3X", "%0.4d", "From (hex)", "To (hex)"};
-const IdPageSpec kFidcPage{"FIDC", &IProviderIDLimits::get_FIDC_ID_Possible, "%0.2X", "%0.2d", "From (hex)",
-                           "To (hex)"};
-const IdPageSpec kPsPage{"PS", &IProviderIDLimits::get_PS_ID_Possible, "%0.4X", "%0.4d", "From (hex)", "To (hex)"};
-const IdPageSpec kDsPage{"DS", &IProviderIDLimits::get_DS_ID_Possible, "%0.8X", "%0.4d", "From (hex)", "To (hex)"};
+const IdPageSpec kSubPage{"SUB",     &IProviderIDLimits::get_SUB_ID_Possible, "%2d", "%0.2d", "From (dec)",
+                          "To (dec)"};
+const IdPageSpec kScPage{"SC",      &IProviderIDLimits::get_SC_ID_Possible, "%0.3X", "%0.4d", "From (hex)",
+                         "To (hex)"};
+const IdPageSpec kFidcPage{
+    "FIDC", &IProviderIDLimits::get_FIDC_ID_Possible, "%0.2X", "%0.2d", "From (hex)", "To (hex)"};
+const IdPageSpec kPsPage{"PS",      &IProviderIDLimits::get_PS_ID_Possible, "%0.4X", "%0.4d", "From (hex)",
+                         "To (hex)"};
+const IdPageSpec kDsPage{"DS",      &IProviderIDLimits::get_DS_ID_Possible, "%0.8X", "%0.4d", "From (hex)",
+                         "To (hex)"};
 
 namespace {
 
@@ -51,7 +55,8 @@ void StreamRow(IPageView& view, const char* type, uint8_t number, uint32_t bpsMa
 
 }  // namespace
 
-void FillIdPage(const IdPageSpec& spec, const Profile& profile, std::optional<uint32_t> usage, IPageView& view) {
+void FillIdPage(const IdPageSpec& spec, const Profile& profile, std::optional<uint32_t> usage,
+                IPageView& view) {
   std::shared_ptr<IProviderIDLimits> limits;
   std::shared_ptr<IProviderProfile> ranges;
   if (FAILED(component::Query(profile, &limits))) return;

@@ -78,7 +78,8 @@ using Profile = std::shared_ptr<component::IUnknown>;
 // An id page: the bar (with a usage count) or none, the columns, a row per usable range
 // ("%d" from 0, low, high in the range format) and the possible number in the limit
 // format.
-void FillIdPage(const IdPageSpec& spec, const Profile& profile, std::optional<uint32_t> usage, IPageView& view);
+void FillIdPage(const IdPageSpec& spec, const Profile& profile, std::optional<uint32_t> usage,
+                IPageView& view);
 // A linkage page (type "LIH", "LIS", "LNH" or "LNS"): the columns and rows of the id
 // pages with the range format "%0.3X".
 void FillLinkagePage(const char* type, const Profile& profile, IPageView& view);

@@ -1,7 +1,6 @@
 #include "profiles/kestrin_gui/ProfilePage.h"
 
 #include <QHeaderView>
-
 #include <algorithm>
 
 #include "common/QtText.h"
@@ -10,7 +9,9 @@
 namespace vyd::profiles {
 
 CProfilePage::CProfilePage(int id, const char* caption, Profile profile, bool sorted)
-    : platform::PropertyPage({id, caption, kPageWidth, kPageHeight}), profile_(std::move(profile)), sorted_(sorted) {}
+    : platform::PropertyPage({id, caption, kPageWidth, kPageHeight}),
+      profile_(std::move(profile)),
+      sorted_(sorted) {}
 
 void CProfilePage::CreateControls(platform::DialogBuilder& b) {
   auto* list = new CReportList(b.Dialog());
@@ -93,7 +94,8 @@ std::vector<std::vector<std::string>> CProfilePage::Rows() const {
   if (!list_) return out;
   for (int r = 0; r < list_->topLevelItemCount(); ++r) {
     std::vector<std::string> cells;
-    for (int c = 0; c < list_->columnCount(); ++c) cells.push_back(FromQString(list_->topLevelItem(r)->text(c)));
+    for (int c = 0; c < list_->columnCount(); ++c)
+      cells.push_back(FromQString(list_->topLevelItem(r)->text(c)));
     out.push_back(std::move(cells));
   }
   return out;

@@ -11,7 +11,6 @@
 #include <QPointer>
 #include <QRect>
 #include <QTreeWidget>
-
 #include <string>
 #include <vector>
 

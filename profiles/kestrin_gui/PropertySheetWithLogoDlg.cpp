@@ -3,7 +3,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTabBar>
-
 #include <algorithm>
 
 #include "common/QtText.h"

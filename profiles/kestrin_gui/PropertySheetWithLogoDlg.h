@@ -5,7 +5,6 @@
 // light and once, a pixel up and left of it, in the dark shade of the buttons. OK and
 // Cancel stand at the right edge, where Cancel and Help stand in a sheet with Help.
 #include <QFont>
-
 #include <string>
 #include <string_view>
 

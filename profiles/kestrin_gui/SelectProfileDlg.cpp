@@ -40,7 +40,8 @@ bool CSelectProfileDlg::OnInitDialog() {
   for (const std::string& name : names_) {
     const QString text = ToQString(name);
     int at = 0;
-    while (at < list_->count() && QString::compare(list_->item(at)->text(), text, Qt::CaseInsensitive) <= 0) ++at;
+    while (at < list_->count() && QString::compare(list_->item(at)->text(), text, Qt::CaseInsensitive) <= 0)
+      ++at;
     list_->insertItem(at, text);
   }
   if (!first_.empty()) {

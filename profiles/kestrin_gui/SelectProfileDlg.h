@@ -6,7 +6,6 @@
 // merely one that begins with it.
 #include <QListWidget>
 #include <QPointer>
-
 #include <string>
 #include <string_view>
 #include <vector>

@@ -3,7 +3,6 @@
 #include <QEvent>
 #include <QPainter>
 #include <QPixmap>
-
 #include <algorithm>
 
 #include "common/Format.h"
@@ -29,7 +28,8 @@ void CUsageBar::SetRange(int32_t minimum, int32_t maximum) {
 
 int CUsageBar::ComputedWidth() const {
   if (minimum_ >= maximum_) return 0;
-  const double fraction = (static_cast<double>(position_) - minimum_) / (static_cast<double>(maximum_) - minimum_);
+  const double fraction =
+      (static_cast<double>(position_) - minimum_) / (static_cast<double>(maximum_) - minimum_);
   return static_cast<int>(fraction * width());
 }
 
@@ -67,9 +67,13 @@ void CUsageBar::SetTextOverFreeColour(const QColor& c) {
   update();
 }
 
-void CUsageBar::SetWindowText(std::string_view text) { setWindowTitle(ToQString(text)); }
+void CUsageBar::SetWindowText(std::string_view text) {
+  setWindowTitle(ToQString(text));
+}
 
-std::string CUsageBar::GetWindowText() const { return FromQString(windowTitle()); }
+std::string CUsageBar::GetWindowText() const {
+  return FromQString(windowTitle());
+}
 
 std::string CUsageBar::ShownText() const {
   const std::string text = GetWindowText();
@@ -78,7 +82,9 @@ std::string CUsageBar::ShownText() const {
                 static_cast<int>(static_cast<int64_t>(maximum_) - position_));
 }
 
-int CUsageBar::UsedWidth() const { return std::clamp(ComputedWidth(), 0, width()); }
+int CUsageBar::UsedWidth() const {
+  return std::clamp(ComputedWidth(), 0, width());
+}
 
 bool CUsageBar::event(QEvent* e) {
   // A new window text repaints the bar (Qt tells only of a text that differs).

@@ -11,7 +11,6 @@
 // its background is never erased.
 #include <QColor>
 #include <QProgressBar>
-
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -9,13 +9,13 @@
 
 #include <algorithm>
 #include <ctime>
-#include <functional>
-#include <optional>
-#include <utility>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/Format.h"
@@ -125,8 +125,8 @@ class FakeEditor final : public ICtrlGUIKestrin {
     if (duringShow) duringShow();
     return S_OK;
   }
-  HRESULT ShowSPP_Usage(const std::string& PName, const std::shared_ptr<component::IUnknown>& PSPP, uint32_t a,
-                        uint32_t b, uint32_t c, uint32_t d, uint32_t e) override {
+  HRESULT ShowSPP_Usage(const std::string& PName, const std::shared_ptr<component::IUnknown>& PSPP,
+                        uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t e) override {
     shown.push_back({PName, PSPP, {a, b, c, d, e}});
     return S_OK;
   }
@@ -158,7 +158,9 @@ class FakeTray final : public IKestrinTray {
 
 class EventLines final : public _IKestrinEvents {
  public:
-  void ReceivedNewProfile(const std::string& PProfileName) override { lines.push_back("ReceivedNewProfile " + PProfileName); }
+  void ReceivedNewProfile(const std::string& PProfileName) override {
+    lines.push_back("ReceivedNewProfile " + PProfileName);
+  }
   void CurrentProfileChanged() override { lines.push_back("CurrentProfileChanged"); }
   void ChangeProfileName(const std::string& oldName, const std::string& newName) override {
     lines.push_back("ChangeProfileName " + oldName + " " + newName);
@@ -219,7 +221,8 @@ class KestrinTest : public ::testing::Test {
     auto made = CKestrin::Create(Setup(parts));
     EXPECT_EQ(made->FinalConstruct(), S_OK);
     uint32_t cookie = 0;
-    EXPECT_EQ(component::Advise<_IKestrinEvents>(made, std::shared_ptr<_IKestrinEvents>(events), &cookie), S_OK);
+    EXPECT_EQ(component::Advise<_IKestrinEvents>(made, std::shared_ptr<_IKestrinEvents>(events), &cookie),
+              S_OK);
     return made;
   }
   // Runs the window commands posted so far.

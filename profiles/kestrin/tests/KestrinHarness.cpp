@@ -3,7 +3,6 @@
 // command as the tray menu would. It writes "serving" once it serves on the bus. For the
 // tests of the Exit command.
 #include <QTimer>
-
 #include <iostream>
 #include <mutex>
 #include <string>
@@ -25,8 +24,8 @@ int main(int argc, char** argv) {
         std::lock_guard<std::mutex> g(mutex);
         target = window;
       }
-      const bool posted = vyd::platform::PostMessage(target, vyd::platform::WM_COMMAND,
-                                                      static_cast<vyd::platform::WPARAM>(std::stoul(line.substr(5))));
+      const bool posted = vyd::platform::PostMessage(
+          target, vyd::platform::WM_COMMAND, static_cast<vyd::platform::WPARAM>(std::stoul(line.substr(5))));
       std::cout << (posted ? "posted" : "not posted") << std::endl;
     }
   }).detach();

@@ -58,9 +58,13 @@ uint32_t MsSince(std::chrono::steady_clock::time_point t) {
 // The events of the database at one client, as lines.
 class EventRecord final : public _IKestrinEvents {
  public:
-  void ReceivedNewProfile(const std::string& PProfileName) override { Add("ReceivedNewProfile " + PProfileName); }
+  void ReceivedNewProfile(const std::string& PProfileName) override {
+    Add("ReceivedNewProfile " + PProfileName);
+  }
   void CurrentProfileChanged() override { Add("CurrentProfileChanged"); }
-  void ChangeProfileName(const std::string& o, const std::string& n) override { Add("ChangeProfileName " + o + " " + n); }
+  void ChangeProfileName(const std::string& o, const std::string& n) override {
+    Add("ChangeProfileName " + o + " " + n);
+  }
   void KestrinChanged() override { Add("KestrinChanged"); }
 
   // Waits until count lines have come; all of them.
@@ -139,8 +143,8 @@ class KestrinServer : public ::testing::Test {
     ASSERT_EQ(link_->CreateInstance("com.vandrel.Pavonel", &data), S_OK);
     peer_ = std::make_shared<sti::testing::SocketPeer>(kForeign, kLocal);
     uint32_t cookie = 0;
-    ASSERT_EQ(component::Advise<sti::_ISTI_DataLinkEvents>(data, std::shared_ptr<sti::_ISTI_DataLinkEvents>(peer_),
-                                                           &cookie),
+    ASSERT_EQ(component::Advise<sti::_ISTI_DataLinkEvents>(
+                  data, std::shared_ptr<sti::_ISTI_DataLinkEvents>(peer_), &cookie),
               S_OK);
     peer_->Start(data.get());
     data_ = data;
@@ -152,7 +156,8 @@ class KestrinServer : public ::testing::Test {
     ASSERT_TRUE(peer_->WaitFor(
         [&] {
           int16_t s = 0;
-          return logical_->get_SocketState(&s) == S_OK && s == sti::ESTABLISHED && peer_->State() == sti::ESTABLISHED;
+          return logical_->get_SocketState(&s) == S_OK && s == sti::ESTABLISHED &&
+                 peer_->State() == sti::ESTABLISHED;
         },
         kWait));
   }
@@ -162,11 +167,13 @@ class KestrinServer : public ::testing::Test {
     const auto count = [&](const Lines& lines) { return std::count(lines.begin(), lines.end(), event); };
     const auto before = count(recorder_->Lines());
     for (const auto& m : messages) peer_->Send(m);
-    ASSERT_TRUE(recorder_->WaitFor([&](const Lines& lines) { return count(lines) > before; }, kWait)) << event;
+    ASSERT_TRUE(recorder_->WaitFor([&](const Lines& lines) { return count(lines) > before; }, kWait))
+        << event;
   }
   void SendProfile(int msc) {
     const std::string block = Block(msc) + "\n";
-    Send({"RESOURC DEF 2;", "CHANCAP DEF MSC " + std::to_string(msc) + ";", "IDALLOC DEF DS 1 A;", "RESOURC END;"},
+    Send({"RESOURC DEF 2;", "CHANCAP DEF MSC " + std::to_string(msc) + ";", "IDALLOC DEF DS 1 A;",
+          "RESOURC END;"},
          "Receive_RESOURC PBlock=" + sti::EventRecorder::Quote(block));
   }
 
@@ -339,8 +346,12 @@ class CountingProfile final : public IProviderProfile, public IProviderCapacity 
   HRESULT Clear_PACKCON() override { return S_OK; }
   HRESULT Clear_FIGBLCK() override { return S_OK; }
   HRESULT Clear_ANNSEND() override { return S_OK; }
-  HRESULT Lock_IDs(const std::string&, const component::VariantArray&, uint16_t, int32_t*) override { return S_OK; }
-  HRESULT Unlock_IDs(const std::string&, const component::VariantArray&, uint32_t, int32_t*) override { return S_OK; }
+  HRESULT Lock_IDs(const std::string&, const component::VariantArray&, uint16_t, int32_t*) override {
+    return S_OK;
+  }
+  HRESULT Unlock_IDs(const std::string&, const component::VariantArray&, uint32_t, int32_t*) override {
+    return S_OK;
+  }
   HRESULT Get_Ids(const std::string&, uint32_t*, component::VariantArray*) override { return S_OK; }
   HRESULT Unlock_All_IDs_FromType(const std::string&) override { return S_OK; }
   HRESULT Unlock_All_IDs() override { return S_OK; }
@@ -494,7 +505,8 @@ TEST(KestrinRegistration, RegServerWritesAndUnregServerRemovesTheActivationFile)
     ASSERT_TRUE(status);
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
   }
-  EXPECT_EQ(ReadWholeFile(file).value_or("none"), "[D-BUS Service]\nName=com.vandrel.Kestrin\nExec=" + program + "\n");
+  EXPECT_EQ(ReadWholeFile(file).value_or("none"),
+            "[D-BUS Service]\nName=com.vandrel.Kestrin\nExec=" + program + "\n");
   {
     ChildProcess unreg(program, {"-UNREGSERVER"}, {env});
     auto status = unreg.Wait(kWait);

@@ -25,16 +25,20 @@ struct StartCase {
   KestrinParts parts;
   bool controller, editor;
 };
-void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const StartCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class KestrinStart : public KestrinTest, public ::testing::WithParamInterface<StartCase> {};
 
 // Whatever part cannot be made, the files are read: the database works with what it has.
 TEST_P(KestrinStart, ReadsTheFilesWhateverPartIsMissing) {
   const StartCase& c = GetParam();
-  ASSERT_TRUE(WriteTextFile(folder / "Kestrin.SDB", "SPP A                VALID FROM 01.02.2026 10:00:00\n{\n" +
-                                                        Block(100) + "\n}\n"));
-  ASSERT_TRUE(WriteTextFile(folder / kEgdFileName, "FIGFILE DEF EnsGlobFigs_All 1;\nFIGFILE REC 0011;\nFIGFILE END;"));
+  ASSERT_TRUE(
+      WriteTextFile(folder / "Kestrin.SDB",
+                    "SPP A                VALID FROM 01.02.2026 10:00:00\n{\n" + Block(100) + "\n}\n"));
+  ASSERT_TRUE(WriteTextFile(folder / kEgdFileName,
+                            "FIGFILE DEF EnsGlobFigs_All 1;\nFIGFILE REC 0011;\nFIGFILE END;"));
   Lines logged;
   platform::SetLogSink([&](platform::LogLevel, const std::string& line) { logged.push_back(line); });
   db = Start(c.parts);
@@ -59,14 +63,15 @@ TEST_P(KestrinStart, ReadsTheFilesWhateverPartIsMissing) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Parts, KestrinStart,
-    ::testing::Values(StartCase{"All", {true, true, true}, true, true},
-                      StartCase{"NoTray", {false, true, true}, true, true},
-                      StartCase{"NoController", {true, false, true}, false, true},
-                      StartCase{"NoEditor", {true, true, false}, true, false},
-                      StartCase{"Nothing", {false, false, false}, false, false}),
-    [](const ::testing::TestParamInfo<StartCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Parts, KestrinStart,
+                         ::testing::Values(StartCase{"All", {true, true, true}, true, true},
+                                           StartCase{"NoTray", {false, true, true}, true, true},
+                                           StartCase{"NoController", {true, false, true}, false, true},
+                                           StartCase{"NoEditor", {true, true, false}, true, false},
+                                           StartCase{"Nothing", {false, false, false}, false, false}),
+                         [](const ::testing::TestParamInfo<StartCase>& i) {
+                           return std::string(i.param.name);
+                         });
 
 TEST_F(KestrinTest, WithoutFilesTheTableIsEmptyAndTheEgdIsTheDefault) {
   db = Start();
@@ -105,8 +110,8 @@ TEST_F(KestrinTest, AReceivedProfileIsStoredBecomesCurrentAndIsAnnouncedAfterThe
 
 TEST_F(KestrinTest, ProfilesOfOneSecondGetTheNextFreeSecondsAndNoneReplacesAnother) {
   // a profile of the sdb file already has the name of this second
-  ASSERT_TRUE(WriteTextFile(folder / kSdbFileName, "SPP 2026121412_07_03 VALID FROM 14.12.2026 12:07:03\n{\n" +
-                                                       Block(1) + "\n}\n"));
+  ASSERT_TRUE(WriteTextFile(folder / kSdbFileName,
+                            "SPP 2026121412_07_03 VALID FROM 14.12.2026 12:07:03\n{\n" + Block(1) + "\n}\n"));
   db = Start();
   controller->Resourc(Block(2));
   controller->Resourc(Block(3));
@@ -115,24 +120,28 @@ TEST_F(KestrinTest, ProfilesOfOneSecondGetTheNextFreeSecondsAndNoneReplacesAnoth
   ASSERT_EQ(db->AddProfile(Block(5), &addedAgain), S_OK);
   Pump();
 
-  EXPECT_EQ(Names(), "2026121412_07_03\n2026121412_07_04\n2026121412_07_05\ne2026121412_07_03\ne2026121412_07_04");
+  EXPECT_EQ(Names(),
+            "2026121412_07_03\n2026121412_07_04\n2026121412_07_05\ne2026121412_07_03\ne2026121412_07_04");
   EXPECT_EQ(added, "e2026121412_07_03");
   EXPECT_EQ(addedAgain, "e2026121412_07_04");
-  const std::pair<const char*, int> expected[] = {{"2026121412_07_03", 1}, {"2026121412_07_04", 2},
-                                                  {"2026121412_07_05", 3}, {"e2026121412_07_03", 4},
+  const std::pair<const char*, int> expected[] = {{"2026121412_07_03", 1},
+                                                  {"2026121412_07_04", 2},
+                                                  {"2026121412_07_05", 3},
+                                                  {"e2026121412_07_03", 4},
                                                   {"e2026121412_07_04", 5}};
   for (const auto& [name, msc] : expected) EXPECT_EQ(BlockOf(Profile(name)), Normal(Block(msc))) << name;
-  EXPECT_EQ(SdbNames(), (Lines{"2026121412_07_03", "2026121412_07_04", "2026121412_07_05", "e2026121412_07_03",
-                               "e2026121412_07_04"}));
+  EXPECT_EQ(SdbNames(), (Lines{"2026121412_07_03", "2026121412_07_04", "2026121412_07_05",
+                               "e2026121412_07_03", "e2026121412_07_04"}));
   EXPECT_EQ(Current(), "2026121412_07_05");
-  EXPECT_EQ(events->Take(), (Lines{"ReceivedNewProfile 2026121412_07_05", "ReceivedNewProfile 2026121412_07_05",
-                                   "KestrinChanged", "KestrinChanged"}));
+  EXPECT_EQ(events->Take(),
+            (Lines{"ReceivedNewProfile 2026121412_07_05", "ReceivedNewProfile 2026121412_07_05",
+                   "KestrinChanged", "KestrinChanged"}));
 }
 
 TEST_F(KestrinTest, BlocksThatDoNotLoadOrLoadEmptyAreNotStored) {
   db = Start();
-  for (const char* block : {"", "RESOURC DEF 0;\nRESOURC END;", "RESOURC DEF 2;\nCHANCAP DEF MSC 1;\nRESOURC END;",
-                            "garbage"}) {
+  for (const char* block :
+       {"", "RESOURC DEF 0;\nRESOURC END;", "RESOURC DEF 2;\nCHANCAP DEF MSC 1;\nRESOURC END;", "garbage"}) {
     controller->Resourc(block);
     std::string name = "unset";
     EXPECT_EQ(db->AddProfile(block, &name), S_OK) << block;
@@ -309,7 +318,9 @@ struct SelectCase {
   const char* list;  // what the editor is given; nullptr: not asked
   const char* after;
 };
-void PrintTo(const SelectCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SelectCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class KestrinSelect : public KestrinTest, public ::testing::WithParamInterface<SelectCase> {};
 
@@ -466,9 +477,15 @@ struct NameCase {
   bool taken;
 };
 const NameCase kNewNames[] = {
-    {"Profile", true}, {"12345678901234567", true}, {"e2026121412_07_03", true},
-    {"", false},       {"123456789012345678", false}, {"A B", false},
-    {"A\tB", false},   {"A}", false},             {"CURRENT", false},
+    {"Profile", true},
+    {"12345678901234567", true},
+    {"e2026121412_07_03", true},
+    {"", false},
+    {"123456789012345678", false},
+    {"A B", false},
+    {"A\tB", false},
+    {"A}", false},
+    {"CURRENT", false},
 };
 
 // New names that the file could not hold, or that would hide the current profile, are
@@ -588,7 +605,8 @@ TEST_F(KestrinTest, AnImportedEmptyRecordRemovesNothing) {
   ASSERT_EQ(db->InsertProfile("Keep", Block(2)), S_OK);
   const std::filesystem::path file = folder / "import" / "other.spp";
   std::filesystem::create_directories(file.parent_path());
-  ASSERT_TRUE(WriteTextFile(file, Record("2026121412_07_03", "") + Record("Keep", "RESOURC DEF 0;\nRESOURC END;") +
+  ASSERT_TRUE(WriteTextFile(file, Record("2026121412_07_03", "") +
+                                      Record("Keep", "RESOURC DEF 0;\nRESOURC END;") +
                                       Record("New", Block(6))));
   editor->path = file.string();
   std::string first;

@@ -4,7 +4,6 @@
 
 #include <QAction>
 #include <QApplication>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,7 +59,7 @@ TEST_F(KestrinTrayTest, TheItemsGoToTheWindowAsCommands) {
       if (a->objectName() == id) return a;
     return static_cast<QAction*>(nullptr);
   };
-  item("32768")->trigger();  // SelectCurrent
+  item("32768")->trigger();           // SelectCurrent
   EXPECT_EQ(editor->lists, Lines{});  // posted: after the menu
   Pump();
   EXPECT_EQ(editor->lists, Lines{"\nA\nB\n"});

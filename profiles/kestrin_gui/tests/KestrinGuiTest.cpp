@@ -14,7 +14,6 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTimer>
-
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -84,12 +83,23 @@ std::string Block(const std::vector<std::string>& records) {
 
 // A profile with something on every page: eleven SUB ranges (rows 0 to 10), DS 1 to A.
 std::shared_ptr<IProviderProfile> RichProfile() {
-  std::vector<std::string> r = {"CHANCAP DEF MSC 864", "CHANCAP DEF FIC 32", "STLIMIT DEF SUB 12 384000",
-                                "STLIMIT DEF FIG 2 8000 16000", "STLIMIT DEF PMC 3 32000 64000",
-                                "IDALLOC DEF DS 1 A", "IDALLOC DEF PS E001 E00F", "IDALLOC DEF SC 10 1F",
-                                "IDALLOC DEF FIDC 1 3", "IDALLOC DEF LIH 100 1FF", "IDALLOC DEF LIS 200 20F",
-                                "IDALLOC DEF LNH 300 3FF", "IDALLOC DEF LNS 400 41F", "IDLIMIT DEF SCS 6",
-                                "ANNSEND DEF 1 3", "ANNSEND DEF 2 7FF", "FIGBLCK DEF 0 FFFF0FFE",
+  std::vector<std::string> r = {"CHANCAP DEF MSC 864",
+                                "CHANCAP DEF FIC 32",
+                                "STLIMIT DEF SUB 12 384000",
+                                "STLIMIT DEF FIG 2 8000 16000",
+                                "STLIMIT DEF PMC 3 32000 64000",
+                                "IDALLOC DEF DS 1 A",
+                                "IDALLOC DEF PS E001 E00F",
+                                "IDALLOC DEF SC 10 1F",
+                                "IDALLOC DEF FIDC 1 3",
+                                "IDALLOC DEF LIH 100 1FF",
+                                "IDALLOC DEF LIS 200 20F",
+                                "IDALLOC DEF LNH 300 3FF",
+                                "IDALLOC DEF LNS 400 41F",
+                                "IDLIMIT DEF SCS 6",
+                                "ANNSEND DEF 1 3",
+                                "ANNSEND DEF 2 7FF",
+                                "FIGBLCK DEF 0 FFFF0FFE",
                                 "FIGBLCK DEF 2 22"};
   for (int i = 0; i < 11; ++i) r.push_back(Format("IDALLOC DEF SUB %X %X", i * 4, i * 4 + 1));
   std::shared_ptr<IProviderProfile> p;
@@ -123,7 +133,9 @@ struct SelectCase {
   bool cancel;
   const char* result;
 };
-void PrintTo(const SelectCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SelectCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class SelectProfile : public KestrinGui, public ::testing::WithParamInterface<SelectCase> {};
 
@@ -157,15 +169,16 @@ TEST_P(SelectProfile, ShowsTheNamesSortedWithTheCurrentOneSelected) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, SelectProfile,
-    ::testing::Values(SelectCase{"CurrentSelected", "B\nA\n", {"A", "B"}, "B", nullptr, false, "B"},
-                      SelectCase{"NoCurrent", "\nA\nB\n", {"A", "B"}, "", nullptr, false, "CURRENT"},
-                      // the entry equal to the current name, not the first that begins with it
-                      SelectCase{"NotAPrefix", "A\nAB\n", {"A", "AB"}, "A", nullptr, false, "A"},
-                      SelectCase{"NotAnotherCase", "ab\nAB\nAbc\n", {"ab", "AB", "Abc"}, "ab", nullptr, false, "ab"},
-                      SelectCase{"SortedWithoutCase", "m\nZ\na\nB\n", {"a", "B", "m", "Z"}, "m", nullptr, false, "m"},
-                      SelectCase{"AnotherChosen", "B\nA\nC\n", {"A", "B", "C"}, "B", "C", false, "C"},
-                      SelectCase{"Closed", "B\nA\n", {"A", "B"}, "B", "A", true, "CURRENT"},
-                      SelectCase{"EmptyPiecesPassedOver", "A\n\n\nB\n", {"A", "B"}, "A", nullptr, false, "A"}),
+    ::testing::Values(
+        SelectCase{"CurrentSelected", "B\nA\n", {"A", "B"}, "B", nullptr, false, "B"},
+        SelectCase{"NoCurrent", "\nA\nB\n", {"A", "B"}, "", nullptr, false, "CURRENT"},
+        // the entry equal to the current name, not the first that begins with it
+        SelectCase{"NotAPrefix", "A\nAB\n", {"A", "AB"}, "A", nullptr, false, "A"},
+        SelectCase{"NotAnotherCase", "ab\nAB\nAbc\n", {"ab", "AB", "Abc"}, "ab", nullptr, false, "ab"},
+        SelectCase{"SortedWithoutCase", "m\nZ\na\nB\n", {"a", "B", "m", "Z"}, "m", nullptr, false, "m"},
+        SelectCase{"AnotherChosen", "B\nA\nC\n", {"A", "B", "C"}, "B", "C", false, "C"},
+        SelectCase{"Closed", "B\nA\n", {"A", "B"}, "B", "A", true, "CURRENT"},
+        SelectCase{"EmptyPiecesPassedOver", "A\n\n\nB\n", {"A", "B"}, "A", nullptr, false, "A"}),
     [](const ::testing::TestParamInfo<SelectCase>& i) { return std::string(i.param.name); });
 
 TEST_F(KestrinGui, PictureOfTheChoice) {
@@ -242,7 +255,8 @@ TEST_F(KestrinGui, TheFileDialogGivesPathAndNameOrNothing) {
     EXPECT_EQ(dlg.nameFilters(), QStringList{"Profile Files (*.spp)"});
     EXPECT_EQ(dlg.defaultSuffix(), "spp");
     EXPECT_EQ(dlg.fileMode(), QFileDialog::ExistingFile);
-    EXPECT_EQ(fs::path(FromQString(dlg.directory().absolutePath())), fs::canonical(platform::StationFolder()));
+    EXPECT_EQ(fs::path(FromQString(dlg.directory().absolutePath())),
+              fs::canonical(platform::StationFolder()));
     EXPECT_TRUE(dlg.windowFlags() & Qt::WindowStaysOnTopHint);
     dlg.reject();
   });
@@ -501,10 +515,12 @@ TEST_F(ProfileSheet, ShowSppRunsTheSheetUntilItIsClosed) {
 struct BarCase {
   const char* name;
   int maximum, position;
-  int usedColumns;     // of 200
-  const char* text;    // nullptr: nothing painted
+  int usedColumns;   // of 200
+  const char* text;  // nullptr: nothing painted
 };
-void PrintTo(const BarCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BarCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class UsageBar : public KestrinGui, public ::testing::WithParamInterface<BarCase> {};
 
@@ -544,14 +560,15 @@ TEST_P(UsageBar, PaintsTheUsedAndTheFreePartWithTheCounts) {
   EXPECT_GT(textOnFree + textOnUsed, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ranges, UsageBar,
-    ::testing::Values(BarCase{"QuarterUsed", 20, 5, 50, "Used:005 / Free:015"},
-                      BarCase{"NoneUsed", 20, 0, 0, "Used:000 / Free:020"},
-                      BarCase{"AllUsed", 20, 20, 200, "Used:020 / Free:000"},
-                      BarCase{"OverTheMaximum", 20, 25, 200, "Used:025 / Free:-005"},
-                      BarCase{"MaximumZero", 0, 0, 0, nullptr}),
-    [](const ::testing::TestParamInfo<BarCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ranges, UsageBar,
+                         ::testing::Values(BarCase{"QuarterUsed", 20, 5, 50, "Used:005 / Free:015"},
+                                           BarCase{"NoneUsed", 20, 0, 0, "Used:000 / Free:020"},
+                                           BarCase{"AllUsed", 20, 20, 200, "Used:020 / Free:000"},
+                                           BarCase{"OverTheMaximum", 20, 25, 200, "Used:025 / Free:-005"},
+                                           BarCase{"MaximumZero", 0, 0, 0, nullptr}),
+                         [](const ::testing::TestParamInfo<BarCase>& i) {
+                           return std::string(i.param.name);
+                         });
 
 TEST_F(KestrinGui, TheBarRedrawsForANewWidthAndTakesAWindowText) {
   CUsageBar bar;

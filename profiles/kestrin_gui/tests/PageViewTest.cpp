@@ -24,7 +24,9 @@ class RecordedView final : public IPageView {
   }
   void InsertRow(const Row& cells) override { rows.push_back(cells); }
   void SetLimitText(const std::string& text) override { limit = text; }
-  void ShowUsage(int32_t maximum, int32_t position) override { bar = Format("0..%d at %d", maximum, position); }
+  void ShowUsage(int32_t maximum, int32_t position) override {
+    bar = Format("0..%d at %d", maximum, position);
+  }
   void HideUsage() override { bar = "hidden"; }
 
   std::vector<std::string> columns;
@@ -54,7 +56,9 @@ struct FigCase {
   std::vector<std::string> blocks;  // FIGBLCK records
   Rows rows;
 };
-void PrintTo(const FigCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FigCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 std::string Extensions(int from, int to) {
   std::string t;
@@ -73,27 +77,29 @@ TEST_P(FigBlockPage, ListsTheExtensionsThatAreNotBlockedFifteenToARow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Masks, FigBlockPage,
-    ::testing::Values(
-        FigCase{"NothingBlocked",
-                {"CHANCAP DEF MSC 1"},
-                {{"0", Extensions(0, 14)},
-                 {"", Extensions(15, 29)},
-                 {"", Extensions(30, 31)},
-                 {"1", Extensions(0, 7)},
-                 {"2", Extensions(0, 7)},
-                 {"5", Extensions(0, 7)},
-                 {"6", Extensions(0, 14)},
-                 {"", Extensions(15, 29)},
-                 {"", Extensions(30, 44)},
-                 {"", Extensions(45, 59)},
-                 {"", Extensions(60, 63)}}},
-        FigCase{"Fig0AllBlocked",
-                {"FIGBLCK DEF 0 FFFFFFFF", "FIGBLCK DEF 6 FFFFFFFFFFFFFFF0"},
-                {{"1", Extensions(0, 7)}, {"2", Extensions(0, 7)}, {"5", Extensions(0, 7)}, {"6", "00 01 02 03 "}}},
-        FigCase{"SomeBlocked",
-                {"FIGBLCK DEF 0 FFFF0FFE", "FIGBLCK DEF 1 FE", "FIGBLCK DEF 2 FF", "FIGBLCK DEF 5 7F",
-                 "FIGBLCK DEF 6 FFFFFFFFFFFFFFFF"},
-                {{"0", "00 12 13 14 15 "}, {"1", "00 "}, {"5", "07 "}}}),
+    ::testing::Values(FigCase{"NothingBlocked",
+                              {"CHANCAP DEF MSC 1"},
+                              {{"0", Extensions(0, 14)},
+                               {"", Extensions(15, 29)},
+                               {"", Extensions(30, 31)},
+                               {"1", Extensions(0, 7)},
+                               {"2", Extensions(0, 7)},
+                               {"5", Extensions(0, 7)},
+                               {"6", Extensions(0, 14)},
+                               {"", Extensions(15, 29)},
+                               {"", Extensions(30, 44)},
+                               {"", Extensions(45, 59)},
+                               {"", Extensions(60, 63)}}},
+                      FigCase{"Fig0AllBlocked",
+                              {"FIGBLCK DEF 0 FFFFFFFF", "FIGBLCK DEF 6 FFFFFFFFFFFFFFF0"},
+                              {{"1", Extensions(0, 7)},
+                               {"2", Extensions(0, 7)},
+                               {"5", Extensions(0, 7)},
+                               {"6", "00 01 02 03 "}}},
+                      FigCase{"SomeBlocked",
+                              {"FIGBLCK DEF 0 FFFF0FFE", "FIGBLCK DEF 1 FE", "FIGBLCK DEF 2 FF",
+                               "FIGBLCK DEF 5 7F", "FIGBLCK DEF 6 FFFFFFFFFFFFFFFF"},
+                              {{"0", "00 12 13 14 15 "}, {"1", "00 "}, {"5", "07 "}}}),
     [](const ::testing::TestParamInfo<FigCase>& i) { return std::string(i.param.name); });
 
 // ----------------------------------------------------------------------- id pages
@@ -102,7 +108,8 @@ TEST(IdPages, TheDsPageShowsItsRangesAndThePossibleNumber) {
   const Profile p = Make(Block({"IDALLOC DEF DS 1 A"}));
   RecordedView plain;
   FillIdPage(kDsPage, p, std::nullopt, plain);
-  EXPECT_EQ(plain.columns, (std::vector<std::string>{"Range 70 left", "From (hex) 90 right", "To (hex) 90 right"}));
+  EXPECT_EQ(plain.columns,
+            (std::vector<std::string>{"Range 70 left", "From (hex) 90 right", "To (hex) 90 right"}));
   EXPECT_EQ(plain.rows, (Rows{{"0", "00000001", "0000000A"}}));
   EXPECT_EQ(plain.limit, "0010");
   EXPECT_EQ(plain.bar, "hidden");
@@ -131,7 +138,10 @@ TEST(IdPages, EachTypeInItsFormats) {
       {&kScPage, {"IDALLOC DEF SC 1 FF"}, {}, {{"0", "001", "0FF"}}, "0255"},
       {&kFidcPage, {"IDALLOC DEF FIDC 2 3", "IDLIMIT DEF FIDC 1"}, {}, {{"0", "02", "03"}}, "01"},
       {&kPsPage, {"IDALLOC DEF PS E000 E00F"}, {}, {{"0", "E000", "E00F"}}, "0016"},
-      {&kDsPage, {"IDALLOC DEF DS F0000001 F0000002", "IDLIMIT DEF DS 1"}, {}, {{"0", "F0000001", "F0000002"}},
+      {&kDsPage,
+       {"IDALLOC DEF DS F0000001 F0000002", "IDLIMIT DEF DS 1"},
+       {},
+       {{"0", "F0000001", "F0000002"}},
        "0001"},
       {&kDsPage, {"CHANCAP DEF MSC 1"}, {}, {}, "0000"},
   };
@@ -156,7 +166,8 @@ TEST(IdPages, ElevenRangesNumberedFromZero) {
   FillLinkagePage("LIH", Make(Block(records)), view);
   ASSERT_EQ(view.rows.size(), 11u);
   EXPECT_EQ(view.rows[10], (Row{"10", "0A0", "0A1"}));
-  EXPECT_EQ(view.columns, (std::vector<std::string>{"Range 70 left", "From (hex) 90 right", "To (hex) 90 right"}));
+  EXPECT_EQ(view.columns,
+            (std::vector<std::string>{"Range 70 left", "From (hex) 90 right", "To (hex) 90 right"}));
 }
 
 // ----------------------------------------------------------------------- the other pages
@@ -177,8 +188,8 @@ TEST(OtherPages, StreamLimitsShowFibAndPmcOnlyWhereTheProfileGivesThem) {
   for (const auto& c : cases) {
     RecordedView view;
     FillStreamLimitsPage(Make(Block(c.records)), view);
-    EXPECT_EQ(view.columns, (std::vector<std::string>{"Type 50 left", "Max Number 70 right", "BPSmax 70 right",
-                                                       "BPSave 70 right"}));
+    EXPECT_EQ(view.columns, (std::vector<std::string>{"Type 50 left", "Max Number 70 right",
+                                                      "BPSmax 70 right", "BPSave 70 right"}));
     EXPECT_EQ(view.rows, c.rows);
   }
 }
@@ -187,7 +198,7 @@ TEST(OtherPages, ClustersWithTheirAnnouncementTypes) {
   RecordedView view;
   FillAnnsendPage(Make(Block({"ANNSEND DEF 5 3", "ANNSEND DEF 1A 7FF"})), view);
   EXPECT_EQ(view.columns, (std::vector<std::string>{"Number 70 left", "Cluster (hex) 90 right",
-                                                     "Valid Types (hex) 110 right"}));
+                                                    "Valid Types (hex) 110 right"}));
   EXPECT_EQ(view.rows, (Rows{{"0", "05", "0003"}, {"1", "1A", "07FF"}}));
 }
 
@@ -224,8 +235,12 @@ class HalfProfile final : public IProviderProfile, public IProviderCapacity {
   HRESULT Clear_PACKCON() override { return S_OK; }
   HRESULT Clear_FIGBLCK() override { return S_OK; }
   HRESULT Clear_ANNSEND() override { return S_OK; }
-  HRESULT Lock_IDs(const std::string&, const component::VariantArray&, uint16_t, int32_t*) override { return S_OK; }
-  HRESULT Unlock_IDs(const std::string&, const component::VariantArray&, uint32_t, int32_t*) override { return S_OK; }
+  HRESULT Lock_IDs(const std::string&, const component::VariantArray&, uint16_t, int32_t*) override {
+    return S_OK;
+  }
+  HRESULT Unlock_IDs(const std::string&, const component::VariantArray&, uint32_t, int32_t*) override {
+    return S_OK;
+  }
   HRESULT Get_Ids(const std::string&, uint32_t*, component::VariantArray*) override { return S_OK; }
   HRESULT Unlock_All_IDs_FromType(const std::string&) override { return S_OK; }
   HRESULT Unlock_All_IDs() override { return S_OK; }
