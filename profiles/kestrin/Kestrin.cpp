@@ -382,7 +382,7 @@ HRESULT CKestrin::ReadLocalProfiles(std::string* PProfileName) {
   if (auto local = FindFileNoCase(folder, kLocalProfileFile)) text = ReadProfileFile(*local);
   if (!text) {
     std::string path, fileName;
-    if (editor_) editor_->GetLocalProfileFile(&path, &fileName);
+    if (auto editor = editor_) editor->GetLocalProfileFile(&path, &fileName);
     if (path.empty()) return S_OK;
     text = ReadProfileFile(path);
     if (!text) return platform::Error("The profile file " + path + " cannot be read.");
@@ -416,7 +416,7 @@ HRESULT CKestrin::Select_Profile(std::string* PProfile) {
   std::string list = currentName_ + "\n";
   for (const auto& [name, profile] : profiles_)
     if (profile != current_) list += name + "\n";
-  if (list != "\n" && editor_) editor_->SelectProfile(list, PProfile);
+  if (auto editor = editor_; list != "\n" && editor) editor->SelectProfile(list, PProfile);
   return Select_Current_Profile(*PProfile);
 }
 
@@ -577,25 +577,30 @@ void CKestrin::Receive_FIGFILE(const std::string& PBlock) {
 
 // ======================================================================= window commands
 
+// The dialogs run nested loops in which calls are served (ShutDown, Exit): each command
+// keeps the editor and what it shows alive for the dialog's time.
+
 void CKestrin::OnShowUsage() {
   // The request is taken before the sheet runs: one that comes while it is open waits
   // for its own command.
   SheetRequest request = std::exchange(pending_, SheetRequest{});
-  if (!request.profile || !editor_) return;
+  const std::shared_ptr<ICtrlGUIKestrin> editor = editor_;
+  if (!request.profile || !editor) return;
   const auto& u = request.usage ? *request.usage : std::array<uint32_t, 5>{};
-  editor_->ShowSPP_Usage(request.name.value_or(std::string()), request.profile, u[0], u[1], u[2], u[3], u[4]);
+  editor->ShowSPP_Usage(request.name.value_or(std::string()), request.profile, u[0], u[1], u[2], u[3], u[4]);
 }
 
 void CKestrin::OnShowProfile() {
   SheetRequest request = std::exchange(pending_, SheetRequest{});
-  if (!editor_) return;
+  const std::shared_ptr<ICtrlGUIKestrin> editor = editor_;
+  if (!editor) return;
   if (request.profile) {
     // the object asked for, stored or a copy
-    editor_->ShowSPP(request.name.value_or(std::string()), request.profile);
+    editor->ShowSPP(request.name.value_or(std::string()), request.profile);
   } else if (current_) {
     // "Show current profile" without a request
-    std::shared_ptr<IProviderProfile> current = current_;
-    editor_->ShowSPP(currentName_, current);
+    const std::shared_ptr<IProviderProfile> current = current_;
+    editor->ShowSPP(currentName_, current);
   }
 }
 
@@ -605,10 +610,11 @@ void CKestrin::OnReceivedProfile() {
 }
 
 void CKestrin::OnRenameCurrent() {
-  if (!current_ || !editor_) return;
+  const std::shared_ptr<ICtrlGUIKestrin> editor = editor_;
+  if (!current_ || !editor) return;
   const std::string oldName = currentName_;
   std::string newName = oldName;
-  editor_->ChangeProfileName(&newName);
+  editor->ChangeProfileName(&newName);
   if (newName == oldName || !profiles_.count(oldName)) return;
   if (const std::string why = ProfileNameRefusal(newName); !why.empty()) {
     platform::MessageBox(why, "", platform::MB_OK | platform::MB_ICONEXCLAMATION);

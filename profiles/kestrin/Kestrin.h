@@ -63,8 +63,11 @@ inline constexpr platform::UINT ID_LOAD_LOCAL = 32769;       // ReadLocalProfile
 inline constexpr platform::UINT ID_KESTRIN_CHANGED = 32770;  // fires KestrinChanged
 inline constexpr platform::UINT ID_APP_EXIT = 57665;         // ends the server
 
-// The tray icon: identifier and menu 4589, its icons and tips.
+// The tray icon: identifier and menu 4589 (the icon's notifications come as 4590), its
+// icons and tips. The menu 204 (never shown) holds the one item "KESTRIN_CHANGED", 32770.
 inline constexpr int IDR_TRAYMENU = 4589;
+inline constexpr platform::UINT WM_TRAY_NOTIFY = 4590;
+inline constexpr int IDR_KESTRIN_CHANGED_MENU = 204;
 inline constexpr int IDI_PROFILE = 201;     // a profile is current
 inline constexpr int IDI_NO_PROFILE = 202;  // at start
 inline constexpr const char* kTrayTip = "Profile Data Base";

@@ -4,11 +4,18 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileDialog>
+#include <QTimer>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/MessageService.h"
+#include "platform/ui/DialogDriver.h"
 #include "profiles/kestrin/KestrinTray.h"
+#include "profiles/kestrin_gui/CtrlGUIKestrin.h"
+#include "profiles/kestrin_gui/SelectProfileDlg.h"
 #include "profiles/kestrin/tests/KestrinFixture.h"
 
 namespace vyd::profiles::testing {
@@ -97,6 +104,54 @@ TEST_F(KestrinTrayTest, ADoubleClickShowsTheCurrentProfileAndNothingBeforeOneIsC
   real->Menu()->defaultAction()->setEnabled(false);
   real->Activated(QSystemTrayIcon::DoubleClick);
   EXPECT_EQ(editor->shown.size(), 1u);
+}
+
+// The tray's commands with the real profile editor: "Load local profiles" without a
+// Profile.spp asks for a file in the file dialog, "SelectCurrent" in the choice dialog.
+TEST_F(KestrinTrayTest, TheMenuWithTheEditorsDialogs) {
+  db->FinalRelease();
+  KestrinSetup s = Setup();
+  s.makeTray = [this](const platform::WindowHandle& w) {
+    real = std::make_shared<KestrinTray>(w);
+    return real;
+  };
+  s.makeEditor = CreateCtrlGUIKestrin;
+  db = CKestrin::Create(std::move(s));
+  ASSERT_EQ(db->FinalConstruct(), S_OK);
+  const std::filesystem::path file = folder / "chosen.spp";
+  ASSERT_TRUE(WriteTextFile(file, "SPP Zulu VALID FROM 01.01.2026 00:00:00\n{\n" + Block(2) +
+                                      "\n}\nSPP Alpha VALID FROM 01.01.2026 00:00:00\n{\n" + Block(3) + "\n}\n"));
+  const auto item = [&](const char* id) {
+    for (QAction* a : real->Menu()->actions())
+      if (a->objectName() == id) return a;
+    return static_cast<QAction*>(nullptr);
+  };
+
+  QTimer::singleShot(0, [&] {
+    auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dlg, nullptr);
+    dlg->selectFile(QString::fromStdString(file.string()));
+    QMetaObject::invokeMethod(dlg, "accept");
+  });
+  item("32769")->trigger();
+  Pump();
+  EXPECT_EQ(Names(), "Alpha\nZulu");
+  EXPECT_EQ(Current(), "Alpha");
+
+  std::vector<std::string> entries;
+  QTimer::singleShot(0, [&] {
+    auto* dlg = dynamic_cast<CSelectProfileDlg*>(QApplication::activeModalWidget());
+    ASSERT_NE(dlg, nullptr);
+    entries = dlg->Entries();
+    EXPECT_EQ(dlg->Selection(), "Alpha");
+    dlg->List()->setCurrentRow(1);
+    platform::driver::Click(dlg, platform::IDOK);
+  });
+  item("32768")->trigger();
+  Pump();
+  EXPECT_EQ(entries, (std::vector<std::string>{"Alpha", "Zulu"}));
+  EXPECT_EQ(Current(), "Zulu");
+  EXPECT_EQ(real->Tip(), "Profile Data Base [Zulu]");
 }
 
 }  // namespace
