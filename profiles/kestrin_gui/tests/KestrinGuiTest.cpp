@@ -326,7 +326,7 @@ TEST_F(ProfileSheet, ThirteenPagesInOrderInATopMostSheetWithoutApply) {
   EXPECT_FALSE(sheet.LogoFont().underline());
   EXPECT_EQ(sheet.LogoFont().pixelSize(), 24);
   EXPECT_EQ(sheet.LogoFont().family(), "Arial");
-  SavePicture(&sheet, "sheet_limits.png");
+  SavePicture(&sheet, "sheet.png");
   sheet.PressButton(platform::PSBTN_OK);
   EXPECT_FALSE(sheet.IsRunning());
 }
