@@ -174,9 +174,12 @@ void CRedundancyDispatcher::SetMode(uint8_t mode) {
 bool CRedundancyDispatcher::PopReceived(TelegramRecord& record) {
   std::lock_guard<std::mutex> g(m_Lock);
   NewActive = Active;
+  const size_t queued = RetagQueue.size();
+  size_t added = 0;
   const uint8_t standby = Other(Active);
   TelegramRecord r;
   while (LinkOf(standby)->PopReceived(r)) RetagReply(standby, r);
+  added += RetagQueue.size() - queued;
 
   bool handedOut = false;
   if (!RetagQueue.empty()) {
@@ -185,12 +188,17 @@ bool CRedundancyDispatcher::PopReceived(TelegramRecord& record) {
     handedOut = true;
   } else if (ActiveLink->PopReceived(record)) {
     RetagReply(Active, record);
+    added += RetagQueue.size();
     handedOut = true;
   }
   if (NewActive != Active) {
     Active = NewActive;
     ActiveLink = LinkOf(Active);
   }
+  // A caller's loop may stop at a telegram without a result (the active device's
+  // keep-alive answer, a hand-over's emptied loss): the records queued here are announced
+  // like every received one, so that none waits for unrelated traffic.
+  for (size_t i = 0; i < added; ++i) ActiveLink->Notify();
   return handedOut;
 }
 
