@@ -14,6 +14,7 @@
 
 #include "devicelink/RedundancyDispatcher.h"
 #include "devicelink/tests/KelvraBench.h"
+#include "platform/winmsg/ThreadQueue.h"
 
 namespace vyd::devicelink::testing {
 namespace {
@@ -319,6 +320,23 @@ TEST(Dispatcher, KeepAliveTimer) {
   EXPECT_FALSE(q.d.KeepAliveTimerRunning());
 }
 
+// The library's own timer: a thread timer of the starting thread's loop, every 5000 ms,
+// stopped from any thread.
+TEST(Dispatcher, TheLibrarysTimerRunsInTheStartingThreadsLoop) {
+  auto queue = platform::ThreadQueue::ForCurrentThread();
+  ASSERT_EQ(queue->NextTimerDelay(), platform::kInfinite);
+  CSerialDeviceLink link1, link2;
+  CRedundancyDispatcher d(&link1, &link2);
+  d.StartKeepAliveTimer();
+  const uint32_t due = queue->NextTimerDelay();
+  EXPECT_GT(due, 4000u);
+  EXPECT_LE(due, kKeepAliveIntervalMs);
+  std::thread([&] { d.StopKeepAliveTimer(); }).join();
+  EXPECT_EQ(queue->NextTimerDelay(), platform::kInfinite);
+  d.StartKeepAliveTimer();
+  EXPECT_LE(queue->NextTimerDelay(), kKeepAliveIntervalMs);
+}  // the dispatcher's end stops it
+
 // Code 227 through the application: the mode of the pair; with one device nothing.
 TEST(Dispatcher, SelectDeviceThroughTheApplication) {
   ManualTimer timer;
@@ -459,10 +477,12 @@ TEST(Dispatcher, HandOverWithTwoEmulatedDevices) {
   EXPECT_EQ(bench.emulator.Responder(1).GetRole(), korva::Role::Standby);
 
   // the silent device is polled by the timer; the one that answers is not
+  ASSERT_TRUE(bench.emulator.Device(1).WaitForReceived(5));  // 162, 170 and three tries of 29
   const size_t seen1 = bench.emulator.Device(1).History().size();
+  ASSERT_EQ(seen1, 5u);
   bench.timer.Fire();
   ASSERT_TRUE(bench.WaitIdle());
-  ASSERT_GE(bench.emulator.Device(1).History().size(), seen1 + 1);
+  ASSERT_TRUE(bench.emulator.Device(1).WaitForReceived(seen1 + 1));
   EXPECT_EQ(bench.emulator.Device(1).History()[seen1].telegram[6], 170);
   EXPECT_EQ(bench.emulator.Device(2).History().size(), h2.size());
 }
