@@ -33,7 +33,7 @@ class CName : public CObject {
   void SetFirst(std::string s) { first_ = std::move(s); }
   void SetLast(std::string s) { last_ = std::move(s); }
   void CopyFrom(const CName& other) { *this = other; }
-  bool operator==(const CName&) const = default;
+  bool operator==(const CName& o) const { return first_ == o.first_ && last_ == o.last_; }
 
  private:
   std::string first_;

@@ -1,0 +1,99 @@
+#pragma once
+// An interface without a line, for the telegram layer's own tests: what is "received"
+// comes in chunks the test gives (one chunk per wait for input), what is written is
+// kept. Its clock moves only when a wait for input finds no chunk left; its other waits
+// (acknowledgements, pauses) end at once unless their event is there, and are recorded.
+#include <deque>
+#include <vector>
+
+#include "download/ComInterface.h"
+#include "platform/Clock.h"
+
+namespace vyd::download::testing {
+
+using Bytes = std::vector<uint8_t>;
+
+class FakeInterface : public CComInterface {
+ public:
+  FakeInterface() : CComInterface(&clock) {
+    clock.RunFree();
+    SetRunning(true);
+  }
+
+  // The next chunk of input; each Read takes from the first chunk, a wait for input
+  // makes the next chunk readable.
+  void Feed(Bytes chunk) { chunks.push_back(std::move(chunk)); }
+
+  bool Open(std::string_view) override { return true; }
+  void Close() override { SetRunning(false); }
+  bool Send(const CTelegramData& t) override {
+    sent.push_back(t.Clone());
+    return true;
+  }
+  bool Write(const uint8_t* bytes, size_t count) override {
+    written.emplace_back(bytes, bytes + count);
+    return true;
+  }
+  size_t Read(uint8_t* buffer, size_t count) override {
+    ++reads;
+    if (readable.empty()) return 0;
+    const size_t n = std::min(count, readable.size());
+    std::copy(readable.begin(), readable.begin() + static_cast<long>(n), buffer);
+    readable.erase(readable.begin(), readable.begin() + static_cast<long>(n));
+    return n;
+  }
+  InputWait WaitForInput(uint32_t ms) override {
+    if (chunks.empty()) {
+      clock.Advance(ms);  // nothing more comes: the time passes
+      return InputWait::TimedOut;
+    }
+    readable.insert(readable.end(), chunks.front().begin(), chunks.front().end());
+    chunks.pop_front();
+    return InputWait::Readable;
+  }
+  // Makes the first chunk readable at once (what waits when the reader starts).
+  void Arrive() { WaitForInput(0); }
+  size_t Unread() const {
+    size_t n = readable.size();
+    for (const Bytes& c : chunks) n += c.size();
+    return n;
+  }
+
+  int SuspendThreads(bool) override { return 0; }
+  bool WaitForByte(uint8_t&, uint32_t, size_t, const uint8_t*) override { return false; }
+  bool ReadByte(uint8_t&, uint32_t) override { return false; }
+  bool EditSettings(bool) override { return false; }
+  bool SerializeSettings(CArchive&) override { return false; }
+
+  platform::SteppedClock clock;
+  std::deque<Bytes> chunks;
+  Bytes readable;
+  std::vector<Bytes> written;
+  std::vector<std::unique_ptr<CTelegramData>> sent;
+  int reads = 0;
+
+ protected:
+  size_t SendQueueCount() const override { return 0; }
+  void ClearSendQueue() override {}
+};
+
+// The frame of a telegram (bytes 0 .. L-1, the length byte as given): start byte, the
+// bytes, the CRC low byte first.
+inline Bytes Frame(const Bytes& telegram) {
+  Bytes f{TG_START_BYTE};
+  f.insert(f.end(), telegram.begin(), telegram.end());
+  const uint16_t crc = CalcTelegramCrc(telegram.data(), telegram.size());
+  f.push_back(static_cast<uint8_t>(crc & 0xFF));
+  f.push_back(static_cast<uint8_t>(crc >> 8));
+  return f;
+}
+
+// A telegram of the device of a type with its data, the length byte set.
+inline Bytes DeviceTelegram(uint8_t type, const Bytes& data, uint8_t sub = 0) {
+  Bytes t{3, sub, 7, 0, 0, type};
+  t.insert(t.end(), data.begin(), data.end());
+  t[4] = static_cast<uint8_t>(t.size());
+  return t;
+}
+
+}  // namespace vyd::download::testing
