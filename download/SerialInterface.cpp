@@ -30,6 +30,14 @@ std::string FormatModeText(uint32_t baud, char parity, int dataBits, std::string
                 std::string(stopBits).c_str());
 }
 
+char ParityOfSetting(int value) {
+  switch (value) {
+    case 'E': case 'O': case 'M': case 'S': case 'N': return static_cast<char>(value);
+    case 'e': case 'o': case 'm': case 's': case 'n': return static_cast<char>(value - 'a' + 'A');
+    default: return 'N';
+  }
+}
+
 CSerialInterface::CSerialInterface(platform::Clock* clock) : CComInterface(clock) {}
 
 CSerialInterface::~CSerialInterface() { Close(); }
@@ -39,10 +47,10 @@ bool CSerialInterface::Open(std::string_view interfaceName) {
   const std::string port = GetSettingString("Port", kDefaultPort);
   const int baud = GetSettingInt("BaudRate", kDefaultBaudRate);
   const int dataBits = GetSettingInt("DataBits", kDefaultDataBits);
-  const int parity = GetSettingInt("Parity", kDefaultParity);
+  const char parity = ParityOfSetting(GetSettingInt("Parity", kDefaultParity));
   const std::string stopBits = GetSettingString("StopBits", kDefaultStopBits);
   if (!OpenPort(port)) return false;
-  Configure(static_cast<uint32_t>(std::max(0, baud)), dataBits, static_cast<char>(parity), stopBits);
+  Configure(static_cast<uint32_t>(std::max(0, baud)), dataBits, parity, stopBits);
   return true;
 }
 

@@ -52,6 +52,11 @@ struct CommTimeouts {
 };
 CommTimeouts TimeoutsForBaud(uint32_t baud);
 
+// The parity character of the "Parity" value: 'N', 'E', 'O' (or 'M', 'S'); any other
+// value, such as the 0 of a settings record that was never given one, counts as 'N', as
+// it does in the settings dialog.
+char ParityOfSetting(int value);
+
 // The line settings as one text, "baud=%d parity=%c data=%d stop=%s".
 std::string FormatModeText(uint32_t baud, char parity, int dataBits, std::string_view stopBits);
 
