@@ -90,9 +90,13 @@ inline Bytes Frame(const Bytes& telegram) {
 
 // A telegram of the device of a type with its data, the length byte set.
 inline Bytes DeviceTelegram(uint8_t type, const Bytes& data, uint8_t sub = 0) {
-  Bytes t{3, sub, 7, 0, 0, type};
-  t.insert(t.end(), data.begin(), data.end());
+  Bytes t(6 + data.size(), 0);
+  t[0] = 3;
+  t[1] = sub;
+  t[2] = 7;
   t[4] = static_cast<uint8_t>(t.size());
+  t[5] = type;
+  for (size_t i = 0; i < data.size(); ++i) t[6 + i] = data[i];
   return t;
 }
 
