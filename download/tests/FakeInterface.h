@@ -79,17 +79,18 @@ class FakeInterface : public CComInterface {
 
 // The frame of a telegram (bytes 0 .. L-1, the length byte as given): start byte, the
 // bytes, the CRC low byte first.
-inline Bytes Frame(const Bytes& telegram) {
-  Bytes f{TG_START_BYTE};
-  f.insert(f.end(), telegram.begin(), telegram.end());
+[[gnu::noinline]] inline Bytes Frame(const Bytes& telegram) {
+  Bytes f(telegram.size() + 3, 0);
+  f[0] = TG_START_BYTE;
+  for (size_t i = 0; i < telegram.size(); ++i) f[1 + i] = telegram[i];
   const uint16_t crc = CalcTelegramCrc(telegram.data(), telegram.size());
-  f.push_back(static_cast<uint8_t>(crc & 0xFF));
-  f.push_back(static_cast<uint8_t>(crc >> 8));
+  f[telegram.size() + 1] = static_cast<uint8_t>(crc & 0xFF);
+  f[telegram.size() + 2] = static_cast<uint8_t>(crc >> 8);
   return f;
 }
 
 // A telegram of the device of a type with its data, the length byte set.
-inline Bytes DeviceTelegram(uint8_t type, const Bytes& data, uint8_t sub = 0) {
+[[gnu::noinline]] inline Bytes DeviceTelegram(uint8_t type, const Bytes& data, uint8_t sub = 0) {
   Bytes t(6 + data.size(), 0);
   t[0] = 3;
   t[1] = sub;
