@@ -4,7 +4,6 @@
 // the left, two animated pictures, and the maker's web and e-mail address as links.
 #include <QBitmap>
 #include <QPixmap>
-
 #include <string>
 
 #include "download/AnimatedBitmap.h"
@@ -20,7 +19,9 @@ inline constexpr int IDC_ABOUT_TITLE = 1023;
 inline constexpr int IDC_ABOUT_PICTURE1 = 1024;
 inline constexpr int IDC_ABOUT_PICTURE2 = 1025;
 
-inline constexpr const char* kAboutCaption = "Info \xFC" "ber Download";
+inline constexpr const char* kAboutCaption =
+    "Info \xFC"
+    "ber Download";
 inline constexpr const char* kProgramTitle = "KORVA Firmware Download Tool";
 inline constexpr const char* kProgramVersion = "1.19";
 inline constexpr const char* kProgramYear = "2009";

@@ -67,7 +67,9 @@ void CAnimatedBitmap::paintEvent(QPaintEvent*) {
   QPainter p(this);
   if (!strip_ || blinkOff_) return;
   QPixmap frame = strip_->copy(QRect(QPoint(frame_ * frameSize_.width(), 0), frameSize_));
-  if (mask_) frame.setMask(QBitmap::fromPixmap(mask_->copy(QRect(QPoint(frame_ * frameSize_.width(), 0), frameSize_))));
+  if (mask_)
+    frame.setMask(
+        QBitmap::fromPixmap(mask_->copy(QRect(QPoint(frame_ * frameSize_.width(), 0), frameSize_))));
   const QPoint at((width() - frameSize_.width()) / 2, 0);
   p.drawPixmap(at, frame);
   if (!caption_.isEmpty()) {

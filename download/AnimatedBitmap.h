@@ -7,7 +7,6 @@
 #include <QPixmap>
 #include <QTimer>
 #include <QWidget>
-
 #include <string>
 
 namespace vyd::download {

@@ -58,7 +58,9 @@ const BoardTypeEntry* FindType(uint8_t type) {
 }
 
 // The text from a position, at most count characters, ended by a NUL, cut at the length.
-std::string FixedText(const CReply& reply, size_t at, size_t count) { return reply.Text(at, count); }
+std::string FixedText(const CReply& reply, size_t at, size_t count) {
+  return reply.Text(at, count);
+}
 
 }  // namespace
 
@@ -74,7 +76,9 @@ BoardKind BoardKindOf(uint8_t type) {
 
 // ---- the board
 
-CAudioBoard::CAudioBoard() { alarms_.SetByteCount(3); }
+CAudioBoard::CAudioBoard() {
+  alarms_.SetByteCount(3);
+}
 
 bool CAudioBoard::OnBoardTelegram(const CReply& reply, CReplyFlags& flags) {
   if (!reply.Has(7)) return false;
@@ -127,11 +131,20 @@ bool CAudioBoard::OnBoardTelegram(const CReply& reply, CReplyFlags& flags) {
 
 bool CAudioBoard::SetParameter(uint8_t code, uint8_t value) {
   switch (code) {
-    case 19: statusBits_ = value & 0xEF; return true;
-    case 24: type_ = value & 0x1F; return true;
-    case 50: parameter50_ = value; return true;
-    case 54: stateOk_ = value == 0; return true;
-    default: return false;
+    case 19:
+      statusBits_ = value & 0xEF;
+      return true;
+    case 24:
+      type_ = value & 0x1F;
+      return true;
+    case 50:
+      parameter50_ = value;
+      return true;
+    case 54:
+      stateOk_ = value == 0;
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -142,7 +155,9 @@ bool CAudioBoard::SetName(const char* text, size_t length) {
   return true;
 }
 
-bool CAudioBoard::IsQx5() const { return address_ > 128 && (type_ == 18 || type_ == 19); }
+bool CAudioBoard::IsQx5() const {
+  return address_ > 128 && (type_ == 18 || type_ == 19);
+}
 
 void CAudioBoard::CopyFrom(const CAudioBoard& other) {
   name_ = other.name_;
@@ -161,9 +176,10 @@ void CAudioBoard::CopyFrom(const CAudioBoard& other) {
 }
 
 bool CAudioBoard::IsEqual(const CAudioBoard& other) const {
-  return name_ == other.name_ && address_ == other.address_ && type_ == other.type_ && version_ == other.version_ &&
-         answer80_ == other.answer80_ && statusBits_ == other.statusBits_ && bootVersion_ == other.bootVersion_ &&
-         parameter50_ == other.parameter50_ && stateOk_ == other.stateOk_ && ctEnabled_ == other.ctEnabled_;
+  return name_ == other.name_ && address_ == other.address_ && type_ == other.type_ &&
+         version_ == other.version_ && answer80_ == other.answer80_ && statusBits_ == other.statusBits_ &&
+         bootVersion_ == other.bootVersion_ && parameter50_ == other.parameter50_ &&
+         stateOk_ == other.stateOk_ && ctEnabled_ == other.ctEnabled_;
 }
 
 void CAudioBoard::Serialize(CArchive& ar) {
@@ -201,8 +217,15 @@ std::string CAudioBoard::AddressText() const {
 
 bool CAudioBoard::HasAesEbu() const {
   switch (type_) {
-    case 6: case 7: case 14: case 15: case 16: case 17: return true;
-    default: return BoardKindOf(type_) == BoardKind::Codec;
+    case 6:
+    case 7:
+    case 14:
+    case 15:
+    case 16:
+    case 17:
+      return true;
+    default:
+      return BoardKindOf(type_) == BoardKind::Codec;
   }
 }
 
@@ -213,14 +236,18 @@ std::string CAudioBoard::BootEpromText() const {
 
 // ---- the codec board
 
-CAudioCodecBoard::CAudioCodecBoard() { name_ = "Codec"; }
+CAudioCodecBoard::CAudioCodecBoard() {
+  name_ = "Codec";
+}
 
 bool CAudioCodecBoard::OnBoardTelegram(const CReply& reply, CReplyFlags& flags) {
-  return encoder_.OnBoardTelegram(reply) || decoder_.OnBoardTelegram(reply) || CAudioBoard::OnBoardTelegram(reply, flags);
+  return encoder_.OnBoardTelegram(reply) || decoder_.OnBoardTelegram(reply) ||
+         CAudioBoard::OnBoardTelegram(reply, flags);
 }
 
 bool CAudioCodecBoard::SetParameter(uint8_t code, uint8_t value) {
-  return encoder_.SetParameter(code, value) || decoder_.SetParameter(code, value) || CAudioBoard::SetParameter(code, value);
+  return encoder_.SetParameter(code, value) || decoder_.SetParameter(code, value) ||
+         CAudioBoard::SetParameter(code, value);
 }
 
 void CAudioCodecBoard::CopyFrom(const CAudioCodecBoard& other) {

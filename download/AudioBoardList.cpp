@@ -25,7 +25,8 @@ bool CAudioBoardList::Dispatch(const CReply& reply, CReplyFlags& flags) {
 
 void CAudioBoardList::SetSender(CKorva* device, uint8_t subAddress) {
   for (CAudioCodecBoard& b : boards_) b.SetSender(device, subAddress);
-  for (auto& s : slaves_) s->AttachInterface(device ? device->Interface() : nullptr, s->GetSubAddress(), true);
+  for (auto& s : slaves_)
+    s->AttachInterface(device ? device->Interface() : nullptr, s->GetSubAddress(), true);
 }
 
 void CAudioBoardList::Assign(const CAudioBoardList& other) {
@@ -57,7 +58,9 @@ void CAudioBoardList::ResizeSlaves(size_t n, CKorva& device) {
   }
 }
 
-void CAudioBoardList::ClearSlaves() { slaves_.clear(); }
+void CAudioBoardList::ClearSlaves() {
+  slaves_.clear();
+}
 
 void CAudioBoardList::Serialize(CArchive& ar) {
   int32_t count = static_cast<int32_t>(boards_.size());

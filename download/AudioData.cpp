@@ -42,9 +42,9 @@ void CAudioData::CopyFrom(const CAudioData& other) {
 }
 
 bool CAudioData::IsEqual(const CAudioData& other) const {
-  return parameterA == other.parameterA && samplingRate == other.samplingRate && parameterB == other.parameterB &&
-         bitRate == other.bitRate && channelMode == other.channelMode && parameterC == other.parameterC &&
-         packedLow == other.packedLow && packedHigh == other.packedHigh;
+  return parameterA == other.parameterA && samplingRate == other.samplingRate &&
+         parameterB == other.parameterB && bitRate == other.bitRate && channelMode == other.channelMode &&
+         parameterC == other.parameterC && packedLow == other.packedLow && packedHigh == other.packedHigh;
 }
 
 void CAudioData::Serialize(CArchive& ar) {
@@ -60,17 +60,24 @@ void CAudioData::Serialize(CArchive& ar) {
 
 int CAudioData::SamplingRateKHz() const {
   switch (samplingRate) {
-    case 0: return 32;
-    case 1: return 44;
-    case 2: return 48;
-    default: return 0;
+    case 0:
+      return 32;
+    case 1:
+      return 44;
+    case 2:
+      return 48;
+    default:
+      return 0;
   }
 }
 
-uint32_t CAudioData::BitRate() const { return BitRateOfCode(bitRate); }
+uint32_t CAudioData::BitRate() const {
+  return BitRateOfCode(bitRate);
+}
 
 std::string CAudioData::ChannelModeText() const {
-  static const char* const kModes[] = {"Stereo", "Joint Stereo", "Dual", "Mono (L+R)/2", "Mono Links", "Mono Rechts"};
+  static const char* const kModes[] = {"Stereo",       "Joint Stereo", "Dual",
+                                       "Mono (L+R)/2", "Mono Links",   "Mono Rechts"};
   return channelMode < 6 ? kModes[channelMode] : "?";
 }
 
@@ -78,15 +85,31 @@ std::string CAudioData::ChannelModeText() const {
 
 bool CAudioEncoderData::SetParameter(uint8_t code, uint8_t value) {
   switch (code) {
-    case 2: parameterA = value; return true;
-    case 5: parameterD = value; return true;
-    case 9: parameterB = value; return true;
-    case 11: samplingRate = value; return true;
-    case 12: bitRate = value; return true;
-    case 13: channelMode = value; return true;
-    case 34: parameterC = value; return true;
-    case 28: return true;  // known, without effect
-    default: return false;
+    case 2:
+      parameterA = value;
+      return true;
+    case 5:
+      parameterD = value;
+      return true;
+    case 9:
+      parameterB = value;
+      return true;
+    case 11:
+      samplingRate = value;
+      return true;
+    case 12:
+      bitRate = value;
+      return true;
+    case 13:
+      channelMode = value;
+      return true;
+    case 34:
+      parameterC = value;
+      return true;
+    case 28:
+      return true;  // known, without effect
+    default:
+      return false;
   }
 }
 
@@ -116,18 +139,33 @@ bool CAudioDecoderData::OnBoardTelegram(const CReply& reply) {
 
 bool CAudioDecoderData::SetParameter(uint8_t code, uint8_t value) {
   switch (code) {
-    case 3: parameterA = value; return true;
-    case 10: parameterB = value; return true;
-    case 35: parameterC = value; return true;
-    case 41: samplingRate = value; return true;
-    case 42: bitRate = value; return true;
-    case 43: channelMode = value; return true;
+    case 3:
+      parameterA = value;
+      return true;
+    case 10:
+      parameterB = value;
+      return true;
+    case 35:
+      parameterC = value;
+      return true;
+    case 41:
+      samplingRate = value;
+      return true;
+    case 42:
+      bitRate = value;
+      return true;
+    case 43:
+      channelMode = value;
+      return true;
     case 46:
       packedLow = value & 0x1F;
       packedHigh = static_cast<uint8_t>(value >> 5);
       return true;
-    case 59: flagQ = value; return true;
-    default: return false;
+    case 59:
+      flagQ = value;
+      return true;
+    default:
+      return false;
   }
 }
 

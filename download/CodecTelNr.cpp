@@ -47,7 +47,9 @@ std::string& CCodecTelNr::Number(int index) {
   return scratch_;
 }
 
-const std::string& CCodecTelNr::Number(int index) const { return const_cast<CCodecTelNr*>(this)->Number(index); }
+const std::string& CCodecTelNr::Number(int index) const {
+  return const_cast<CCodecTelNr*>(this)->Number(index);
+}
 
 std::string CCodecTelNr::DialText(int index) const {
   if (index == 0) return prefix_ + number_;

@@ -55,7 +55,9 @@ void CComInterface::FlushQueues() {
   ClearSendQueue();
 }
 
-size_t CComInterface::GetSendQueueCount() const { return SendQueueCount(); }
+size_t CComInterface::GetSendQueueCount() const {
+  return SendQueueCount();
+}
 
 size_t CComInterface::GetReceiveQueueCount() const {
   std::lock_guard<std::mutex> g(receiveLock_);
@@ -104,7 +106,8 @@ void CComInterface::PostSendSleep(uint32_t ms) {
 }
 
 void CComInterface::Trace(const char* direction, const CTelegramData& t) const {
-  platform::LogF(platform::LogLevel::Debug, "%s %s %s", name_.c_str(), direction, DescribeTelegram(t).c_str());
+  platform::LogF(platform::LogLevel::Debug, "%s %s %s", name_.c_str(), direction,
+                 DescribeTelegram(t).c_str());
 }
 
 void CComInterface::PushRawByte(uint8_t b) {

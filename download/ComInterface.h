@@ -45,8 +45,8 @@ inline constexpr const char* kSettingsSectionPrefix = "Interfaces\\";
 enum class InputWait {
   Readable,  // bytes wait
   TimedOut,
-  Woken,     // another thread woke the reader (the interface is closing or changes mode)
-  Gone,      // the line cannot deliver anything (hung up, failed, not open)
+  Woken,  // another thread woke the reader (the interface is closing or changes mode)
+  Gone,   // the line cannot deliver anything (hung up, failed, not open)
 };
 
 // A first-in first-out list of telegrams; the list owns them. Not locked itself.

@@ -18,8 +18,8 @@ struct UiOwner {
 struct PortSettingsValues {
   std::string port = "COM1";
   std::string baud = "19200";
-  int dataBits = 8;    // 7 or 8
-  char parity = 'N';   // 'N', 'E' or 'O'
+  int dataBits = 8;            // 7 or 8
+  char parity = 'N';           // 'N', 'E' or 'O'
   std::string stopBits = "1";  // "1", "1.5" or "2"
 };
 

@@ -33,6 +33,8 @@ std::string CDeviceInfo::GetQibVersionText() const {
   return Format("%x.%02x%s", qibMajor_, qibMinor_, sti_ ? " (STI)" : "");
 }
 
-std::string CDeviceInfo::GetS0VersionText() const { return Format("%x.%02x", s0Major_, s0Minor_); }
+std::string CDeviceInfo::GetS0VersionText() const {
+  return Format("%x.%02x", s0Major_, s0Minor_);
+}
 
 }  // namespace vyd::download

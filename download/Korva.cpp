@@ -21,11 +21,16 @@ struct TypeEntry {
   bool (CKorva::*handler)(CTelegramData&);
 };
 constexpr TypeEntry kTypes[] = {
-    {TGT_COMMAND, &CKorva::OnCommandTelegram},      {TGT_TEXT_LINE, &CKorva::OnTextTelegram},
-    {TGT_TEXT, &CKorva::OnTextTelegram},            {TGT_TEXT_REPLY, &CKorva::OnTextTelegram},
-    {TGT_LINK_STATE, &CKorva::OnLinkState},         {TGT_ENCODER_COMMAND, &CKorva::OnBoardTelegram},
-    {TGT_ENCODER_REPLY, &CKorva::OnBoardTelegram},  {TGT_S0_COMMAND, &CKorva::OnS0Telegram},
-    {TGT_N, &CKorva::OnNTelegram},                  {TGT_DL_RESPONSE, &CKorva::OnDownloadResponse},
+    {TGT_COMMAND, &CKorva::OnCommandTelegram},
+    {TGT_TEXT_LINE, &CKorva::OnTextTelegram},
+    {TGT_TEXT, &CKorva::OnTextTelegram},
+    {TGT_TEXT_REPLY, &CKorva::OnTextTelegram},
+    {TGT_LINK_STATE, &CKorva::OnLinkState},
+    {TGT_ENCODER_COMMAND, &CKorva::OnBoardTelegram},
+    {TGT_ENCODER_REPLY, &CKorva::OnBoardTelegram},
+    {TGT_S0_COMMAND, &CKorva::OnS0Telegram},
+    {TGT_N, &CKorva::OnNTelegram},
+    {TGT_DL_RESPONSE, &CKorva::OnDownloadResponse},
 };
 
 // Where the codec list ends at the latest.
@@ -233,9 +238,13 @@ bool CKorva::OnTextTelegram(CTelegramData& t) {
   return false;
 }
 
-bool CKorva::OnS0Telegram(CTelegramData&) { return false; }
+bool CKorva::OnS0Telegram(CTelegramData&) {
+  return false;
+}
 
-bool CKorva::OnNTelegram(CTelegramData&) { return false; }
+bool CKorva::OnNTelegram(CTelegramData&) {
+  return false;
+}
 
 bool CKorva::OnDownloadResponse(CTelegramData& t) {
   const CReply r(t);
@@ -246,7 +255,9 @@ bool CKorva::OnDownloadResponse(CTelegramData& t) {
   return false;
 }
 
-CObject* CKorva::FindByName(std::string_view) { return nullptr; }
+CObject* CKorva::FindByName(std::string_view) {
+  return nullptr;
+}
 
 // ---- the replies
 
@@ -263,7 +274,9 @@ void CKorva::ApplyCounters(const CReply& r) {
   counters_[1].Fill(r, 20);
 }
 
-void CKorva::ApplyDeviceInfo(const CReply& r) { deviceInfo_.Fill(r); }
+void CKorva::ApplyDeviceInfo(const CReply& r) {
+  deviceInfo_.Fill(r);
+}
 
 void CKorva::UpdateAlarmsFrom7(const CReply& r) {
   const size_t n = alarms_.SourceSize();
@@ -284,7 +297,9 @@ void CKorva::ApplyBoardBytes(const CReply& r) {
     if (auto b = r.Byte(7 + i)) boards_.Board(i)->Decoder().parameterE = *b;
 }
 
-void CKorva::ApplyDownloadAnswer(const CReply&) { downloadResponseEvent_.Set(); }
+void CKorva::ApplyDownloadAnswer(const CReply&) {
+  downloadResponseEvent_.Set();
+}
 
 void CKorva::ApplyCodecList(const CReply& r) {
   std::vector<uint8_t> boards, units;
@@ -303,9 +318,13 @@ void CKorva::ApplyCodecList(const CReply& r) {
   }
 }
 
-void CKorva::ApplyS0Channel(const CReply& r) { s0_.FillChannel(r); }
+void CKorva::ApplyS0Channel(const CReply& r) {
+  s0_.FillChannel(r);
+}
 
-void CKorva::ApplyStoredNumbers(const CReply& r) { s0_.FillNumbers(r); }
+void CKorva::ApplyStoredNumbers(const CReply& r) {
+  s0_.FillNumbers(r);
+}
 
 void CKorva::ApplyNameLookup(const CReply& r) {
   const auto b = r.Byte(7);
@@ -317,13 +336,17 @@ void CKorva::ApplySystemParameters(const CReply& r) {
     if (auto b = r.Byte(7 + i)) system_.Set(i, *b, false);
 }
 
-void CKorva::ApplyAlarmUpdate(const CReply& r) { UpdateAlarmsFrom7(r); }
+void CKorva::ApplyAlarmUpdate(const CReply& r) {
+  UpdateAlarmsFrom7(r);
+}
 
 void CKorva::ApplyCode174(const CReply& r) {
   if (auto b = r.Byte(7)) code174_ = *b;
 }
 
-void CKorva::ApplyCode175(const CReply& r) { code175_.Fill(r); }
+void CKorva::ApplyCode175(const CReply& r) {
+  code175_.Fill(r);
+}
 
 // ---- requests and waits
 

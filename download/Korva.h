@@ -83,7 +83,10 @@ inline constexpr int kFlagLinkReport = 43;
 inline constexpr int kLinkDownAlarm = 33;
 
 // Texts of the wait window.
-inline constexpr const char* kCheckingPasswordText = "\n\n\n\nPa\xDF" "wort wird gepr\xFC" "ft";
+inline constexpr const char* kCheckingPasswordText =
+    "\n\n\n\nPa\xDF"
+    "wort wird gepr\xFC"
+    "ft";
 inline constexpr const char* kSearchingSlaveUnitsText = "\n\n\n\nSearching Slave-Units";
 // How long the slave-unit search goes on listening after the answer.
 inline constexpr uint32_t kSlaveSearchPauseSeconds = 20;

@@ -23,7 +23,9 @@ bool OpenWithDesktop(const std::string& target) {
 
 }  // namespace
 
-void CLinkLabel::SetOpener(Opener opener) { CurrentOpener() = std::move(opener); }
+void CLinkLabel::SetOpener(Opener opener) {
+  CurrentOpener() = std::move(opener);
+}
 
 CLinkLabel::CLinkLabel(QWidget* parent) : QLabel(parent) {
   textColor_ = palette().color(QPalette::WindowText);

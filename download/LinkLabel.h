@@ -8,7 +8,6 @@
 #include <QFont>
 #include <QLabel>
 #include <QTimer>
-
 #include <functional>
 #include <string>
 #include <string_view>

@@ -10,7 +10,9 @@ namespace vyd::download {
 
 CLoginDlg::CLoginDlg(QWidget* parent) : Dialog({IDD, "KORVA Login", 180, 62}, parent) {}
 
-CLoginDlg::~CLoginDlg() { std::fill(m_password.begin(), m_password.end(), '\0'); }
+CLoginDlg::~CLoginDlg() {
+  std::fill(m_password.begin(), m_password.end(), '\0');
+}
 
 void CLoginDlg::CreateControls(platform::DialogBuilder& b) {
   b.Text("Enter password for login :", 10, 10, 160, 8);
@@ -19,6 +21,8 @@ void CLoginDlg::CreateControls(platform::DialogBuilder& b) {
   b.PushButton(platform::IDCANCEL, "Cancel", 120, 42, 50, 14);
 }
 
-void CLoginDlg::DoDataExchange(platform::DataExchange& dx) { platform::DDX_Text(dx, IDC_LOGIN_PASSWORD, m_password); }
+void CLoginDlg::DoDataExchange(platform::DataExchange& dx) {
+  platform::DDX_Text(dx, IDC_LOGIN_PASSWORD, m_password);
+}
 
 }  // namespace vyd::download

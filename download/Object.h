@@ -46,7 +46,9 @@ class CArchive {
   void Int(int32_t& v) { IsStoring() ? out_->WriteI32(v) : void(v = in_->ReadI32()); }
   void UInt(uint32_t& v) { IsStoring() ? out_->WriteU32(v) : void(v = in_->ReadU32()); }
   void String(std::string& v) { IsStoring() ? out_->WriteString(v) : void(v = in_->ReadString()); }
-  void Bytes(uint8_t* data, size_t size) { IsStoring() ? out_->WriteBytes(data, size) : in_->ReadBytes(data, size); }
+  void Bytes(uint8_t* data, size_t size) {
+    IsStoring() ? out_->WriteBytes(data, size) : in_->ReadBytes(data, size);
+  }
 
  private:
   platform::ArchiveWriter* out_ = nullptr;
@@ -65,18 +67,20 @@ class CObject {
 
 // In the class: its run-time class. In one source file: the class object and its
 // registration (schema 1 for every serializable class of the program).
-#define DECLARE_RUNTIME_CLASS(Class)                                           \
- public:                                                                       \
-  static const ::vyd::download::CRuntimeClass kRuntimeClass;                   \
-  const ::vyd::download::CRuntimeClass* GetRuntimeClass() const override {     \
-    return &kRuntimeClass;                                                     \
+#define DECLARE_RUNTIME_CLASS(Class)                                       \
+ public:                                                                   \
+  static const ::vyd::download::CRuntimeClass kRuntimeClass;               \
+  const ::vyd::download::CRuntimeClass* GetRuntimeClass() const override { \
+    return &kRuntimeClass;                                                 \
   }
 
-#define IMPLEMENT_RUNTIME_CLASS(Class, Schema)                                              \
-  const ::vyd::download::CRuntimeClass Class::kRuntimeClass = {                             \
-      #Class, Schema, []() -> std::unique_ptr<::vyd::download::CObject> { return std::make_unique<Class>(); }}; \
-  namespace {                                                                               \
-  [[maybe_unused]] const bool kRegistered##Class = ::vyd::download::RegisterRuntimeClass(&Class::kRuntimeClass); \
+#define IMPLEMENT_RUNTIME_CLASS(Class, Schema)                                                  \
+  const ::vyd::download::CRuntimeClass Class::kRuntimeClass = {                                 \
+      #Class, Schema,                                                                           \
+      []() -> std::unique_ptr<::vyd::download::CObject> { return std::make_unique<Class>(); }}; \
+  namespace {                                                                                   \
+  [[maybe_unused]] const bool kRegistered##Class =                                              \
+      ::vyd::download::RegisterRuntimeClass(&Class::kRuntimeClass);                             \
   }
 
 // The same for an abstract class: it has a run-time class but no object is made from it.

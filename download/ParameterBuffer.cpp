@@ -7,7 +7,9 @@
 
 namespace vyd::download {
 
-uint8_t CParameterBuffer::Get(size_t index) const { return InRange(index) ? bytes_[index] : 0; }
+uint8_t CParameterBuffer::Get(size_t index) const {
+  return InRange(index) ? bytes_[index] : 0;
+}
 
 bool CParameterBuffer::TestBit(size_t index, int bit) const {
   return InRange(index) && bit >= 0 && bit < 8 && (bytes_[index] & (1u << bit));
@@ -26,7 +28,9 @@ void CParameterBuffer::CopyFromFirst(const uint8_t* bytes, size_t count) {
   if (count) std::memcpy(&bytes_[first_], bytes, count);
 }
 
-void CParameterBuffer::Serialize(CArchive& ar) { ar.Bytes(bytes_.data(), bytes_.size()); }
+void CParameterBuffer::Serialize(CArchive& ar) {
+  ar.Bytes(bytes_.data(), bytes_.size());
+}
 
 bool CParameterBuffer::SetAndSend(size_t index, uint8_t value, bool send, bool onlyIfChanged, uint8_t code,
                                   uint32_t delay) {

@@ -28,7 +28,8 @@ class CReply {
   // The text from pos up to its NUL, at most max characters, cut at the length.
   std::string Text(size_t pos, size_t max = std::string::npos) const {
     std::string s;
-    for (size_t p = pos; p < length_ && s.size() < max && data_[p] != 0; ++p) s += static_cast<char>(data_[p]);
+    for (size_t p = pos; p < length_ && s.size() < max && data_[p] != 0; ++p)
+      s += static_cast<char>(data_[p]);
     return s;
   }
   const uint8_t* Data() const { return data_; }

@@ -7,7 +7,8 @@
 
 namespace vyd::download {
 
-CRs232ParameterDlg::CRs232ParameterDlg(QWidget* parent) : Dialog({IDD, "RS232 Parameter", 150, 112}, parent) {}
+CRs232ParameterDlg::CRs232ParameterDlg(QWidget* parent)
+    : Dialog({IDD, "RS232 Parameter", 150, 112}, parent) {}
 
 void CRs232ParameterDlg::CreateControls(platform::DialogBuilder& b) {
   using platform::CBS_DROPDOWN;

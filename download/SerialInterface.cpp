@@ -32,15 +32,28 @@ std::string FormatModeText(uint32_t baud, char parity, int dataBits, std::string
 
 char ParityOfSetting(int value) {
   switch (value) {
-    case 'E': case 'O': case 'M': case 'S': case 'N': return static_cast<char>(value);
-    case 'e': case 'o': case 'm': case 's': case 'n': return static_cast<char>(value - 'a' + 'A');
-    default: return 'N';
+    case 'E':
+    case 'O':
+    case 'M':
+    case 'S':
+    case 'N':
+      return static_cast<char>(value);
+    case 'e':
+    case 'o':
+    case 'm':
+    case 's':
+    case 'n':
+      return static_cast<char>(value - 'a' + 'A');
+    default:
+      return 'N';
   }
 }
 
 CSerialInterface::CSerialInterface(platform::Clock* clock) : CComInterface(clock) {}
 
-CSerialInterface::~CSerialInterface() { Close(); }
+CSerialInterface::~CSerialInterface() {
+  Close();
+}
 
 bool CSerialInterface::Open(std::string_view interfaceName) {
   SetInterfaceName(interfaceName);
@@ -168,11 +181,15 @@ size_t CSerialInterface::Read(uint8_t* buffer, size_t count) {
 InputWait CSerialInterface::WaitForInput(uint32_t ms) {
   if (!port_.IsOpen()) return InputWait::Gone;
   switch (port_.WaitReadable(static_cast<int>(std::min<uint32_t>(ms, 0x7FFFFFFF)))) {
-    case platform::SerialPort::WaitResult::Readable: return InputWait::Readable;
-    case platform::SerialPort::WaitResult::TimedOut: return InputWait::TimedOut;
-    case platform::SerialPort::WaitResult::Woken: return InputWait::Woken;
+    case platform::SerialPort::WaitResult::Readable:
+      return InputWait::Readable;
+    case platform::SerialPort::WaitResult::TimedOut:
+      return InputWait::TimedOut;
+    case platform::SerialPort::WaitResult::Woken:
+      return InputWait::Woken;
     case platform::SerialPort::WaitResult::HungUp:
-    case platform::SerialPort::WaitResult::Failed: break;
+    case platform::SerialPort::WaitResult::Failed:
+      break;
   }
   return InputWait::Gone;
 }

@@ -23,7 +23,8 @@ uint16_t CalcTelegramCrc(const uint8_t* data, size_t length) {
   uint16_t crc = 0xFFFF;
   for (size_t i = 0; i < length; ++i) {
     crc ^= data[i];
-    for (int bit = 0; bit < 8; ++bit) crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0x8408) : static_cast<uint16_t>(crc >> 1);
+    for (int bit = 0; bit < 8; ++bit)
+      crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0x8408) : static_cast<uint16_t>(crc >> 1);
   }
   return static_cast<uint16_t>(~crc);
 }
@@ -46,7 +47,8 @@ std::string FormatTelegramStatistics() {
   const auto c = TelegramStatistics::Snapshot();
   return Format(
       "\nTG sended:\n\t%7d : without problems\n\t%7d : without success\n\t%7d : 1 repetition\n\t%7d : 2 "
-      "repetitions\n\t%7d : 3 repetitions\n\t%7d : wrong CRC signalled\n\t%7d : no CRC signalled\nTG received:\n\t%7d "
+      "repetitions\n\t%7d : 3 repetitions\n\t%7d : wrong CRC signalled\n\t%7d : no CRC signalled\nTG "
+      "received:\n\t%7d "
       ": correct\n\t%7d : wrong\n\t%7d : CRC message\n",
       c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], c[8], c[9]);
 }
@@ -55,7 +57,9 @@ std::string FormatTelegramStatistics() {
 
 CTelegramData::CTelegramData(size_t capacity) : capacity_(capacity), buffer_(capacity + 1, 0) {}
 
-std::unique_ptr<CTelegramData> CTelegramData::Clone() const { return std::make_unique<CTelegramData>(*this); }
+std::unique_ptr<CTelegramData> CTelegramData::Clone() const {
+  return std::make_unique<CTelegramData>(*this);
+}
 
 void CTelegramData::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
@@ -93,14 +97,18 @@ bool CTelegram::SetLength(size_t length) {
   return true;
 }
 
-std::unique_ptr<CTelegramData> CTelegram::Clone() const { return std::make_unique<CTelegram>(*this); }
+std::unique_ptr<CTelegramData> CTelegram::Clone() const {
+  return std::make_unique<CTelegram>(*this);
+}
 
 void CTelegram::Serialize(CArchive& ar) {
   CTelegramData::Serialize(ar);
   ar.UInt(postSendDelay_);
 }
 
-uint16_t CTelegram::ComputeCrc() const { return CalcTelegramCrc(Address(0), std::min(GetLength(), Capacity())); }
+uint16_t CTelegram::ComputeCrc() const {
+  return CalcTelegramCrc(Address(0), std::min(GetLength(), Capacity()));
+}
 
 bool CTelegram::CrcMatches() const {
   const size_t l = GetLength();
@@ -201,14 +209,16 @@ bool CTelegram::Receive(CComInterface& port) {
 
 // ---- the kinds
 
-#define VYD_DOWNLOAD_TELEGRAM_KIND(Class, destination)                                          \
-  void Class::SetHeader(uint8_t subAddress) {                                                   \
-    SetByte(0, destination);                                                                    \
-    SetByte(1, subAddress);                                                                     \
-    SetByte(2, kProgramAddress);                                                                \
-    SetByte(3, 0);                                                                              \
-  }                                                                                             \
-  std::unique_ptr<CTelegramData> Class::Clone() const { return std::make_unique<Class>(*this); }
+#define VYD_DOWNLOAD_TELEGRAM_KIND(Class, destination)  \
+  void Class::SetHeader(uint8_t subAddress) {           \
+    SetByte(0, destination);                            \
+    SetByte(1, subAddress);                             \
+    SetByte(2, kProgramAddress);                        \
+    SetByte(3, 0);                                      \
+  }                                                     \
+  std::unique_ptr<CTelegramData> Class::Clone() const { \
+    return std::make_unique<Class>(*this);              \
+  }
 
 VYD_DOWNLOAD_TELEGRAM_KIND(CTextTelegram, kDeviceAddress)
 VYD_DOWNLOAD_TELEGRAM_KIND(CCommandTelegram, kDeviceAddress)
@@ -287,7 +297,8 @@ std::string DescribeTelegram(const CTelegramData& t) {
   const uint8_t sub = t.GetByte(1);
   if (type == TGT_TEXT || type == TGT_TEXT_REPLY || type == TGT_TEXT_LINE) {
     std::string text;
-    for (size_t p = kHeaderSize; p < length && t.GetByte(p) != 0; ++p) text += static_cast<char>(t.GetByte(p));
+    for (size_t p = kHeaderSize; p < length && t.GetByte(p) != 0; ++p)
+      text += static_cast<char>(t.GetByte(p));
     std::string shown;
     for (char c : MaskConsoleText(text)) {
       if (c == '\r')
@@ -300,7 +311,8 @@ std::string DescribeTelegram(const CTelegramData& t) {
     return Format("%c %02X \"%s\"", static_cast<char>(type), sub, shown.c_str());
   }
   std::string data;
-  for (size_t p = kHeaderSize; p < length; ++p) data += Format(p == kHeaderSize ? "%02X" : " %02X", t.GetByte(p));
+  for (size_t p = kHeaderSize; p < length; ++p)
+    data += Format(p == kHeaderSize ? "%02X" : " %02X", t.GetByte(p));
   if (type >= 0x21 && type < 0x7F) return Format("%c %02X: %s", static_cast<char>(type), sub, data.c_str());
   return Format("%02X %02X: %s", type, sub, data.c_str());
 }

@@ -53,7 +53,7 @@ inline constexpr uint8_t TGT_ENCODER_COMMAND = 0xA4;  // to an audio board: its 
 inline constexpr uint8_t TGT_ENCODER_REPLY = 0xA5;    // an audio board's answer: its address, the answer
 inline constexpr uint8_t TGT_S0_COMMAND = 0xC4;
 inline constexpr uint8_t TGT_S0_REPLY = 0xC5;
-inline constexpr uint8_t TGT_N = 0x6E;                // 'n': accepted and ignored
+inline constexpr uint8_t TGT_N = 0x6E;  // 'n': accepted and ignored
 
 // Acknowledgement codes.
 inline constexpr uint8_t TG_ACK_OK = 1;
@@ -98,8 +98,12 @@ inline constexpr size_t kTelegramCounterCount = 10;
 // the receive thread; they are atomic so that the System Panel reads whole values.
 class TelegramStatistics {
  public:
-  static void Add(TelegramCounter c) { counters_[static_cast<size_t>(c)].fetch_add(1, std::memory_order_relaxed); }
-  static uint32_t Get(TelegramCounter c) { return counters_[static_cast<size_t>(c)].load(std::memory_order_relaxed); }
+  static void Add(TelegramCounter c) {
+    counters_[static_cast<size_t>(c)].fetch_add(1, std::memory_order_relaxed);
+  }
+  static uint32_t Get(TelegramCounter c) {
+    return counters_[static_cast<size_t>(c)].load(std::memory_order_relaxed);
+  }
   static std::array<uint32_t, kTelegramCounterCount> Snapshot();
   // The System Panel's "reseterrorcounter".
   static void Reset();
@@ -154,7 +158,9 @@ class CTelegramData : public CObject {
   }
   // The address of a position, nullptr outside the buffer.
   uint8_t* Address(size_t position) { return position < capacity_ ? &buffer_[position + 1] : nullptr; }
-  const uint8_t* Address(size_t position) const { return position < capacity_ ? &buffer_[position + 1] : nullptr; }
+  const uint8_t* Address(size_t position) const {
+    return position < capacity_ ? &buffer_[position + 1] : nullptr;
+  }
   // Copies bytes to a position; false (nothing copied) when they do not fit.
   bool CopyBytes(size_t position, const uint8_t* data, size_t count);
   // The bytes of positions 0 .. count-1.
@@ -212,13 +218,13 @@ class CTelegram : public CTelegramData {
 };
 
 // The classes of the telegram kinds: their header template and their clones.
-#define VYD_DOWNLOAD_TELEGRAM_CLASS(Class)                       \
-  class Class : public CTelegram {                               \
-    DECLARE_RUNTIME_CLASS(Class)                                 \
-   public:                                                       \
+#define VYD_DOWNLOAD_TELEGRAM_CLASS(Class)                                       \
+  class Class : public CTelegram {                                               \
+    DECLARE_RUNTIME_CLASS(Class)                                                 \
+   public:                                                                       \
     explicit Class(size_t capacity = kTelegramCapacity) : CTelegram(capacity) {} \
-    void SetHeader(uint8_t subAddress) override;                 \
-    std::unique_ptr<CTelegramData> Clone() const override;       \
+    void SetHeader(uint8_t subAddress) override;                                 \
+    std::unique_ptr<CTelegramData> Clone() const override;                       \
   };
 
 // 'p', 'r', '0': 7, sub-address, 3, 0

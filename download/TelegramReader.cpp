@@ -6,17 +6,25 @@ namespace vyd::download {
 
 std::unique_ptr<CTelegramData> CreateTelegramForType(uint8_t type, size_t capacity) {
   switch (type) {
-    case TGT_COMMAND: return std::make_unique<CCommandTelegram>(capacity);
-    case TGT_N: return std::make_unique<CNTelegram>(capacity);
+    case TGT_COMMAND:
+      return std::make_unique<CCommandTelegram>(capacity);
+    case TGT_N:
+      return std::make_unique<CNTelegram>(capacity);
     case TGT_TEXT_REPLY:
     case TGT_TEXT_LINE:
-    case TGT_TEXT: return std::make_unique<CTextTelegram>(capacity);
-    case TGT_LINK_STATE: return std::make_unique<CControlTelegram>(capacity);
-    case TGT_DL_RESPONSE: return std::make_unique<CTelegram>(capacity);
+    case TGT_TEXT:
+      return std::make_unique<CTextTelegram>(capacity);
+    case TGT_LINK_STATE:
+      return std::make_unique<CControlTelegram>(capacity);
+    case TGT_DL_RESPONSE:
+      return std::make_unique<CTelegram>(capacity);
     case TGT_ENCODER_COMMAND:
-    case TGT_ENCODER_REPLY: return std::make_unique<CBoardTelegram>(capacity);
-    case TGT_S0_REPLY: return std::make_unique<CS0Telegram>(capacity);
-    default: return std::make_unique<CTelegramData>(capacity);
+    case TGT_ENCODER_REPLY:
+      return std::make_unique<CBoardTelegram>(capacity);
+    case TGT_S0_REPLY:
+      return std::make_unique<CS0Telegram>(capacity);
+    default:
+      return std::make_unique<CTelegramData>(capacity);
   }
 }
 

@@ -15,7 +15,9 @@ void CWaitDlg::CreateControls(platform::DialogBuilder& b) {
   text->setFrameStyle(QFrame::Panel | QFrame::Sunken);
 }
 
-void CWaitDlg::DoDataExchange(platform::DataExchange& dx) { platform::DDX_Text(dx, IDC_WAIT_TEXT, m_text); }
+void CWaitDlg::DoDataExchange(platform::DataExchange& dx) {
+  platform::DDX_Text(dx, IDC_WAIT_TEXT, m_text);
+}
 
 void CWaitDlg::Create(QWidget* parent) {
   if (parent != parentWidget()) setParent(parent, windowFlags());
@@ -33,7 +35,9 @@ void CWaitDlg::Show(std::string_view text) {
   raise();
 }
 
-void CWaitDlg::Hide() { hide(); }
+void CWaitDlg::Hide() {
+  hide();
+}
 
 void CWaitDlg::Recreate(int resourceId, QWidget* parent) {
   (void)resourceId;  // the program has the one wait box

@@ -25,11 +25,13 @@ bool Handle(CAudioBoard& board, const Bytes& answer, CReplyFlags& flags) {
 }
 
 TEST(AudioData, BitRatesChannelModesAndSamplingRates) {
-  const std::pair<uint8_t, uint32_t> rates[] = {{1, 32000},  {8, 160000}, {11, 192000}, {27, 448000}, {28, 40000},
-                                                {29, 56000}, {32, 62400}, {37, 374400}, {9, 0},       {38, 0}};
+  const std::pair<uint8_t, uint32_t> rates[] = {{1, 32000},  {8, 160000}, {11, 192000}, {27, 448000},
+                                                {28, 40000}, {29, 56000}, {32, 62400},  {37, 374400},
+                                                {9, 0},      {38, 0}};
   for (const auto& [code, bps] : rates) EXPECT_EQ(BitRateOfCode(code), bps) << static_cast<int>(code);
   CAudioData d;
-  const char* const modes[] = {"Stereo", "Joint Stereo", "Dual", "Mono (L+R)/2", "Mono Links", "Mono Rechts", "?"};
+  const char* const modes[] = {"Stereo",     "Joint Stereo", "Dual", "Mono (L+R)/2",
+                               "Mono Links", "Mono Rechts",  "?"};
   for (uint8_t m = 0; m < 7; ++m) {
     d.channelMode = m;
     EXPECT_EQ(d.ChannelModeText(), modes[m]);
@@ -48,10 +50,11 @@ TEST(AudioData, EncoderAndDecoderTakeTheirOwnParameterCodes) {
     uint8_t code;
     bool encoder, decoder;
   };
-  const Case cases[] = {{2, true, false},  {5, true, false},  {9, true, false},   {11, true, false}, {12, true, false},
-                        {13, true, false}, {34, true, false}, {28, true, false},  {3, false, true},  {10, false, true},
-                        {35, false, true}, {41, false, true}, {42, false, true},  {43, false, true}, {46, false, true},
-                        {59, false, true}, {19, false, false}, {24, false, false}, {0x39, false, false}};
+  const Case cases[] = {{2, true, false},   {5, true, false},   {9, true, false},    {11, true, false},
+                        {12, true, false},  {13, true, false},  {34, true, false},   {28, true, false},
+                        {3, false, true},   {10, false, true},  {35, false, true},   {41, false, true},
+                        {42, false, true},  {43, false, true},  {46, false, true},   {59, false, true},
+                        {19, false, false}, {24, false, false}, {0x39, false, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.code));
     CAudioEncoderData e;
@@ -100,7 +103,8 @@ TEST(AudioBoard, TheParameterListGoesToTheRecordsAndANameOnlyToAQx5Unit) {
     SCOPED_TRACE(c.name);
     CAudioCodecBoard board;
     board.SetAddress(c.address);
-    Bytes list = {0, 24, c.type, 12, 7, 42, 3, 19, 0xFF, kBoardNameCode, 'S', 't', 'u', 'd', 'i', 'o', ' ', '2'};
+    Bytes list = {0,   24,  c.type, 12,  7,   42,  3,   19, 0xFF, kBoardNameCode,
+                  'S', 't', 'u',    'd', 'i', 'o', ' ', '2'};
     CReplyFlags flags;
     EXPECT_TRUE(Handle(board, Answer(c.address, kBoardParameterList, list), flags));
     EXPECT_EQ(board.Type(), c.type);
@@ -146,7 +150,7 @@ TEST(AudioBoard, BoardInformationAnswer80AndAlarms) {
   flags.ClearAll();
   board.Alarms().ClearChanged();
   EXPECT_TRUE(Handle(board, Answer(0x85, kBoardAlarms, {0, 0x02, 0, 0}), flags));
-  EXPECT_FALSE(flags.Test(16));  // nothing changed
+  EXPECT_FALSE(flags.Test(16));                                              // nothing changed
   EXPECT_TRUE(Handle(board, Answer(0x85, kBoardAlarms, {0, 0x01}), flags));  // bit 0: every alarm
   for (int a = 1; a <= 24; ++a) EXPECT_TRUE(board.Alarms().IsActive(a)) << a;
   EXPECT_FALSE(board.Alarms().IsActive(25));  // three alarm bytes
@@ -167,13 +171,20 @@ TEST(AudioBoard, TypesAndReportTexts) {
     bool aes;
   };
   const Case cases[] = {
-      {1, "Decoder T3", BoardKind::None, false},        {2, "Layer II Codec", BoardKind::Codec, true},
-      {5, "Layer III Codec", BoardKind::Codec, true},   {6, "Decoder", BoardKind::DecoderBoard, true},
-      {8, "Decoder T2", BoardKind::Decoder, false},     {10, "Layer II/III Codec", BoardKind::Codec, true},
-      {11, "Layer II Encoder", BoardKind::Encoder, false}, {14, "Layer II Encoder", BoardKind::Encoder, true},
-      {16, "Layer II/III Encoder", BoardKind::Encoder, true}, {17, "Decoder T2", BoardKind::Decoder, true},
-      {18, "QX5 DAB", BoardKind::None, false},          {19, "QX5 DAB+", BoardKind::None, false},
-      {20, "?", BoardKind::None, false},                {0, "?", BoardKind::None, false},
+      {1, "Decoder T3", BoardKind::None, false},
+      {2, "Layer II Codec", BoardKind::Codec, true},
+      {5, "Layer III Codec", BoardKind::Codec, true},
+      {6, "Decoder", BoardKind::DecoderBoard, true},
+      {8, "Decoder T2", BoardKind::Decoder, false},
+      {10, "Layer II/III Codec", BoardKind::Codec, true},
+      {11, "Layer II Encoder", BoardKind::Encoder, false},
+      {14, "Layer II Encoder", BoardKind::Encoder, true},
+      {16, "Layer II/III Encoder", BoardKind::Encoder, true},
+      {17, "Decoder T2", BoardKind::Decoder, true},
+      {18, "QX5 DAB", BoardKind::None, false},
+      {19, "QX5 DAB+", BoardKind::None, false},
+      {20, "?", BoardKind::None, false},
+      {0, "?", BoardKind::None, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.type));
@@ -185,8 +196,8 @@ TEST(AudioBoard, TypesAndReportTexts) {
     EXPECT_EQ(b.AesEbuText(), c.aes ? "yes" : "no");
   }
   const std::tuple<uint8_t, uint8_t, const char*> addresses[] = {
-      {0x86, 18, "86 (5)"},     {0x81, 19, "81 (1)"},      {0x83, 18, "83 (3)"},  // 0x83 is passed over
-      {0xFF, 18, "ff (-1)"},    {0x23, 2, "23 (9/4)"},     {0x85, 2, "85 (2/2)"},
+      {0x86, 18, "86 (5)"},  {0x81, 19, "81 (1)"},  {0x83, 18, "83 (3)"},  // 0x83 is passed over
+      {0xFF, 18, "ff (-1)"}, {0x23, 2, "23 (9/4)"}, {0x85, 2, "85 (2/2)"},
   };
   for (const auto& [address, type, text] : addresses) {
     CAudioBoard b;

@@ -148,7 +148,8 @@ class InterfaceBench {
       if (b.ms == platform::kInfinite) continue;
       if (!b.pause && b.ms == kAckTimeoutMs) {
         ++received_;
-        ASSERT_TRUE(device.WaitForReceived(received_, kRealWaitMs)) << "the device got no telegram " << received_;
+        ASSERT_TRUE(device.WaitForReceived(received_, kRealWaitMs))
+            << "the device got no telegram " << received_;
         if (!device.History()[received_ - 1].HostGetsAck()) {
           // the wait must run out; an acknowledgement that did come ends it by itself
           clock.Advance(kAckTimeoutMs);

@@ -11,7 +11,6 @@
 #include <QPixmap>
 #include <QTest>
 #include <QTimer>
-
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -80,7 +79,8 @@ TEST_F(DownloadDialogs, TheRs232DialogShowsAndGivesTheSettings) {
       {{"COM2", "38400", 5, 'O', "2"}, {"COM2", "38400", "8", "Odd", "2"}},
       {{"/dev/ttyUSB0", "57600", 8, 'X', "1"}, {"/dev/ttyUSB0", "57600", "8", "None", "1"}},
   };
-  const int ids[] = {IDC_RS232_PORT, IDC_RS232_BAUD, IDC_RS232_DATABITS, IDC_RS232_PARITY, IDC_RS232_STOPBITS};
+  const int ids[] = {IDC_RS232_PORT, IDC_RS232_BAUD, IDC_RS232_DATABITS, IDC_RS232_PARITY,
+                     IDC_RS232_STOPBITS};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.in.port);
     CRs232ParameterDlg dlg;

@@ -3,7 +3,9 @@
 // comes in chunks the test gives (one chunk per wait for input), what is written is
 // kept. Its clock moves only when a wait for input finds no chunk left; its other waits
 // (acknowledgements, pauses) end at once unless their event is there, and are recorded.
+#include <array>
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "download/ComInterface.h"
@@ -99,6 +101,20 @@ class FakeInterface : public CComInterface {
   t[5] = type;
   for (size_t i = 0; i < data.size(); ++i) t[6 + i] = data[i];
   return t;
+}
+
+// How the statistics counters moved since a snapshot, as "counter+n" texts in their order
+// ("ok1" sent at the first attempt, "failed", "rep1".."rep3" the repetitions,
+// "crcSignalled", "noAck", "correct", "wrong" received, "ackMessage").
+inline std::string CountersSince(const std::array<uint32_t, kTelegramCounterCount>& before) {
+  static const char* const kNames[] = {"ok1",          "failed", "rep1",    "rep2",  "rep3",
+                                       "crcSignalled", "noAck",  "correct", "wrong", "ackMessage"};
+  const auto now = TelegramStatistics::Snapshot();
+  std::string out;
+  for (size_t i = 0; i < kTelegramCounterCount; ++i)
+    if (now[i] != before[i])
+      out += (out.empty() ? "" : " ") + std::string(kNames[i]) + "+" + std::to_string(now[i] - before[i]);
+  return out;
 }
 
 }  // namespace vyd::download::testing

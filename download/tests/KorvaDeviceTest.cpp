@@ -61,8 +61,8 @@ class KorvaBench {
       std::lock_guard<std::mutex> g(lock_);
       if (r.telegram.size() > 6 && r.telegram[5] == TGT_TEXT)
         texts_.push_back(std::string(r.telegram.begin() + 6, r.telegram.end() - 1));
-      if (runOutCode_ && r.telegram.size() > 6 && r.telegram[5] == TGT_COMMAND && r.telegram[6] == *runOutCode_ &&
-          (!runOutWhen_ || runOutWhen_()))
+      if (runOutCode_ && r.telegram.size() > 6 && r.telegram[5] == TGT_COMMAND &&
+          r.telegram[6] == *runOutCode_ && (!runOutWhen_ || runOutWhen_()))
         platform::PostMessage(window.Handle(), platform::WM_COMMAND, kAdvanceCommand, runOutMs_);
     });
     korva.SetDialogs(&dialogs);
@@ -121,8 +121,9 @@ TEST(KorvaDevice, IdentifiesTheDeviceAndItsBoards) {
     u.sti = true;
     u.s0Major = 1;
     u.s0Minor = 3;
-    u.boards = {Board(0x85, {{24, 2}, {19, 0x13}, {54, 0}, {50, 7}, {12, 7}, {42, 3}}, "Codec A", "V2.10", 0x21),
-                Board(0x86, {{24, 17}, {54, 1}}, "Dec B", "BOOT:4.700", std::nullopt)};
+    u.boards = {
+        Board(0x85, {{24, 2}, {19, 0x13}, {54, 0}, {50, 7}, {12, 7}, {42, 3}}, "Codec A", "V2.10", 0x21),
+        Board(0x86, {{24, 17}, {54, 1}}, "Dec B", "BOOT:4.700", std::nullopt)};
     u.boards[0].answer80 = 4;
     u.boards[0].ctEnabled = true;
   });
@@ -145,7 +146,8 @@ TEST(KorvaDevice, IdentifiesTheDeviceAndItsBoards) {
   }
   CAudioCodecBoard& codec = *list.Board(0);
   CAudioCodecBoard& decoder = *list.Board(1);
-  ASSERT_TRUE(WaitUntil([&] { return codec.Answer80Byte() == 4 && decoder.Answer80Byte() == 3 && decoder.Type() == 17; }));
+  ASSERT_TRUE(WaitUntil(
+      [&] { return codec.Answer80Byte() == 4 && decoder.Answer80Byte() == 3 && decoder.Type() == 17; }));
   EXPECT_EQ(codec.Type(), 2);
   EXPECT_EQ(codec.StatusBits(), 0x03);  // bit 4 cleared
   EXPECT_TRUE(codec.StateOk());
@@ -377,7 +379,8 @@ TEST(KorvaDevice, ABatchThatEndsWithConsoleTextNotifiesTheReplyBeforeIt) {
   bench.Connect();
   TextEdit edit;
   bench.korva.TextSink().SetEdit(&edit);
-  bench.device.SetTrailer(0, kCmdStatus, {korva::DownloadDevice::TextTelegram(TGT_TEXT_REPLY, 0, "status sent")});
+  bench.device.SetTrailer(0, kCmdStatus,
+                          {korva::DownloadDevice::TextTelegram(TGT_TEXT_REPLY, 0, "status sent")});
   // both telegrams wait in the queue before the batch is handled
   bench.processing = false;
   const int notified = bench.notifyPosts;

@@ -16,7 +16,8 @@ std::vector<std::string> Sent(FakeInterface& port) {
   std::vector<std::string> out;
   for (const auto& t : port.sent) {
     auto* tg = dynamic_cast<CTelegram*>(t.get());
-    out.push_back(DescribeTelegram(*t) + (tg && tg->PostSendDelay() ? " +" + std::to_string(tg->PostSendDelay()) : ""));
+    out.push_back(DescribeTelegram(*t) +
+                  (tg && tg->PostSendDelay() ? " +" + std::to_string(tg->PostSendDelay()) : ""));
   }
   port.sent.clear();
   return out;
@@ -57,8 +58,8 @@ TEST_F(KorvaDispatch, EachReplyCodeSetsItsFlags) {
     std::vector<int> flags;
   };
   const Case cases[] = {
-      {1, {1}},   {3, {1}},   {21, {9}},   {28, {6}},   {29, {7, 14, 8}}, {36, {10}},  {43, {}},   {56, {4}},
-      {68, {8}},  {80, {17}}, {105, {}},   {107, {15}}, {172, {30}},      {174, {18}}, {175, {19}},
+      {1, {1}},  {3, {1}},   {21, {9}}, {28, {6}},   {29, {7, 14, 8}}, {36, {10}},  {43, {}},    {56, {4}},
+      {68, {8}}, {80, {17}}, {105, {}}, {107, {15}}, {172, {30}},      {174, {18}}, {175, {19}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.code));
@@ -66,7 +67,8 @@ TEST_F(KorvaDispatch, EachReplyCodeSetsItsFlags) {
     Reply(c.code, {}, 40);
     EXPECT_TRUE(Process());
     for (int f = 0; f < CReplyFlags::kCount; ++f)
-      EXPECT_EQ(korva.ReplyFlags().Test(f), std::find(c.flags.begin(), c.flags.end(), f) != c.flags.end()) << f;
+      EXPECT_EQ(korva.ReplyFlags().Test(f), std::find(c.flags.begin(), c.flags.end(), f) != c.flags.end())
+          << f;
   }
   // a code of no reply: nothing handled, no notification
   korva.ReplyFlags().ClearAll();
@@ -124,7 +126,7 @@ TEST_F(KorvaDispatch, RepliesAreReadWithinTheirLength) {
   // code 3 without parameters: nothing is copied (no negative count)
   korva.ConfigParameters().Set(1, 0x33, false);
   Receive(DeviceTelegram('l', {3}));  // L = 7
-  Reply(1, {});                        // L = 7: no index, no value
+  Reply(1, {});                       // L = 7: no index, no value
   Process();
   EXPECT_EQ(korva.ConfigParameters().Get(1), 0x33);
   // stored numbers of a short reply: the fields it does not reach stay
@@ -286,9 +288,9 @@ TEST_F(KorvaDispatch, WhatTheObjectSends) {
   korva.ConfigParameters().Set(1, 2, true);
   korva.SystemParameters().Set(3, 4, true);
   korva.Request(kCmdStatus, kFlagStatus, false, 0, false);
-  EXPECT_EQ(Sent(port), (std::vector<std::string>{"p 00 \"set cr\" +500", "p 71 \"x\"", "p 00 \"reset\" +5000",
-                                                  "l 00: 08", "l 00: 01 01 02 FF FF FF +5000",
-                                                  "l 00: 6A 03 04 FF FF FF", "l 00: 1D"}));
+  EXPECT_EQ(Sent(port), (std::vector<std::string>{
+                            "p 00 \"set cr\" +500", "p 71 \"x\"", "p 00 \"reset\" +5000", "l 00: 08",
+                            "l 00: 01 01 02 FF FF FF +5000", "l 00: 6A 03 04 FF FF FF", "l 00: 1D"}));
   // a slave unit writes its sub-address into what it and its boards send
   Reply(56, {0x72, 0x85, 0});
   Process();

@@ -45,13 +45,13 @@ TEST(DeviceInfo, ModelAndS0InterfaceFollowTheTypeByte) {
     bool t1, t2, t3, t4, bit0;
   };
   const Case cases[] = {
-      {0x18, "KORVA T1", true, true, false, true, false, false},   // bit 3 wins
-      {0x12, "KORVA T2", true, false, true, true, false, false},   // bit 4 set, bit 5 clear
+      {0x18, "KORVA T1", true, true, false, true, false, false},  // bit 3 wins
+      {0x12, "KORVA T2", true, false, true, true, false, false},  // bit 4 set, bit 5 clear
       {0x30, "KORVA T3", false, false, false, true, false, false},
       {0x50, "KORVA T3", true, false, false, true, false, false},  // T AND 0x70 = 0x50
       {0x00, "KORVA T4", false, false, false, false, true, false},
       {0x21, "KORVA T4", false, false, false, false, true, true},
-      {0xFF, "?", false, false, false, false, false, false},        // no reply yet
+      {0xFF, "?", false, false, false, false, false, false},  // no reply yet
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(static_cast<int>(c.type)));
@@ -94,9 +94,15 @@ TEST(AlarmBits, UpdateKeepsActiveNewLatchedAndChanged) {
     std::vector<uint8_t> active, fresh, latched, changed;
   };
   const Step steps[] = {
-      {{0x01, 0xFF, 0, 0, 0x80}, {0x01, 0xF0, 0, 0, 0x80}, {0x01, 0xF0, 0, 0, 0x80}, {0x01, 0xF0, 0, 0, 0x80},
+      {{0x01, 0xFF, 0, 0, 0x80},
+       {0x01, 0xF0, 0, 0, 0x80},
+       {0x01, 0xF0, 0, 0, 0x80},
+       {0x01, 0xF0, 0, 0, 0x80},
        {0x01, 0xF0, 0, 0, 0x80}},
-      {{0x03, 0x10, 0, 0, 0}, {0x03, 0x10, 0, 0, 0}, {0x02, 0, 0, 0, 0}, {0x03, 0xF0, 0, 0, 0x80},
+      {{0x03, 0x10, 0, 0, 0},
+       {0x03, 0x10, 0, 0, 0},
+       {0x02, 0, 0, 0, 0},
+       {0x03, 0xF0, 0, 0, 0x80},
        {0x03, 0xF0, 0, 0, 0x80}},
   };
   for (const Step& s : steps) {
@@ -239,7 +245,7 @@ TEST(S0LineInfo, FillNumbersTakesSixFieldsOfEachCodecNumberWithinTheReply) {
   EXPECT_EQ(n.Number(2), "123456789");  // nine characters: the next field's first byte ends it
   EXPECT_EQ(n.Number(3), "kept");       // 0xFF: unchanged
   EXPECT_EQ(n.Number(4), "77");
-  EXPECT_EQ(n.Number(5), "ABCDEFGH");   // position 60 is made a NUL
+  EXPECT_EQ(n.Number(5), "ABCDEFGH");  // position 60 is made a NUL
   EXPECT_EQ(s0.CodecNumber(1).Number(0), "42");
   EXPECT_EQ(s0.CodecNumber(1).Number(5), "last");
   EXPECT_EQ(reply[52], 'A');  // the reply itself is left as it came

@@ -17,17 +17,6 @@ namespace {
 
 using A = PlannedAnswer;
 
-std::string CountersSince(const std::array<uint32_t, kTelegramCounterCount>& before) {
-  static const char* const kNames[] = {"ok1",          "failed", "rep1",    "rep2",  "rep3",
-                                       "crcSignalled", "noAck",  "correct", "wrong", "ackMessage"};
-  const auto now = TelegramStatistics::Snapshot();
-  std::string out;
-  for (size_t i = 0; i < kTelegramCounterCount; ++i)
-    if (now[i] != before[i])
-      out += (out.empty() ? "" : " ") + std::string(kNames[i]) + "+" + std::to_string(now[i] - before[i]);
-  return out;
-}
-
 TEST(SerialInterfaceSend, EachAttemptAndItsAcknowledgementCount) {
   struct Case {
     std::string name;
@@ -39,13 +28,30 @@ TEST(SerialInterfaceSend, EachAttemptAndItsAcknowledgementCount) {
   };
   const Case cases[] = {
       {"acknowledged at the first attempt", false, {A::Ack()}, 1, "ok1+1 correct+1 ackMessage+1", {"up"}},
-      {"at the second, the first lost", false, {A::Lose(), A::Ack()}, 2, "rep1+1 noAck+1 correct+1 ackMessage+1",
+      {"at the second, the first lost",
+       false,
+       {A::Lose(), A::Ack()},
+       2,
+       "rep1+1 noAck+1 correct+1 ackMessage+1",
        {"up"}},
       {"at the third, an acknowledgement lost and one with a wrong CRC",
-       false, {A::LoseAck(), A::CorruptAck(), A::Ack()}, 3, "rep2+1 noAck+2 correct+1 wrong+1 ackMessage+1", {"up"}},
-      {"code 2, then code 1", false, {A::Refuse(), A::Ack()}, 2, "rep1+1 crcSignalled+1 correct+2 ackMessage+2", {"up"}},
-      {"code 3 is a failed attempt that counts nothing", false, {A::Ack(3), A::Ack()}, 2,
-       "rep1+1 correct+2 ackMessage+2", {"up"}},
+       false,
+       {A::LoseAck(), A::CorruptAck(), A::Ack()},
+       3,
+       "rep2+1 noAck+2 correct+1 wrong+1 ackMessage+1",
+       {"up"}},
+      {"code 2, then code 1",
+       false,
+       {A::Refuse(), A::Ack()},
+       2,
+       "rep1+1 crcSignalled+1 correct+2 ackMessage+2",
+       {"up"}},
+      {"code 3 is a failed attempt that counts nothing",
+       false,
+       {A::Ack(3), A::Ack()},
+       2,
+       "rep1+1 correct+2 ackMessage+2",
+       {"up"}},
       {"none: three attempts and the link down", true, {}, 3, "failed+1 rep3+1 noAck+3", {"down"}},
   };
   for (const Case& c : cases) {
@@ -126,7 +132,9 @@ TEST(SerialInterfaceReceive, FramesReachTheQueueByTheirLengthAndCrc) {
     std::vector<std::string> received;
   };
   const Case cases[] = {
-      {"L = 5 is dropped and the hunt goes on", {{0xFE, 3, 0, 7, 0, 5, 0x55}, Frame(command)}, {"l 00: 1C 00 02 05"}},
+      {"L = 5 is dropped and the hunt goes on",
+       {{0xFE, 3, 0, 7, 0, 5, 0x55}, Frame(command)},
+       {"l 00: 1C 00 02 05"}},
       {"L = 6", {Frame(DeviceTelegram('n', {}))}, {"n 00: "}},
       {"L = 255", {Frame(longest)}, {DescribeTelegram([&] {
          CCommandTelegram t;
@@ -315,7 +323,8 @@ TEST(SerialInterfaceSettings, TheDialogShowsTheProfileAndWritesItBack) {
     int shownData;
     char shownParity;
   };
-  for (const Case& c : {Case{7, 'E', 7, 'E'}, Case{5, 'O', 8, 'O'}, Case{8, 0, 8, 'N'}, Case{8, 'M', 8, 'N'}}) {
+  for (const Case& c :
+       {Case{7, 'E', 7, 'E'}, Case{5, 'O', 8, 'O'}, Case{8, 0, 8, 'N'}, Case{8, 'M', 8, 'N'}}) {
     SCOPED_TRACE(c.dataBits);
     InterfaceBench bench;
     SetPortSetting("DataBits", c.dataBits);

@@ -14,17 +14,8 @@
 namespace vyd::download::testing {
 namespace {
 
-std::array<uint32_t, kTelegramCounterCount> Counters() { return TelegramStatistics::Snapshot(); }
-
-// The counters that changed since a snapshot, as "counter+n" texts in their order.
-std::string CountersSince(const std::array<uint32_t, kTelegramCounterCount>& before) {
-  static const char* const kNames[] = {"ok1",     "failed", "rep1",    "rep2",   "rep3",
-                                       "crcSignalled", "noAck",  "correct", "wrong", "ackMessage"};
-  const auto now = Counters();
-  std::string out;
-  for (size_t i = 0; i < kTelegramCounterCount; ++i)
-    if (now[i] != before[i]) out += (out.empty() ? "" : " ") + std::string(kNames[i]) + "+" + std::to_string(now[i] - before[i]);
-  return out;
+std::array<uint32_t, kTelegramCounterCount> Counters() {
+  return TelegramStatistics::Snapshot();
 }
 
 TEST(TelegramCrc, IsCrc16X25WithItsLowByteFirstOnTheWire) {
@@ -65,25 +56,50 @@ TEST(TelegramBuilders, FillTypeDataLengthHeaderAndDelay) {
   auto text = [] { return std::make_unique<CTextTelegram>(); };
   auto command = [] { return std::make_unique<CCommandTelegram>(); };
   const Case cases[] = {
-      {"BuildCommand", command, [](CTelegram& t) { return BuildCommand(t, 700, {28}); }, {7, 0, 3, 0, 7, 'l', 28}, 700},
-      {"BuildCommand6 with a sub-address", command,
-       [](CTelegram& t) { return BuildCommand6(t, 0x72, {1, 2, 3, 0xFF, 0xFF, 0xFF}); },
-       {7, 0x72, 3, 0, 12, 'l', 1, 2, 3, 0xFF, 0xFF, 0xFF}, 0},
-      {"BuildText: \"reset\" is 12 bytes with its NUL", text,
+      {"BuildCommand",
+       command,
+       [](CTelegram& t) { return BuildCommand(t, 700, {28}); },
+       {7, 0, 3, 0, 7, 'l', 28},
+       700},
+      {"BuildCommand6 with a sub-address",
+       command,
+       [](CTelegram& t) {
+         return BuildCommand6(t, 0x72, {1, 2, 3, 0xFF, 0xFF, 0xFF});
+       },
+       {7, 0x72, 3, 0, 12, 'l', 1, 2, 3, 0xFF, 0xFF, 0xFF},
+       0},
+      {"BuildText: \"reset\" is 12 bytes with its NUL",
+       text,
        [](CTelegram& t) { return BuildText(t, "reset", 5000, 0); },
-       {7, 0, 3, 0, 12, 'p', 'r', 'e', 's', 'e', 't', 0}, 5000},
-      {"BuildTextBytes takes the bytes as they are", text,
+       {7, 0, 3, 0, 12, 'p', 'r', 'e', 's', 'e', 't', 0},
+       5000},
+      {"BuildTextBytes takes the bytes as they are",
+       text,
        [](CTelegram& t) {
          const uint8_t b[] = {'o', 'k'};
          return BuildTextBytes(t, b, 2, 0, 0x7F);
        },
-       {7, 0x7F, 3, 0, 8, 'p', 'o', 'k'}, 0},
-      {"BuildBoardCommand", [] { return std::make_unique<CBoardTelegram>(); },
-       [](CTelegram& t) { return BuildBoardCommand(t, 0, {0x85, 0x38}); }, {7, 0, 3, 0, 8, 0xA4, 0x85, 0x38}, 0},
-      {"BuildS0Command: the S0 interface is destination 9", [] { return std::make_unique<CS0Telegram>(); },
-       [](CTelegram& t) { return BuildS0Command(t, Bytes{5, 6}); }, {9, 0, 3, 0, 8, 0xC4, 5, 6}, 0},
-      {"BuildControl: a control telegram goes to nobody", [] { return std::make_unique<CControlTelegram>(); },
-       [](CTelegram& t) { return BuildControl(t, {1}); }, {0, 0, 3, 0, 7, 0x80, 1}, 0},
+       {7, 0x7F, 3, 0, 8, 'p', 'o', 'k'},
+       0},
+      {"BuildBoardCommand",
+       [] { return std::make_unique<CBoardTelegram>(); },
+       [](CTelegram& t) {
+         return BuildBoardCommand(t, 0, {0x85, 0x38});
+       },
+       {7, 0, 3, 0, 8, 0xA4, 0x85, 0x38},
+       0},
+      {"BuildS0Command: the S0 interface is destination 9",
+       [] { return std::make_unique<CS0Telegram>(); },
+       [](CTelegram& t) {
+         return BuildS0Command(t, Bytes{5, 6});
+       },
+       {9, 0, 3, 0, 8, 0xC4, 5, 6},
+       0},
+      {"BuildControl: a control telegram goes to nobody",
+       [] { return std::make_unique<CControlTelegram>(); },
+       [](CTelegram& t) { return BuildControl(t, {1}); },
+       {0, 0, 3, 0, 7, 0x80, 1},
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -155,16 +171,18 @@ TEST(TelegramArchive, KeepsLengthBytesAndDelayAndRefusesALengthBeyondTheBuffer) 
 
 struct FrameCase {
   std::string name;
-  std::vector<Bytes> chunks;    // the input as it arrives, one chunk per wait
-  int reads;                    // how many ReadTelegram calls the case makes
-  std::string result;           // the class of the telegram read, "" for none
-  Bytes telegram;               // its positions 0 .. L-1
-  std::string counters;         // how the statistics moved
-  size_t unread = 0;            // bytes the reader left on the line
-  uint32_t timePassed = 0;      // ms the reader waited
+  std::vector<Bytes> chunks;  // the input as it arrives, one chunk per wait
+  int reads;                  // how many ReadTelegram calls the case makes
+  std::string result;         // the class of the telegram read, "" for none
+  Bytes telegram;             // its positions 0 .. L-1
+  std::string counters;       // how the statistics moved
+  size_t unread = 0;          // bytes the reader left on the line
+  uint32_t timePassed = 0;    // ms the reader waited
 };
 
-Bytes Tg(uint8_t type, Bytes data) { return DeviceTelegram(type, std::move(data)); }
+Bytes Tg(uint8_t type, Bytes data) {
+  return DeviceTelegram(type, std::move(data));
+}
 Bytes Cat(std::initializer_list<Bytes> parts) {
   Bytes out;
   for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
@@ -188,7 +206,12 @@ TEST(TelegramReader, ReadsFramesByTheirLengthAndCrc) {
   const FrameCase cases[] = {
       {"a whole frame", {frame}, 1, "CCommandTelegram", command, "correct+1"},
       {"L = 5 gives no header: dropped after the five bytes, the rest unread",
-       {shortHeader}, 1, "", {}, "", 3},
+       {shortHeader},
+       1,
+       "",
+       {},
+       "",
+       3},
       {"L = 0 likewise: nothing negative is read", {zeroLength}, 1, "", {}, "", 4},
       {"L = 6: a header without data", {Frame(headerOnly)}, 1, "CNTelegram", headerOnly, "correct+1"},
       {"L = 255, the longest frame", {Frame(longest)}, 1, "CCommandTelegram", longest, "correct+1"},
@@ -196,14 +219,36 @@ TEST(TelegramReader, ReadsFramesByTheirLengthAndCrc) {
       {"a frame split over reads",
        {Bytes(frame.begin(), frame.begin() + 3), Bytes(frame.begin() + 3, frame.begin() + 8),
         Bytes(frame.begin() + 8, frame.end())},
-       1, "CCommandTelegram", command, "correct+1"},
+       1,
+       "CCommandTelegram",
+       command,
+       "correct+1"},
       {"a stray byte before 0xFE: the first call drops it, the second reads the frame",
-       {Cat({{0x55}, frame})}, 2, "CCommandTelegram", command, "correct+1"},
+       {Cat({{0x55}, frame})},
+       2,
+       "CCommandTelegram",
+       command,
+       "correct+1"},
       {"a frame that stops coming: no telegram after 2000 ms",
-       {Bytes(frame.begin(), frame.begin() + 7)}, 1, "", {}, "", 0, 2000},
-      {"an acknowledgement is no telegram", {Frame({3, 0, 7, 0, 7, 'x', 1})}, 1, "", {}, "correct+1 ackMessage+1"},
-      {"an 'r' text without its NUL gets one", {Frame(Tg('r', {'o', 'k'}))}, 1, "CTextTelegram",
-       Tg('r', {'o', 'k', 0}), "correct+1"},
+       {Bytes(frame.begin(), frame.begin() + 7)},
+       1,
+       "",
+       {},
+       "",
+       0,
+       2000},
+      {"an acknowledgement is no telegram",
+       {Frame({3, 0, 7, 0, 7, 'x', 1})},
+       1,
+       "",
+       {},
+       "correct+1 ackMessage+1"},
+      {"an 'r' text without its NUL gets one",
+       {Frame(Tg('r', {'o', 'k'}))},
+       1,
+       "CTextTelegram",
+       Tg('r', {'o', 'k', 0}),
+       "correct+1"},
   };
   for (const FrameCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -231,9 +276,10 @@ TEST(TelegramReader, ReadsFramesByTheirLengthAndCrc) {
 
 TEST(TelegramReader, GivesEachTypeItsClassAndHandsAcknowledgementsOver) {
   const std::pair<uint8_t, const char*> types[] = {
-      {'l', "CCommandTelegram"}, {'n', "CNTelegram"},     {'r', "CTextTelegram"},  {'0', "CTextTelegram"},
-      {'p', "CTextTelegram"},    {0x80, "CControlTelegram"}, {0x81, "CTelegram"},   {0xA4, "CBoardTelegram"},
-      {0xA5, "CBoardTelegram"},  {0xC5, "CS0Telegram"},   {0xC4, "CTelegramData"}, {0x42, "CTelegramData"},
+      {'l', "CCommandTelegram"}, {'n', "CNTelegram"},      {'r', "CTextTelegram"},
+      {'0', "CTextTelegram"},    {'p', "CTextTelegram"},   {0x80, "CControlTelegram"},
+      {0x81, "CTelegram"},       {0xA4, "CBoardTelegram"}, {0xA5, "CBoardTelegram"},
+      {0xC5, "CS0Telegram"},     {0xC4, "CTelegramData"},  {0x42, "CTelegramData"},
   };
   for (const auto& [type, name] : types) {
     SCOPED_TRACE(name);
@@ -293,10 +339,22 @@ TEST(TelegramSend, CountsEachAttemptAndTheOutcome) {
   };
   const Case cases[] = {
       {"acknowledged at once, then the post-send delay", {1}, true, "1501+ pause300", "ok1+1"},
-      {"at the second attempt after a CRC error", {2, 1}, true, "1501+ 1501+ pause300", "rep1+1 crcSignalled+1"},
-      {"at the third attempt after two silences", {0, 0, 1}, true, "1501- 1501- 1501+ pause300", "rep2+1 noAck+2"},
+      {"at the second attempt after a CRC error",
+       {2, 1},
+       true,
+       "1501+ 1501+ pause300",
+       "rep1+1 crcSignalled+1"},
+      {"at the third attempt after two silences",
+       {0, 0, 1},
+       true,
+       "1501- 1501- 1501+ pause300",
+       "rep2+1 noAck+2"},
       {"code 3 neither succeeds nor counts", {3, 1}, true, "1501+ 1501+ pause300", "rep1+1"},
-      {"never: three full waits", {0, 2, 3}, false, "1501- 1501+ 1501+", "failed+1 rep3+1 crcSignalled+1 noAck+1"},
+      {"never: three full waits",
+       {0, 2, 3},
+       false,
+       "1501- 1501+ 1501+",
+       "failed+1 rep3+1 crcSignalled+1 noAck+1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -307,8 +365,8 @@ TEST(TelegramSend, CountsEachAttemptAndTheOutcome) {
     EXPECT_EQ(t.Send(port), c.sent);
     std::string waits;
     for (const auto& w : port.clock.History())
-      waits += (waits.empty() ? "" : " ") + (w.pause ? "pause" + std::to_string(w.ms)
-                                                     : std::to_string(w.ms) + (w.signalled ? "+" : "-"));
+      waits += (waits.empty() ? "" : " ") +
+               (w.pause ? "pause" + std::to_string(w.ms) : std::to_string(w.ms) + (w.signalled ? "+" : "-"));
     EXPECT_EQ(waits, c.waits);
     EXPECT_EQ(CountersSince(before), c.counters);
   }
@@ -329,10 +387,12 @@ TEST(TelegramStatisticsText, PrintsTheTenCountersInOrder) {
   TelegramStatistics::Reset();
   for (int i = 0; i < 10; ++i)
     for (int n = 0; n <= i; ++n) TelegramStatistics::Add(static_cast<TelegramCounter>(i));
-  EXPECT_EQ(FormatTelegramStatistics(),
-            "\nTG sended:\n\t      1 : without problems\n\t      2 : without success\n\t      3 : 1 repetition\n\t"
-            "      4 : 2 repetitions\n\t      5 : 3 repetitions\n\t      6 : wrong CRC signalled\n\t      7 : no CRC "
-            "signalled\nTG received:\n\t      8 : correct\n\t      9 : wrong\n\t     10 : CRC message\n");
+  EXPECT_EQ(
+      FormatTelegramStatistics(),
+      "\nTG sended:\n\t      1 : without problems\n\t      2 : without success\n\t      3 : 1 repetition\n\t"
+      "      4 : 2 repetitions\n\t      5 : 3 repetitions\n\t      6 : wrong CRC signalled\n\t      7 : no "
+      "CRC "
+      "signalled\nTG received:\n\t      8 : correct\n\t      9 : wrong\n\t     10 : CRC message\n");
   TelegramStatistics::Reset();
   EXPECT_EQ(TelegramStatistics::Get(TelegramCounter::CrcMessage), 0u);
 }
@@ -344,8 +404,12 @@ TEST(TelegramTrace, ShowsTextsAndHidesThePasswordOfALogin) {
   EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;
   EXPECT_EQ(line, "p 00 \"help ********\"");
   const std::pair<const char*, const char*> texts[] = {
-      {"HELP  word", "HELP  ********"}, {"  help x", "  help ********"}, {"help", "help"},
-      {"help ", "help "},               {"helpme", "helpme"},            {"set cr", "set cr"},
+      {"HELP  word", "HELP  ********"},
+      {"  help x", "  help ********"},
+      {"help", "help"},
+      {"help ", "help "},
+      {"helpme", "helpme"},
+      {"set cr", "set cr"},
   };
   for (const auto& [in, out] : texts) EXPECT_EQ(MaskConsoleText(in), out) << in;
 

@@ -8,10 +8,10 @@
 namespace vyd::korva {
 namespace {
 
-constexpr uint8_t kCommand = 0x6C;     // 'l'
-constexpr uint8_t kText = 0x70;        // 'p'
-constexpr uint8_t kTextReply = 0x72;   // 'r'
-constexpr uint8_t kTextLine = 0x30;    // '0'
+constexpr uint8_t kCommand = 0x6C;    // 'l'
+constexpr uint8_t kText = 0x70;       // 'p'
+constexpr uint8_t kTextReply = 0x72;  // 'r'
+constexpr uint8_t kTextLine = 0x30;   // '0'
 constexpr uint8_t kBoardCommand = 0xA4;
 constexpr uint8_t kBoardReply = 0xA5;
 constexpr uint8_t kHost = 3;
@@ -31,7 +31,8 @@ Bytes Reply(uint8_t sub, uint8_t type, size_t size) {
 
 // Puts text at a position, at most max characters, the rest of the field left as it is.
 void Put(Bytes& b, size_t at, const std::string& text, size_t max) {
-  for (size_t i = 0; i < text.size() && i < max && at + i < b.size(); ++i) b[at + i] = static_cast<uint8_t>(text[i]);
+  for (size_t i = 0; i < text.size() && i < max && at + i < b.size(); ++i)
+    b[at + i] = static_cast<uint8_t>(text[i]);
 }
 
 // A text with its NUL appended at a position (the bytes grow as needed).
@@ -124,7 +125,9 @@ DownloadDevice::DownloadDevice() {
   line_.SetResponder([this](const Bytes& telegram) { return Answer(telegram); });
 }
 
-DownloadDevice::~DownloadDevice() { line_.Stop(); }
+DownloadDevice::~DownloadDevice() {
+  line_.Stop();
+}
 
 void DownloadDevice::SetUnit(uint8_t subAddress, DownloadUnitModel unit) {
   std::lock_guard<std::mutex> g(lock_);
@@ -142,7 +145,8 @@ void DownloadDevice::RemoveUnit(uint8_t subAddress) {
   units_.erase(subAddress);
 }
 
-void DownloadDevice::SetConsoleAnswer(std::string text, std::vector<std::pair<uint8_t, std::string>> answers) {
+void DownloadDevice::SetConsoleAnswer(std::string text,
+                                      std::vector<std::pair<uint8_t, std::string>> answers) {
   std::lock_guard<std::mutex> g(lock_);
   consoleAnswers_[std::move(text)] = std::move(answers);
 }
@@ -158,7 +162,8 @@ bool DownloadDevice::SendReply(uint8_t subAddress, uint8_t code) {
     std::lock_guard<std::mutex> g(lock_);
     auto it = units_.find(subAddress);
     if (it == units_.end()) return false;
-    reply = CommandReply(it->second, subAddress, code, Bytes{kDevice, subAddress, kHost, 0, 7, kCommand, code});
+    reply =
+        CommandReply(it->second, subAddress, code, Bytes{kDevice, subAddress, kHost, 0, 7, kCommand, code});
   }
   if (!reply) return false;
   line_.Send(*reply);
@@ -223,7 +228,8 @@ std::optional<Bytes> DownloadDevice::CommandReply(DownloadUnitModel& unit, uint8
     case 106:
       if (at(7) < unit.systemParameters.size()) unit.systemParameters[at(7)] = at(8);
       return std::nullopt;
-    case 8: return std::nullopt;
+    case 8:
+      return std::nullopt;
     case 3: {
       Bytes b = Reply(sub, kCommand, 7);
       b[6] = code;
@@ -305,11 +311,13 @@ std::optional<Bytes> DownloadDevice::CommandReply(DownloadUnitModel& unit, uint8
       Append(b, 64, unit.code175Texts[5]);
       return b;
     }
-    default: return std::nullopt;
+    default:
+      return std::nullopt;
   }
 }
 
-std::vector<Bytes> DownloadDevice::BoardReplies(const DownloadUnitModel& unit, uint8_t sub, const Bytes& request) {
+std::vector<Bytes> DownloadDevice::BoardReplies(const DownloadUnitModel& unit, uint8_t sub,
+                                                const Bytes& request) {
   std::vector<Bytes> out;
   if (request.size() < 8) return out;
   const uint8_t address = request[6];
@@ -371,9 +379,14 @@ std::vector<Bytes> DownloadDevice::Answer(const Bytes& telegram) {
       if (trailer != trailers_.end()) out.insert(out.end(), trailer->second.begin(), trailer->second.end());
       break;
     }
-    case kText: out = AnswerText(unit->second, sub, TextOf(telegram)); break;
-    case kBoardCommand: out = BoardReplies(unit->second, sub, telegram); break;
-    default: break;
+    case kText:
+      out = AnswerText(unit->second, sub, TextOf(telegram));
+      break;
+    case kBoardCommand:
+      out = BoardReplies(unit->second, sub, telegram);
+      break;
+    default:
+      break;
   }
   return out;
 }

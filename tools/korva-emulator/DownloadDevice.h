@@ -78,7 +78,7 @@ struct DownloadUnitModel {
   std::vector<uint8_t> alarms = {0, 0, 0, 0, 0};
   uint8_t statusByte = 0;
   std::string s0Text = "S0 ready";
-  bool longStatus = true;    // 32 bytes with the access byte at 31; else 31 bytes
+  bool longStatus = true;  // 32 bytes with the access byte at 31; else 31 bytes
   uint8_t accessByte = 0x06;
   // the login: empty = always open
   std::string password;
@@ -93,12 +93,12 @@ struct DownloadUnitModel {
   std::vector<uint8_t> slaveUnits;
   std::optional<std::vector<uint8_t>> codecList;
   // the other replies
-  std::array<uint8_t, 26> counters{};        // reply 21: two records of 13 bytes
+  std::array<uint8_t, 26> counters{};          // reply 21: two records of 13 bytes
   std::array<S0ChannelModel, 6> s0Channels{};  // reply 68, for the channel asked (byte 7)
   std::array<uint8_t, 2> s0Common{};
   // reply 80: at most 8 characters each; "\xFF" sends a field of 0xFF (number unchanged)
   std::array<std::array<std::string, 6>, 2> storedNumbers{};
-  bool secondNumbers = true;                  // reply 80 carries the second codec number
+  bool secondNumbers = true;  // reply 80 carries the second codec number
   uint8_t code105Byte = 0xFF;
   std::string code105Text;
   uint8_t code174 = 0x11;
@@ -151,7 +151,8 @@ class DownloadDevice {
   // Commands 1 and 106 store their parameter in the unit.
   static std::optional<Bytes> CommandReply(DownloadUnitModel& unit, uint8_t subAddress, uint8_t code,
                                            const Bytes& request);
-  static std::vector<Bytes> BoardReplies(const DownloadUnitModel& unit, uint8_t subAddress, const Bytes& request);
+  static std::vector<Bytes> BoardReplies(const DownloadUnitModel& unit, uint8_t subAddress,
+                                         const Bytes& request);
 
  private:
   std::vector<Bytes> AnswerText(DownloadUnitModel& unit, uint8_t subAddress, const std::string& text);
