@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QPointer>
 #include <QThread>
 #include <algorithm>
 #include <functional>
@@ -33,19 +34,23 @@ class QtWaitWindow : public CWaitWindow {
     });
   }
   ~QtWaitWindow() override {
-    CWaitDlg* d = dialog_;
-    OnGuiThread([d] { delete d; });
+    OnGuiThread([this] { delete dialog_.data(); });
   }
   void Show(std::string_view text) override {
     const std::string t(text);
-    OnGuiThread([&] { dialog_->Show(t); });
+    OnGuiThread([&] {
+      if (dialog_) dialog_->Show(t);
+    });
   }
   void Hide() override {
-    OnGuiThread([&] { dialog_->Hide(); });
+    OnGuiThread([&] {
+      if (dialog_) dialog_->Hide();
+    });
   }
 
  private:
-  CWaitDlg* dialog_ = nullptr;
+  // gone with its owner window, when that goes first
+  QPointer<CWaitDlg> dialog_;
 };
 
 }  // namespace
