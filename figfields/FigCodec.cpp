@@ -64,11 +64,13 @@ class Collector : public FigListener {
 
 }  // namespace
 
-int32_t Decode(BrDecodedFig* record, const uint8_t* fig, size_t size, const uint8_t** end, uint16_t* count) {
-  std::lock_guard<std::recursive_mutex> lock(g_lock);
+namespace {
+
+// BR_Decode over any state: the walk, then the caller's record from the state.
+int32_t DecodeWith(CodecState& s, const CodecProfile& profile, BrDecodedFig* record, const uint8_t* fig,
+                   size_t size, const uint8_t** end, uint16_t* count) {
   if (!fig) return BR_RESULT_NO_FIG;
-  CodecState& s = g_state;
-  DecodeOutcome walk = DecodeFig(s, kCodecProfile, fig, size);
+  DecodeOutcome walk = DecodeFig(s, profile, fig, size);
   if (end) *end = walk.end;
   if (walk.end == fig) return BR_RESULT_NOT_MOVED;
 
@@ -138,6 +140,24 @@ int32_t Decode(BrDecodedFig* record, const uint8_t* fig, size_t size, const uint
   r.count = static_cast<uint16_t>(n);
   if (count) *count = static_cast<uint16_t>(n);
   return ErrorResult(s.errors);
+}
+
+}  // namespace
+
+int32_t Decode(BrDecodedFig* record, const uint8_t* fig, size_t size, const uint8_t** end, uint16_t* count) {
+  std::lock_guard<std::recursive_mutex> lock(g_lock);
+  return DecodeWith(g_state, kCodecProfile, record, fig, size, end, count);
+}
+
+int32_t DecodeInto(CodecState& state, uint32_t refusedFig0, BrDecodedFig* record, const uint8_t* fig, size_t size,
+                   const uint8_t** end, uint16_t* count) {
+  return DecodeWith(state, CodecProfile{refusedFig0}, record, fig, size, end, count);
+}
+
+int32_t EncodeFrom(CodecState& state, uint32_t refusedFig0, uint8_t* out, size_t capacity, uint8_t** end) {
+  EncodeOutcome written = EncodeFig(state, CodecProfile{refusedFig0}, out, capacity);
+  if (end) *end = written.end;
+  return written.end ? 0 : 1;
 }
 
 int32_t EncodeState(uint8_t* out, size_t capacity, uint8_t** end) {

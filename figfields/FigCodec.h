@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "figfields/Brannic.h"
+#include "figfields/CodecState.h"
 
 namespace vyd::brannic {
 
@@ -29,6 +30,16 @@ BRANNIC_API int32_t Encode(const void* entry, size_t entrySize, uint8_t* out, si
 
 // Writes the state's FIG as it stands (no entry is put in first).
 BRANNIC_API int32_t EncodeState(uint8_t* out, size_t capacity, uint8_t** end);
+
+// The same walks over a decoding state of the caller's own, which the library neither
+// shares nor locks: a user that keeps the FIG it decoded last (and may shorten its entry
+// lists before it writes the FIG again) holds such a state. refusedFig0: bit e set makes
+// FIG 0/e unknown (error bit 2, result 2), as FIG 0/14 and 0/15 are to the library's own
+// state. Results as Decode and EncodeState.
+BRANNIC_API int32_t DecodeInto(CodecState& state, uint32_t refusedFig0, BrDecodedFig* record, const uint8_t* fig,
+                               size_t size, const uint8_t** end, uint16_t* count);
+BRANNIC_API int32_t EncodeFrom(CodecState& state, uint32_t refusedFig0, uint8_t* out, size_t capacity,
+                               uint8_t** end);
 
 // Decodes the FIG and writes one key per entry; a key or length beyond its buffer stops the
 // keys with the result 4 and *count the number of keys written. Without FIG bytes: no keys.
