@@ -82,6 +82,9 @@ void CMSChart::Refresh() {
   QStringList categories;
   for (const auto& label : drawnLabels_) categories << ToQString(label);
   rows->append(categories);
+  QFont small = rows->labelsFont();
+  small.setPointSizeF(std::max(6.0, small.pointSizeF() - 1));
+  rows->setLabelsFont(small);
   chart->addAxis(rows, Qt::AlignBottom);
   series->attachAxis(rows);
   auto* values = new QValueAxis;

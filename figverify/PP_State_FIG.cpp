@@ -29,7 +29,7 @@ CPP_State_FIG::CPP_State_FIG(platform::DialogTemplate t, uint8_t figType, int ro
 }
 
 void CPP_State_FIG::CreateControls(platform::DialogBuilder& b) {
-  m_Chart = b.Control(new CMSChart(Design(m_Rows), b.Dialog()), IDC_CHART, 7, 7, 296, 170);
+  m_Chart = b.Control(new CMSChart(Design(m_Rows), b.Dialog()), IDC_CHART, 7, 7, Template().cx - 14, 170);
   // the design's row labels "0" to rows - 1
   for (int r = 1; r <= m_Rows; ++r) {
     m_Chart->SetRow(r);
@@ -83,14 +83,14 @@ bool CPP_State_FIG::OnApply() {
 }
 
 CPP_State_FIG_0::CPP_State_FIG_0(const CountTable& in, const CountTable& out)
-    : CPP_State_FIG({110, "In/Out 0-FIGs", 310, 220}, 0, 32, in, out) {}
+    : CPP_State_FIG({110, "In/Out 0-FIGs", 620, 220}, 0, 32, in, out) {}
 
 void CPP_State_FIG_0::CreateControls(platform::DialogBuilder& b) {
   CPP_State_FIG::CreateControls(b);
   b.Text("from", 7, 183, 20, 8);
-  m_From = b.Slider(IDC_SLIDER_FROM, 28, 181, 275, 14);
+  m_From = b.Slider(IDC_SLIDER_FROM, 28, 181, Template().cx - 35, 14);
   b.Text("to", 7, 199, 20, 8);
-  m_To = b.Slider(IDC_SLIDER_TO, 28, 197, 275, 14);
+  m_To = b.Slider(IDC_SLIDER_TO, 28, 197, Template().cx - 35, 14);
   for (QSlider* s : {m_From.data(), m_To.data()}) {
     s->setTracking(false);
     QObject::connect(s, &QSlider::sliderReleased, this, [this] {
@@ -142,9 +142,9 @@ void CPP_State_FIG_0::Draw() {
 }
 
 CPP_State_FIG_1::CPP_State_FIG_1(const CountTable& in, const CountTable& out)
-    : CPP_State_FIG({111, "In/Out 1-FIGs", 310, 190}, 1, 6, in, out) {}
+    : CPP_State_FIG({111, "In/Out 1-FIGs", 620, 190}, 1, 6, in, out) {}
 
 CPP_State_FIG_5::CPP_State_FIG_5(const CountTable& in, const CountTable& out)
-    : CPP_State_FIG({112, "In/Out 5-FIGs", 310, 190}, 5, 3, in, out) {}
+    : CPP_State_FIG({112, "In/Out 5-FIGs", 620, 190}, 5, 3, in, out) {}
 
 }  // namespace vyd::figverify
