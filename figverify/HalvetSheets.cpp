@@ -10,6 +10,7 @@
 #include "platform/MessageService.h"
 #include "platform/ui/PropertySheet.h"
 #include "platform/ui/WindowEndpoint.h"
+#include "platform/ui/WindowPicture.h"
 #include "platform/winmsg/Window.h"
 
 namespace vyd::figverify {
@@ -51,6 +52,7 @@ void RunStateReport(const CFigCheck& check) {
   std::string error;
   if (!endpoint.Create(kStateSheetTitle, &error))
     platform::LogLine(platform::LogLevel::Warning, "The state report cannot be found by its title: " + error);
+  platform::SaveWindowPictureWhenShown(&sheet);
   sheet.DoModal();
 }
 
