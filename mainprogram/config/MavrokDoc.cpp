@@ -600,12 +600,13 @@ void CMavrokDoc::OnNewNextConfigData() {
   } else if (item.IsCurrentFolder()) {
     ok = OpenConfigFile(ProgramFolder() + "current.MKC", 10, &configuration, true, true, nullptr);
     configuration.SetName(item.GetConfigName());
-  } else if (IsValidProfileName(item.GetProfileName()) && IsValidFileNamePart(item.GetConfigName())) {
-    // the names come from the scheduler file or from Ferrow: only plain names become a path
-    ok = OpenConfigFile(ProgramFolder() + item.GetProfileName() + "/" + item.GetConfigName() + ".MKC", 10,
-                        &configuration, true, false, nullptr);
   } else {
-    ok = false;
+    // The names come from the scheduler file (the profile name padded to 16 characters,
+    // which a Windows path dropped) or from Ferrow: only plain names become a path.
+    const std::string profile(TrimRight(item.GetProfileName()));
+    const std::string name(TrimRight(item.GetConfigName()));
+    ok = IsValidProfileName(profile) && IsValidFileNamePart(name) &&
+         OpenConfigFile(ProgramFolder() + profile + "/" + name + ".MKC", 10, &configuration, true, false, nullptr);
   }
   {
     DocGuard g(m_cs);
