@@ -1,7 +1,8 @@
 #pragma once
 // The reader of the rich text (RTF) that the station's message boxes and texts carry: the
 // subset that a rich edit control of the original shows for them, read into paragraphs of
-// formatted runs (no Qt here; RichText.h puts the result into a QTextEdit).
+// formatted runs (no Qt here, library vydplatform; RichText.h puts the result into a
+// QTextEdit).
 //
 // Read:
 //   - groups { } with their formatting, which a closing brace restores;
