@@ -10,6 +10,7 @@
 #include <QStyle>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -34,7 +35,10 @@ QWidget* OwnerOf(QWidget* parent) { return parent ? parent : ProgramMainWindow()
 
 }  // namespace
 
-CButtonMessageBox::CButtonMessageBox(QWidget* parent) : Dialog(BoxTemplate(), OwnerOf(parent)) {}
+// The box is a window of its own that its owner only places: a Qt child would be
+// disabled with its owner, and the main window is disabled while the device starts up,
+// when the lost-connection box asks the operator.
+CButtonMessageBox::CButtonMessageBox(QWidget* parent) : Dialog(BoxTemplate(), nullptr), owner_(OwnerOf(parent)) {}
 
 CButtonMessageBox::~CButtonMessageBox() = default;
 
@@ -271,11 +275,15 @@ void CButtonMessageBox::DoLayout() {
     layout_.buttons.push_back(r);
   }
 
-  // centred over the owner (the screen without one)
-  QWidget* owner = parentWidget();
+  // centred over the owner (the screen without one), and kept above it
+  QWidget* owner = owner_.data();
   const QRect over = owner && owner->isVisible() ? owner->frameGeometry()
                                                  : (screen ? screen->availableGeometry() : QRect());
   if (over.isValid()) move(over.center() - QPoint(clientWidth / 2, clientHeight / 2));
+  if (owner && owner->windowHandle()) {
+    winId();
+    if (windowHandle()) windowHandle()->setTransientParent(owner->windowHandle());
+  }
 }
 
 void CButtonMessageBox::keyPressEvent(QKeyEvent* event) {

@@ -25,6 +25,7 @@
 // Escape, Ctrl+Break and the close box end it with the cancel id; without a cancel button
 // they do nothing and the box has no close box.
 #include <QPixmap>
+#include <QPointer>
 
 #include <string>
 #include <string_view>
@@ -62,7 +63,9 @@ struct ButtonBoxDistances {
 
 class CButtonMessageBox : public platform::Dialog {
  public:
-  // Without a parent, the program's main window owns the box.
+  // Without a parent, the program's main window owns the box. The box is placed over its
+  // owner and kept above it, but is a window of its own: a disabled owner leaves it
+  // working.
   explicit CButtonMessageBox(QWidget* parent = nullptr);
   ~CButtonMessageBox() override;
 
@@ -102,6 +105,7 @@ class CButtonMessageBox : public platform::Dialog {
   const Layout& GetLayout() const { return layout_; }
   const std::string& Message() const { return message_; }
   int DefaultId() const { return defaultId_; }
+  QWidget* Owner() const { return owner_.data(); }
   int CancelId() const { return cancelId_; }
   // The height the message needs at a width (pixels), once the box is open.
   int MessageHeightAt(int width) const;
@@ -125,6 +129,7 @@ class CButtonMessageBox : public platform::Dialog {
   };
   void DoLayout();
 
+  QPointer<QWidget> owner_;
   std::string message_;
   bool rich_ = false;
   QPixmap icon_;

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QWindow>
 
 #include "common/Format.h"
 #include "mainprogram/ui/MavrokStrings.h"
@@ -15,8 +16,6 @@
 
 namespace vyd::mainprogram {
 namespace {
-
-QWidget* FrameWidget(IFrameWindow* frame) { return frame ? frame->Widget() : nullptr; }
 
 // The texts break their lines with CR, LF or both, as a static control shows them.
 std::string LinesOf(const std::string& text) {
@@ -34,8 +33,10 @@ std::string LinesOf(const std::string& text) {
 
 }  // namespace
 
+// A window of its own that the frame only keeps below it: the frame is disabled while the
+// document waits at start-up, and the box's Cancel must work then.
 CWaitAnimationDlg::CWaitAnimationDlg(IFrameWindow* frame)
-    : Dialog({IDD_WAIT_ANIMATION, "Please Wait", 196, 161}, FrameWidget(frame)), frame_(frame) {
+    : Dialog({IDD_WAIT_ANIMATION, "Please Wait", 196, 161}, nullptr), frame_(frame) {
   timer_.setInterval(1000);
   QObject::connect(&timer_, &QTimer::timeout, this, [this] { OnTimer(kWaitTimerId); });
   MapCommand(platform::IDCANCEL, [this] { OnCancelButton(); });
@@ -58,6 +59,8 @@ void CWaitAnimationDlg::Show(platform::WPARAM parameter, int seconds, int string
                              bool hideCancel) {
   Close();
   Create();
+  QWidget* owner = frame_ ? frame_->Widget() : nullptr;
+  if (owner && owner->windowHandle() && windowHandle()) windowHandle()->setTransientParent(owner->windowHandle());
   const std::string format = LoadMavrokString(stringId).value_or("");
   const std::string text = LinesOf(Format(format.c_str(), seconds, unit.c_str()));
   if (!text.empty()) platform::SetWindowText(GetDlgItem(IDC_WAIT_TEXT), text);

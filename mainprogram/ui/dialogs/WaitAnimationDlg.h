@@ -35,7 +35,8 @@ inline constexpr platform::UINT_PTR kWaitTimerId = 1901;
 
 class CWaitAnimationDlg : public platform::Dialog {
  public:
-  // The box belongs to the frame (none: to no window).
+  // The box belongs to the frame (none: to no window), which keeps it above itself; a
+  // disabled frame leaves it working.
   explicit CWaitAnimationDlg(IFrameWindow* frame = nullptr);
   ~CWaitAnimationDlg() override;
 

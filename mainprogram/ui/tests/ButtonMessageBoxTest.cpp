@@ -166,6 +166,25 @@ TEST_F(ButtonBox, WithACancelButtonEscapeAndTheCloseBoxCancel) {
   }
 }
 
+TEST_F(ButtonBox, ADisabledOwnerLeavesTheBoxWorking) {
+  QWidget mainWindow;
+  mainWindow.resize(800, 500);
+  mainWindow.show();
+  CButtonMessageBox box(&mainWindow);
+  LostConnectionBox(box);
+  EXPECT_EQ(box.Owner(), &mainWindow);
+  EXPECT_EQ(RunBox(box,
+                   [&mainWindow](CButtonMessageBox& b) {
+                     mainWindow.setEnabled(false);  // as during the device start-up
+                     EXPECT_TRUE(b.isEnabled());
+                     EXPECT_TRUE(ButtonOf(b, 101)->isEnabled());
+                     // centred over the owner
+                     EXPECT_EQ(b.geometry().center().x() / 4, mainWindow.frameGeometry().center().x() / 4);
+                     ButtonOf(b, 101)->click();
+                   }),
+            101);
+}
+
 TEST_F(ButtonBox, WithoutADefaultEnterDoesNothing) {
   CButtonMessageBox box;
   box.SetMessageText("Which one?");

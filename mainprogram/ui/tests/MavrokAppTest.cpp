@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <future>
 #include <memory>
@@ -359,6 +360,17 @@ TEST_F(MavrokAppTest, AnExceptionInTheLoopStillShutsTheCompanionsDown) {
   EXPECT_EQ(handler.closes + nelo.closes + ferrow.closes, 3);
   // ExitInstance did not run: nothing written back
   EXPECT_FALSE(profile_.Has("FIG", "SendDelayInMs"));
+}
+
+TEST_F(MavrokAppTest, AnExceptionFromAHandlerOfTheQtLoop) {
+  Endpoint nelo("Nelo");
+  CMavrokApp app(Env());
+  ASSERT_TRUE(app.InitInstance({}));
+  QTimer::singleShot(0, [] { throw std::runtime_error("a handler failed"); });
+  EXPECT_EQ(app.Run(), 1);  // the program's own loop
+  EXPECT_FALSE(app.ExitDone());
+  EXPECT_EQ(Pauses(), (std::vector<uint32_t>{2000}));
+  ASSERT_TRUE(PumpUntil([&] { return nelo.closes > 0; }));
 }
 
 TEST_F(MavrokAppTest, ANormalEndClosesNoCompanion) {

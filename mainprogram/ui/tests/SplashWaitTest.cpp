@@ -253,6 +253,23 @@ TEST_F(WaitBox, CancelReportsToTheFramesView) {
   EXPECT_FALSE(box.Animation()->IsPlaying());
 }
 
+TEST_F(WaitBox, ADisabledFrameLeavesItsCancelWorking) {
+  frame_.show();
+  frame_.setEnabled(false);  // as during the device start-up
+  CWaitAnimationDlg box(&frame_);
+  box.SetCancelMessage(platform::WM_USER + 19);
+  box.Show(4, 120, IDS_WAIT_MCI, "seconds", false);
+  EXPECT_TRUE(box.isEnabled());
+  ASSERT_TRUE(platform::driver::Click(&box, platform::IDCANCEL));
+  EXPECT_EQ(frame_.viewMessages, (std::vector<StandInFrame::ViewMessage>{{platform::WM_USER + 19, 4, 0}}));
+  // the frame enabled or disabled afterwards leaves the box as it is
+  box.Show(4, 120, IDS_WAIT_MCI, "seconds", false);
+  frame_.setEnabled(true);
+  frame_.setEnabled(false);
+  EXPECT_TRUE(box.GetDlgItem(platform::IDCANCEL)->isEnabled());
+  box.Close();
+}
+
 TEST_F(WaitBox, ShownAgainItStartsAnew) {
   CWaitAnimationDlg box(&frame_);
   box.Show(1, 20, IDS_WAIT_ENCODER_STATUS, "seconds", false);
