@@ -219,6 +219,10 @@ void CSerialDeviceLink::PushReceived(const TelegramRecord& record) {
     std::lock_guard<std::mutex> g(InQueueLock());
     InQueue.push_back(record);
   }
+  Notify();
+}
+
+void CSerialDeviceLink::Notify() {
   if (DownloadActive.load() == 1) return;
   const platform::WindowHandle target = GetMessageTarget();
   if (!target) return;
@@ -228,6 +232,11 @@ void CSerialDeviceLink::PushReceived(const TelegramRecord& record) {
 size_t CSerialDeviceLink::OutQueueCount() const {
   std::lock_guard<std::mutex> g(OutQueueLock());
   return OutQueue.size();
+}
+
+std::vector<TelegramRecord> CSerialDeviceLink::QueuedTelegrams() const {
+  std::lock_guard<std::mutex> g(OutQueueLock());
+  return {OutQueue.begin(), OutQueue.end()};
 }
 
 size_t CSerialDeviceLink::InQueueCount() const {

@@ -28,6 +28,7 @@
 #include <deque>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "devicelink/DeviceLink.h"
 #include "platform/Clock.h"
@@ -91,6 +92,9 @@ class CSerialDeviceLink : public CDeviceLink, private FrameWriter, private Parse
   // Appends a record to the receive queue and notifies the application's window (one
   // posted message per record), unless a download runs or no window is set.
   void PushReceived(const TelegramRecord& record);
+  // One notification to the application's window, as PushReceived posts it (for a record
+  // the dispatcher keeps in its own queue).
+  void Notify();
   // The port write: the whole buffer; a write that fails pushes "\n<write CE -%u>\n".
   bool PortWrite(const uint8_t* data, uint32_t size) override;
   // The port read of at most max of the bytes waiting: their number; a read that fails
@@ -100,6 +104,8 @@ class CSerialDeviceLink : public CDeviceLink, private FrameWriter, private Parse
   // For the dispatcher and for tests.
   size_t OutQueueCount() const;
   size_t InQueueCount() const;
+  // What waits to be sent, oldest first.
+  std::vector<TelegramRecord> QueuedTelegrams() const;
   std::string GetPortName() const;
   uint32_t GetNotifyCommandId() const { return NotifyCommandId.load(); }
   platform::WindowHandle GetMessageTarget() const;

@@ -934,6 +934,9 @@ HRESULT RuntimeCore::StartServing(const QString& name, uint32_t idleDelayMs, std
     onIdle = std::move(handler);
     idle = std::make_unique<IdleMonitor>(idleDelayMs);
     idle->LocksChanged(locks, Now());
+    // A server that no client ever asks (one started by hand) ends after the delay too;
+    // a server started for a request gets it long before.
+    if (locks == 0) idle->Activity(Now());
     classesOpen = true;
   }
   HRESULT result = S_OK;
@@ -951,6 +954,7 @@ HRESULT RuntimeCore::StartServing(const QString& name, uint32_t idleDelayMs, std
     std::lock_guard<std::mutex> g(mutex);
     ownNames.insert(name);
   }
+  RunInIo([core = shared_from_this()] { core->RescheduleIdle(); }, false);
   return result;
 }
 

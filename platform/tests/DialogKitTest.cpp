@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTimer>
@@ -324,6 +325,37 @@ TEST_F(DialogKit, ControlIdsAreObjectNames) {
   EXPECT_EQ(GetWindowText(edit), "Gr\xFC\xDF");
 }
 
+// A control the builder does not make: placed in dialog units, named by its id, removed
+// with the others when the dialog's controls are made anew.
+class CustomControlDialog final : public Dialog {
+ public:
+  CustomControlDialog() : Dialog({4800, "Custom", 100, 60}) {}
+  QPointer<QWidget> made;
+
+ protected:
+  void CreateControls(DialogBuilder& b) override {
+    made = b.Control(new QWidget(b.Dialog()), 4801, 10, 8, 40, 20, WS_DISABLED);
+    b.PushButton(IDOK, "OK", 25, 40, 50, 14, true);
+  }
+};
+
+TEST_F(DialogKit, ControlsOfOtherKindsArePlacedLikeTheBuildersOwn) {
+  CustomControlDialog dlg;
+  dlg.Create();
+  QWidget* first = dlg.made;
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(FindControl(&dlg, 4801), first);
+  EXPECT_EQ(first->parentWidget(), &dlg);
+  EXPECT_EQ(first->geometry(), DialogUnits(dlg.font()).Map(10, 8, 40, 20));
+  EXPECT_FALSE(first->isEnabled());
+  dlg.EndDialog(IDOK);
+  dlg.Create();
+  EXPECT_TRUE(dlg.made);
+  EXPECT_NE(dlg.made.data(), first);  // the first one has gone
+  EXPECT_EQ(dlg.findChildren<QWidget*>(QStringLiteral("4801")).size(), 1);
+  dlg.EndDialog(IDCANCEL);
+}
+
 // A page that notes what the sheet asks of it.
 class RecordingPage : public PropertyPage {
  public:
@@ -441,6 +473,37 @@ TEST_F(Sheet, OkAppliesEveryPageThatWasShown) {
   EXPECT_FALSE(sheet_->IsRunning());
   EXPECT_EQ(sheet_->Result(), IDOK);
   EXPECT_EQ(a_.value, 4);
+}
+
+// A sheet without Apply; its set-up hook runs after the first page is shown, before the
+// window appears.
+class InitRecordingSheet final : public PropertySheet {
+ public:
+  using PropertySheet::PropertySheet;
+  std::vector<std::string>* log = nullptr;
+
+ protected:
+  void OnInitDialog() override {
+    log->push_back(std::string("sheet:init visible=") + (isVisible() ? "yes" : "no"));
+  }
+};
+
+TEST_F(Sheet, ASheetWithoutApplyAndItsSetUpHook) {
+  InitRecordingSheet sheet("No Apply");
+  sheet.log = &log_;
+  sheet.SetNoApplyButton();
+  sheet.AddPage(&a_);
+  sheet.Create();
+  EXPECT_EQ(Take(), (Log{"A:init", "A:setactive", "sheet:init visible=no"}));
+  EXPECT_TRUE(sheet.Button(IDOK)->isVisibleTo(&sheet) && sheet.Button(IDCANCEL)->isVisibleTo(&sheet));
+  EXPECT_FALSE(sheet.Button(ID_APPLY_NOW)->isVisibleTo(&sheet));
+  ASSERT_TRUE(driver::Type(&a_, 100, "3"));
+  a_.SetModified();
+  EXPECT_FALSE(sheet.Button(ID_APPLY_NOW)->isVisibleTo(&sheet));
+  sheet.PressButton(PSBTN_APPLYNOW);  // a hidden button does nothing
+  EXPECT_TRUE(sheet.IsRunning());
+  sheet.PressButton(PSBTN_OK);
+  EXPECT_EQ(a_.value, 3);
 }
 
 TEST_F(Sheet, APageThatFailsItsCheckIsNotLeft) {

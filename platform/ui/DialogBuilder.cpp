@@ -145,10 +145,9 @@ QRadioButton* DialogBuilder::RadioButton(int id, std::string_view text, int x, i
   return button;
 }
 
-QWidget* DialogBuilder::Control(QWidget* control, int id, int x, int y, int cx, int cy, uint32_t style) {
+void DialogBuilder::PlaceControl(QWidget* control, int id, int x, int y, int cx, int cy, uint32_t style) {
   if (control->parentWidget() != dialog_) control->setParent(dialog_);
   Place(control, id, QRect(x, y, cx, cy), style);
-  return control;
 }
 
 }  // namespace vyd::platform

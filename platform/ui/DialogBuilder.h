@@ -112,13 +112,21 @@ class DialogBuilder {
   // at a time; a button with WS_GROUP, or the first after another kind of control, begins
   // a new group. A click sends BN_CLICKED.
   QRadioButton* RadioButton(int id, std::string_view text, int x, int y, int cx, int cy, uint32_t style = 0);
-  // A control of another kind (a list, a date picker: a CONTROL line of a resource), made
-  // by the dialog as a child of the dialog's widget: the builder names it by its id and
-  // places it; the dialog connects its notifications itself (SendCommand with the id).
-  QWidget* Control(QWidget* control, int id, int x, int y, int cx, int cy, uint32_t style = 0);
+  // A control of a kind the builder does not make (a list, a date picker, a custom control:
+  // a CONTROL line of a resource), made by the caller: made a child of the dialog if it is
+  // not one, placed, named by its id and removed with the others. The dialog connects its
+  // notifications itself (SendCommand with the id).
+  template <class T>
+  T* Control(T* control, int id, int x, int y, int cx, int cy, uint32_t style = 0) {
+    PlaceControl(control, id, x, y, cx, cy, style);
+    return control;
+  }
+  // The dialog the controls are made in.
+  QWidget* Dialog() const { return dialog_; }
 
  private:
   void Place(QWidget* control, int id, QRect dlu, uint32_t style);
+  void PlaceControl(QWidget* control, int id, int x, int y, int cx, int cy, uint32_t style);
 
   QWidget* dialog_;
   DialogHost* host_;

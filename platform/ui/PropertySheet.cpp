@@ -248,7 +248,7 @@ void PropertySheet::Start() {
   stack_->setFrameShape(wizard_ ? QFrame::NoFrame : QFrame::StyledPanel);
   line_->setVisible(wizard_);
   ok_->setVisible(!wizard_);
-  apply_->setVisible(!wizard_);
+  apply_->setVisible(!wizard_ && !noApply_);
   apply_->setEnabled(false);
   back_->setVisible(wizard_);
   next_->setVisible(wizard_);
@@ -264,6 +264,7 @@ void PropertySheet::Start() {
     const int first = std::clamp(selectPage_, 0, GetPageCount() - 1);
     ActivateFrom(first, +1);
   }
+  OnInitDialog();
 }
 
 void PropertySheet::ShowPage(int index) {

@@ -78,6 +78,8 @@ class PropertySheet : public QDialog {
   void SetTitle(std::string_view caption);
   // Before the sheet runs.
   void SetWizardMode();
+  // A sheet without the Apply button (before it runs).
+  void SetNoApplyButton(bool noApply = true) { noApply_ = noApply; }
   bool IsWizard() const { return wizard_; }
   void SetWizardButtons(uint32_t flags);
 
@@ -105,6 +107,8 @@ class PropertySheet : public QDialog {
  protected:
   // The close box.
   virtual void OnClose();
+  // The sheet's window is set up (its buttons and first page), just before it is shown.
+  virtual void OnInitDialog() {}
 
   void closeEvent(QCloseEvent* event) override;
 
@@ -138,6 +142,7 @@ class PropertySheet : public QDialog {
   int selectPage_;
   int active_ = -1;
   bool wizard_ = false;
+  bool noApply_ = false;
   bool running_ = false;
   bool ending_ = false;
   bool guardTabs_ = false;

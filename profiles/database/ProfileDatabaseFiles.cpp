@@ -63,7 +63,8 @@ bool Replace(const std::filesystem::path& path, const std::string& text, std::st
 
 }  // namespace
 
-bool ReadProfileText(std::string_view text, ProfileTable& table, const ProfileFactory& make) {
+bool ReadProfileText(std::string_view text, ProfileTable& table, const ProfileFactory& make,
+                     EmptyRecord emptyRecord) {
   const SppText read = ReadSppRecords(text);
   for (const SppRecord& r : read.records) {
     std::shared_ptr<IProviderProfile> profile;
@@ -73,7 +74,7 @@ bool ReadProfileText(std::string_view text, ProfileTable& table, const ProfileFa
     std::string block;
     profile->Get(&block);
     if (block.empty()) {
-      table.erase(r.name);
+      if (emptyRecord == EmptyRecord::Removes) table.erase(r.name);
     } else {
       table[r.name] = std::move(profile);
     }

@@ -41,11 +41,18 @@ using ProfileTable = std::map<std::string, std::shared_ptr<IProviderProfile>>;
 // Makes a new profile object (by default CreateProviderProfile of libprofile).
 using ProfileFactory = std::function<HRESULT(std::shared_ptr<IProviderProfile>*)>;
 
+// What a record whose block gives an empty profile does: in the sdb file it removes the
+// profile of its name (the file is only ever appended to); in a profile file that the
+// operator imports it is passed over, so that an import never takes a profile away.
+enum class EmptyRecord { Removes, IsIgnored };
+
 // Reads the records of a profile text (read in text mode) into the table: each record's
-// block loads a new profile object; one that gives an empty profile removes its name,
-// any other is stored under its name in place of what it held. Reading ends at a
-// malformed record, or when a profile object cannot be made; false then.
-bool ReadProfileText(std::string_view text, ProfileTable& table, const ProfileFactory& make = {});
+// block loads a new profile object; one that gives an empty profile is handled as
+// emptyRecord says, any other is stored under its name in place of what it held.
+// Reading ends at a malformed record, or when a profile object cannot be made; false
+// then.
+bool ReadProfileText(std::string_view text, ProfileTable& table, const ProfileFactory& make = {},
+                     EmptyRecord emptyRecord = EmptyRecord::Removes);
 
 class CProfileDatabaseFiles {
  public:

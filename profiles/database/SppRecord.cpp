@@ -145,6 +145,20 @@ bool IsStorableProfileName(std::string_view name) {
   return true;
 }
 
+std::string ProfileNameRefusal(std::string_view name, size_t maxLength) {
+  const std::string quoted = "\"" + std::string(name) + "\"";
+  if (name.empty()) return "A profile name cannot be empty.";
+  if (name.size() > maxLength)
+    return "The profile name " + quoted + " is too long: a name has at most " + std::to_string(maxLength) +
+           " characters.";
+  for (char c : name)
+    if (IsSpace(c) || c == '}' || c == '\0')
+      return "The profile name " + quoted + " cannot be used: a name holds no blanks and no \"}\".";
+  if (name == kCurrentProfileName)
+    return "The profile name \"CURRENT\" cannot be used: it stands for the current profile.";
+  return {};
+}
+
 std::string SppHeader(std::string_view name, std::time_t t) {
   std::tm local{};
   localtime_r(&t, &local);

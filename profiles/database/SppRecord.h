@@ -64,6 +64,14 @@ SppText ReadSppRecords(std::string_view text);
 // zero character (the reader ends a name at white space and a block at "}").
 bool IsStorableProfileName(std::string_view name);
 
+// The name that stands for the current profile wherever a profile is asked for by name.
+inline constexpr const char* kCurrentProfileName = "CURRENT";
+
+// Why a name cannot be given to a profile (by a rename or by a caller that stores one):
+// empty, longer than maxLength, holding white space, a "}" or a zero character, or
+// "CURRENT". The empty text when it can.
+std::string ProfileNameRefusal(std::string_view name, size_t maxLength = kMaxProfileNameLength);
+
 // The header of a record written at the local time t: "SPP ", the name padded with blanks
 // to 16 characters (a longer one whole), " VALID FROM " and "%d.%m.%Y %H:%M:%S".
 std::string SppHeader(std::string_view name, std::time_t t);

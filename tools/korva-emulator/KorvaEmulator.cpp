@@ -4,7 +4,7 @@
 
 #include "common/Hex.h"
 #include "common/StringUtil.h"
-#include "platform/AppProfile.h"
+#include "devicelink/KelvraSettings.h"
 
 namespace vyd::korva {
 namespace {
@@ -53,12 +53,20 @@ std::optional<Bytes> ParseHexBytes(std::string_view text) {
 bool KorvaEmulator::Start(int count, std::string* error) {
   Stop();
   for (int i = 0; i < count; ++i) {
+    auto r = std::make_unique<KorvaResponder>();
     auto d = std::make_unique<KorvaDevice>();
+    r->Attach(*d);
+    responders_.push_back(std::move(r));
     if (!d->Start(error)) {
       Stop();
       return false;
     }
     devices_.push_back(std::move(d));
+  }
+  if (count >= 2) {
+    responders_[0]->SetPartner(responders_[1].get());
+    responders_[1]->SetPartner(responders_[0].get());
+    responders_[1]->SetRole(Role::Standby);
   }
   return true;
 }
@@ -66,6 +74,7 @@ bool KorvaEmulator::Start(int count, std::string* error) {
 void KorvaEmulator::Stop() {
   for (auto& d : devices_) d->Stop();
   devices_.clear();
+  responders_.clear();
 }
 
 std::vector<std::string> KorvaEmulator::PortLines() const {
@@ -75,10 +84,9 @@ std::vector<std::string> KorvaEmulator::PortLines() const {
 }
 
 bool KorvaEmulator::WritePortSettings() const {
-  platform::AppProfile settings("Kelvra");
   bool ok = true;
   for (size_t i = 0; i < devices_.size(); ++i)
-    ok = settings.WriteProfileString("Ports", PortName(i + 1), devices_[i]->PortPath()) && ok;
+    ok = devicelink::WriteKelvraSetting("Ports", PortName(i + 1), devices_[i]->PortPath()) && ok;
   return ok;
 }
 
@@ -95,6 +103,7 @@ bool KorvaEmulator::Command(std::string_view line, std::ostream& out) {
     return false;
   }
   KorvaDevice& d = Device(number);
+  KorvaResponder& r = Responder(number);
   const std::string verb = ToLowerAscii(w[0]);
   auto count = [&](size_t i) { return Number(w, i, 0, 1000000); };
   auto fail = [&](const char* usage) {
@@ -174,10 +183,26 @@ bool KorvaEmulator::Command(std::string_view line, std::ostream& out) {
   } else if (verb == "hangup") {
     d.HangUp();
     out << name << ": hung up\n";
+  } else if (verb == "role") {
+    if (w.size() != 2 || (w[1] != "active" && w[1] != "standby")) return fail("role active|standby");
+    r.SetRole(w[1] == "active" ? Role::Active : Role::Standby);
+    out << name << ": " << w[1] << "\n";
+  } else if (verb == "alarm" || verb == "missing" || verb == "echo") {
+    if (w.size() != 2 || (w[1] != "on" && w[1] != "off")) return fail((verb + " on|off").c_str());
+    const bool on = w[1] == "on";
+    if (verb == "alarm") r.SetAlarm(on);
+    if (verb == "missing") r.SetMissingKeepAlive(on);
+    if (verb == "echo") r.SetTransportEcho(on);
+    out << name << ": " << r.Describe() << "\n";
+  } else if (verb == "hardware") {
+    auto type = Number(w, 1, 0, 255);
+    if (!type) return fail("hardware N (0 to 255)");
+    r.SetHardwareType(static_cast<uint8_t>(*type));
+    out << name << ": hardware type " << *type << "\n";
   } else if (verb == "status") {
     for (size_t i = 0; i < devices_.size(); ++i)
       out << PortName(i + 1) << "=" << devices_[i]->PortPath() << ", " << devices_[i]->History().size()
-          << " telegrams received\n";
+          << " telegrams received, " << responders_[i]->Describe() << "\n";
   } else {
     out << "unknown command: " << w[0] << "\n";
     return false;

@@ -1,8 +1,11 @@
 #pragma once
-// The KORVA emulator: one emulated device per pseudo-terminal pair (KorvaDevice.h), the
-// lines that map the station's COM names to them, and the operator's commands that make
-// the line misbehave. The program korva-emulator is this object on standard input and
-// output; tests use the object directly.
+// The KORVA emulator: one emulated device per pseudo-terminal pair (KorvaDevice.h) that
+// answers the library's requests (KorvaResponder.h), the lines that map the station's COM
+// names to them, and the operator's commands that make the line misbehave or change what a
+// device reports. Devices 1 and 2 are a redundant pair: device 1 starts active, device 2
+// standby, and a take-over ('l' 171) makes the device that gets it active and the other
+// standby. The program korva-emulator is this object on standard input and output; tests
+// use the object directly.
 //
 // Commands, one a line; a leading device number picks the device (default 1):
 //   drop N          lose the next N telegrams on the way (nothing answered)
@@ -18,6 +21,11 @@
 //   silent on|off   answer nothing
 //   send HEX        frame and send a telegram (bytes 0 .. L-1; the length byte is set)
 //   hangup          close the device's side of the line
+//   role active|standby   the device's role in the pair
+//   alarm on|off    the device is in alarm state (status 2 bit 7)
+//   missing on|off  the device misses the other's keep-alive (status 2 bit 6)
+//   hardware N      the hardware type in the device information (code 28)
+//   echo on|off     transport data (code 85) come back as they went
 //   status          show the devices
 // Hex bytes may be written together ("076C") or apart ("07 6C").
 #include <memory>
@@ -28,6 +36,7 @@
 #include <vector>
 
 #include "tools/korva-emulator/KorvaDevice.h"
+#include "tools/korva-emulator/KorvaResponder.h"
 
 namespace vyd::korva {
 
@@ -40,16 +49,20 @@ class KorvaEmulator {
  public:
   // Devices 1 .. count, named COM<firstPort> on.
   explicit KorvaEmulator(int firstPort = 1) : firstPort_(firstPort) {}
+  ~KorvaEmulator() { Stop(); }
   bool Start(int count, std::string* error = nullptr);
   void Stop();
 
   size_t DeviceCount() const { return devices_.size(); }
   // Device 1 .. count.
   KorvaDevice& Device(size_t number) { return *devices_.at(number - 1); }
+  // What device 1 .. count answers.
+  KorvaResponder& Responder(size_t number) { return *responders_.at(number - 1); }
   std::string PortName(size_t number) const { return "COM" + std::to_string(firstPort_ + static_cast<int>(number) - 1); }
   // "COM1=/dev/pts/4", one for each device.
   std::vector<std::string> PortLines() const;
-  // Writes the lines into [Ports] of Kelvra.ini, so the station's COM names reach the devices.
+  // Writes the lines into [Ports] of Kelvra.ini, so the station's COM names reach the
+  // devices (the file is kept readable by its owner only: it holds the device secrets).
   bool WritePortSettings() const;
 
   // Runs one command line; what it has to say goes to out. False for a line it does not
@@ -58,6 +71,7 @@ class KorvaEmulator {
 
  private:
   int firstPort_;
+  std::vector<std::unique_ptr<KorvaResponder>> responders_;  // outlive the devices' threads
   std::vector<std::unique_ptr<KorvaDevice>> devices_;
 };
 

@@ -4,8 +4,9 @@
 //
 // Prints one line "COMn=<path>" per device (the [Ports] lines of Kelvra.ini; with
 // --write-ports it writes them there itself), then every telegram each device receives,
-// as hex with what the device made of it, and takes commands on standard input (see
-// KorvaEmulator.h, or "help"). Runs until "quit", or until it is ended by a signal once
+// as hex with what the device made of it (the text of a service login or a password
+// masked), and takes commands on standard input (see KorvaEmulator.h, or "help"). The
+// devices answer the library's requests; devices 1 and 2 are a redundant pair. Runs until "quit", or until it is ended by a signal once
 // standard input has closed.
 #include <signal.h>
 
@@ -17,6 +18,7 @@
 #include <string>
 
 #include "common/StringUtil.h"
+#include "devicelink/KelvraSettings.h"
 #include "tools/korva-emulator/KorvaEmulator.h"
 
 namespace {
@@ -29,7 +31,8 @@ constexpr const char* kHelp =
     "commands (a leading device number picks the device, default 1):\n"
     "  drop N | dropack N | nak N | ack CODE N | corrupt N\n"
     "  delay MS | hold | release | split N [GAP] | silent on|off\n"
-    "  noise HEX | noise random N | send HEX | hangup | status | quit\n";
+    "  noise HEX | noise random N | send HEX | hangup | status | quit\n"
+    "  role active|standby | alarm on|off | missing on|off | hardware N | echo on|off\n";
 
 int Usage() {
   std::fprintf(stderr, "usage: korva-emulator [--devices N] [--first-port N] [--write-ports]\n");
@@ -82,7 +85,8 @@ int main(int argc, char** argv) {
     const std::string name = emulator.PortName(n);
     emulator.Device(n).SetObserver([&outLock, name](const Received& r) {
       std::lock_guard<std::mutex> g(outLock);
-      std::cout << name << " < " << HexBytes(r.telegram) << "  (" << vyd::korva::ActionName(r.action);
+      // a service login or a password shows as '*' characters
+      std::cout << name << " < " << HexBytes(vyd::devicelink::MaskSecrets(r.telegram)) << "  (" << vyd::korva::ActionName(r.action);
       if (r.code) std::cout << ", code " << static_cast<int>(r.code) << (r.ackCorrupted ? " with a wrong CRC" : "");
       std::cout << ")" << std::endl;
     });

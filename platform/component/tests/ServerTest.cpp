@@ -174,6 +174,19 @@ TEST(IdleEnd, TheServerEndsItsIdleDelayAfterTheLastRelease) {
   EXPECT_NE(next, server);
 }
 
+TEST(IdleEnd, AServerStartedByHandThatNoClientAsksEndsAfterItsDelay) {
+  PrivateBus bus;
+  ASSERT_TRUE(bus.Running()) << bus.Failure();
+  ChildProcess server(ServerProgram(), {"--idle-ms", "600", "--pause-ms", "100"});
+  ASSERT_TRUE(server.Started());
+  const auto started = std::chrono::steady_clock::now();
+  const auto status = server.Wait(kWait);
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+  EXPECT_GE(MsSince(started), 600u);
+  EXPECT_FALSE(bus.HasOwner(kName));
+}
+
 TEST(IdleEnd, TheServerStaysWhileAClientHoldsIt) {
   PrivateBus bus;
   ASSERT_TRUE(bus.Running()) << bus.Failure();
@@ -293,7 +306,7 @@ TEST_F(Creation, FailsWhenTheServerCannotStart) {
 
 TEST_F(Creation, AFailedConstructionIsReturnedToEveryRequest) {
   ASSERT_TRUE(bus_.WriteActivationFile(
-      kName, ServerProgram(), {"--fail-construct", "Creation of tray icon failed", "--idle-ms", "400", "--pause-ms", "50"}));
+      kName, ServerProgram(), {"--fail-construct", "Creation of tray icon failed", "--idle-ms", "3000", "--pause-ms", "50"}));
   std::shared_ptr<ITestShared> s;
   EXPECT_EQ(Create(&s), -1);
   EXPECT_EQ(text_, "Creation of tray icon failed");

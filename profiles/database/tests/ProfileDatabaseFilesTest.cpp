@@ -169,6 +169,15 @@ TEST_F(ProfileDatabaseFilesTest, WhatTheReaderTakes) {
   std::string b;
   ASSERT_EQ(table["B"]->Get(&b), platform::S_OK);
   EXPECT_EQ(b, kA1);
+
+  // read as an import, the empty block of C takes nothing away: C keeps what its first
+  // record gave
+  ProfileTable imported;
+  EXPECT_TRUE(ReadProfileText(FromCrLf(Case("read")), imported, {}, EmptyRecord::IsIgnored));
+  ASSERT_EQ(imported.count("C"), 1u);
+  ASSERT_EQ(imported["C"]->Get(&b), platform::S_OK);
+  EXPECT_EQ(b, kE);
+  EXPECT_EQ(imported.size(), 3u);
 }
 
 // A record torn by an earlier failure: an append after it would be hidden, so appending

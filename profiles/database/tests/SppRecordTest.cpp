@@ -71,6 +71,30 @@ TEST_F(SppRecordTest, TheWriterRefusesWhatCannotBeReadBack) {
   }
 }
 
+// Names given to profiles by renames and callers: the writer's rule, and not "CURRENT".
+TEST_F(SppRecordTest, NamesThatCannotBeGivenAreRefusedWithTheirReason) {
+  struct Case {
+    std::string name;
+    size_t max;
+    const char* reason;  // "" when the name can be given
+  };
+  const Case cases[] = {
+      {"Profile", 17, ""},
+      {std::string(17, 'x'), 17, ""},
+      {std::string(17, 'x'), 16, "The profile name \"xxxxxxxxxxxxxxxxx\" is too long: a name has at most 16 characters."},
+      {"", 17, "A profile name cannot be empty."},
+      {"two words", 17, "The profile name \"two words\" cannot be used: a name holds no blanks and no \"}\"."},
+      {"a}", 17, "The profile name \"a}\" cannot be used: a name holds no blanks and no \"}\"."},
+      {"CURRENT", 17, "The profile name \"CURRENT\" cannot be used: it stands for the current profile."},
+      {"current", 17, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ProfileNameRefusal(c.name, c.max), c.reason);
+  }
+  EXPECT_NE(ProfileNameRefusal(std::string("a\0b", 3)), "");
+}
+
 TEST_F(SppRecordTest, WhereTheReaderStops) {
   const std::string block = "RESOURC DEF 0;\nRESOURC END;\n";
   const std::string good = "SPP A VALID FROM 01.01.2026 00:00:00\n{\n" + block + "}\n";
