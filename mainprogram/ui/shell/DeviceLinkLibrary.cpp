@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include "platform/winmsg/Window.h"
+
 
 namespace vyd::mainprogram {
 namespace {
@@ -60,6 +62,47 @@ CDeviceLinkLibrary::Result CDeviceLinkLibrary::Load(const std::filesystem::path&
   }
   ProgramTable() = functions_;
   return Result::Bound;
+}
+
+static_assert(sizeof(int) == sizeof(int32_t), "the library's port numbers are the document's ints");
+
+int CDeviceLinkLibrary::InitPort(int* port1, int* port2, int baud, char parity, uint32_t notificationId) {
+  if (!functions_.InitPort) return 0;
+  return functions_.InitPort(port1, port2, static_cast<uint32_t>(baud), parity, notificationId);
+}
+
+int CDeviceLinkLibrary::DeinitPort() { return functions_.DeinitPort ? functions_.DeinitPort() : 0; }
+
+int CDeviceLinkLibrary::SendCommand(unsigned code, const void* data) {
+  return functions_.SendCommand ? functions_.SendCommand(code, data) : 0;
+}
+
+int CDeviceLinkLibrary::GetCommand(int* code, uint8_t* buffer) {
+  if (!functions_.GetCommand || !code) return 0;
+  uint32_t c = static_cast<uint32_t>(*code);
+  const int taken = functions_.GetCommand(&c, buffer);
+  *code = static_cast<int>(c);
+  return taken;
+}
+
+int CDeviceLinkLibrary::ResetFirstNoConnection() {
+  return functions_.ResetFirstNoConnection ? functions_.ResetFirstNoConnection() : 0;
+}
+
+int CDeviceLinkLibrary::SetOfflineMode(bool offline) {
+  return functions_.SetOfflineMode ? functions_.SetOfflineMode(offline ? 1 : 0) : 0;
+}
+
+int CDeviceLinkLibrary::SetMessageTarget(const platform::WindowHandle& window) {
+  return functions_.SetMessageTarget ? functions_.SetMessageTarget(window ? &window : nullptr) : 0;
+}
+
+int CDeviceLinkLibrary::SetDebugStatus(int32_t binary, int32_t text) {
+  return functions_.SetDebugStatus ? functions_.SetDebugStatus(binary, text) : 0;
+}
+
+int CDeviceLinkLibrary::SoftwareDownload(const platform::WindowHandle& parent) {
+  return functions_.SoftwareDownload ? functions_.SoftwareDownload(parent ? &parent : nullptr) : 0;
 }
 
 void CDeviceLinkLibrary::Free() {

@@ -1,50 +1,25 @@
 #pragma once
-// The device link library Kelvra (libkelvra.so) as the main program binds it: loaded at
-// start-up by its absolute path in the installation's library folder, its nine functions
-// bound by name in this order: InitPort, DeinitPort, SendCommand, GetCommand,
-// ResetFirstNoConnection, SetOfflineMode, SetMessageTarget, SetDebugStatus,
-// SoftwareDownload. Each returns 1 on success and 0 when it failed.
+// The device link library Kelvra (libkelvra.so, devicelink/Kelvra.h) as the main
+// program binds it: loaded at start-up by its absolute path in the installation's library
+// folder, its nine functions bound by name in this order: InitPort, DeinitPort,
+// SendCommand, GetCommand, ResetFirstNoConnection, SetOfflineMode, SetMessageTarget,
+// SetDebugStatus, SoftwareDownload. Each returns 1 on success and 0 when it failed.
 //
-// What the program counts on (the library's side is built in devicelink/):
-//   InitPort(&port1, &port2, baud, parity, notifyId)  opens one port, or a redundant pair
-//                        when port2 is not 0; sets the number of each port it could not
-//                        open to 0; from then on posts WM_COMMAND notifyId (32786) to the
-//                        message target for every telegram it puts into its queue
-//   DeinitPort()         closes the ports and ends their threads
-//   SendCommand(code, data)  queues one application command (SM_ codes) with its data
-//   GetCommand(&code, buffer)  takes the oldest received telegram; 0 when none waited
-//   ResetFirstNoConnection()  re-arms the report of a missing connection
-//   SetOfflineMode(flag)  queued telegrams are taken without being sent
-//   SetMessageTarget(window)  the window of this process that gets the notifications
-//   SetDebugStatus(binary, text)  the send-log flags of both links
-//   SoftwareDownload(parent)  the software download of the device
-// The functions are process-wide: every part of the main program calls them through
-// DeviceLink() once the application object has bound them.
+// The bound functions are process-wide: every part of the main program reaches them
+// through DeviceLink() once the application object has bound them, and the document
+// through the library object as its IDeviceLink (mainprogram/config/DeviceLink.h), which
+// gives 0 for a function that is not bound.
 #include <cstdint>
 #include <filesystem>
 #include <string>
 
-namespace vyd::platform {
-class WindowHandle;
-}
+#include "devicelink/Kelvra.h"
+#include "mainprogram/config/DeviceLink.h"
 
 namespace vyd::mainprogram {
 
-// The file of the library in the installation's library folder, and the name the
-// program's messages give it.
-inline constexpr const char* kKelvraLibraryFile = "libkelvra.so";
+// The name the program's messages give the library.
 inline constexpr const char* kKelvraDisplayName = "Kelvra.dll";
-
-using KelvraWindow = platform::WindowHandle;
-using KelvraInitPortFn = int32_t (*)(int32_t*, int32_t*, uint32_t, char, uint32_t);
-using KelvraDeinitPortFn = int32_t (*)();
-using KelvraSendCommandFn = int32_t (*)(uint32_t, const void*);
-using KelvraGetCommandFn = int32_t (*)(uint32_t*, uint8_t*);
-using KelvraResetFirstNoConnectionFn = int32_t (*)();
-using KelvraSetOfflineModeFn = int32_t (*)(int32_t);
-using KelvraSetMessageTargetFn = int32_t (*)(const KelvraWindow*);
-using KelvraSetDebugStatusFn = int32_t (*)(int32_t, int32_t);
-using KelvraSoftwareDownloadFn = int32_t (*)(const KelvraWindow*);
 
 // The bound functions; all null while the library is not bound.
 struct DeviceLinkFunctions {
@@ -64,7 +39,7 @@ struct DeviceLinkFunctions {
 // The functions of the running program (set by the application object's library).
 const DeviceLinkFunctions& DeviceLink();
 
-class CDeviceLinkLibrary {
+class CDeviceLinkLibrary : public IDeviceLink {
  public:
   enum class Result {
     Bound,            // loaded, all nine functions bound
@@ -74,7 +49,7 @@ class CDeviceLinkLibrary {
 
   CDeviceLinkLibrary() = default;
   // Frees a library still loaded.
-  ~CDeviceLinkLibrary();
+  ~CDeviceLinkLibrary() override;
   CDeviceLinkLibrary(const CDeviceLinkLibrary&) = delete;
   CDeviceLinkLibrary& operator=(const CDeviceLinkLibrary&) = delete;
 
@@ -86,6 +61,17 @@ class CDeviceLinkLibrary {
   const DeviceLinkFunctions& Functions() const { return functions_; }
   // Unbinds the functions and frees the library; nothing when none is loaded.
   void Free();
+
+  // The library as the document calls it.
+  int InitPort(int* port1, int* port2, int baud, char parity, uint32_t notificationId) override;
+  int DeinitPort() override;
+  int SendCommand(unsigned code, const void* data) override;
+  int GetCommand(int* code, uint8_t* buffer) override;
+  int ResetFirstNoConnection() override;
+  int SetOfflineMode(bool offline) override;
+  int SetMessageTarget(const platform::WindowHandle& window) override;
+  int SetDebugStatus(int32_t binary, int32_t text) override;
+  int SoftwareDownload(const platform::WindowHandle& parent) override;
 
  private:
   void* handle_ = nullptr;

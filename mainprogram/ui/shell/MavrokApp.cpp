@@ -121,7 +121,7 @@ bool CMavrokApp::InitInstance(const std::vector<std::string>& arguments) {
 
   // 11., 12. the device link library by its absolute path, its nine functions
   std::string error;
-  const fs::path kelvra = libraryFolder_ / kKelvraLibraryFile;
+  const fs::path kelvra = libraryFolder_ / KELVRA_LIBRARY_FILE;
   switch (kelvra_.Load(kelvra, &error)) {
     case CDeviceLinkLibrary::Result::Bound:
       break;
@@ -262,10 +262,12 @@ IConfigDocument* CMavrokApp::OpenDocumentFile(const std::string& path) {
   return configDocument_;
 }
 
-void CMavrokApp::AddToRecentFileList(const std::string& path, bool schedule) {
-  CRecentFileList* list = schedule ? recentSchedules_.get() : recentFiles_.get();
+void CMavrokApp::AddToRecentFileList(const std::string& path, int kind) {
+  CRecentFileList* list = kind == kRecentScheduler ? recentSchedules_.get() : recentFiles_.get();
   if (list) list->Add(path);
 }
+
+platform::WindowHandle CMavrokApp::GetMainFrameHwnd() { return mainWnd_ ? mainWnd_->Hwnd() : platform::WindowHandle(); }
 
 bool CMavrokApp::OnOpenRecentFile(int id) {
   if (recentFiles_ && id >= ID_FILE_MRU_FIRST && id < ID_FILE_MRU_FIRST + static_cast<int>(kRecentListSize)) {
@@ -331,7 +333,7 @@ int CMavrokApp::DoMessageBox(std::string_view text, uint32_t type, uint32_t help
   return answer;
 }
 
-void CMavrokApp::LoadDunlex(const std::string& path) {
+bool CMavrokApp::LoadDunlex(const std::string& path) {
   fs::path file(path);
   if (!file.is_absolute()) {
     // only a file name, taken in the library folder; the Windows name stands for ours
@@ -341,6 +343,7 @@ void CMavrokApp::LoadDunlex(const std::string& path) {
   std::string error;
   dunlex_.Load(file, &error);
   if (!error.empty()) platform::LogLine(platform::LogLevel::Warning, "the parallel-port library is not loaded: " + error);
+  return dunlex_.IsLoaded();
 }
 
 void CMavrokApp::SetThreadName(int threadId, std::string_view name) {

@@ -6,7 +6,9 @@
 // registers the two document types (configurations, schedules), opens one document of
 // each, and on the way out releases all of it again. When the message loop is left other
 // than through its normal end (an exception), a guard still shuts the device link and
-// the companion programs down.
+// the companion programs down. It is what the configuration document takes as its
+// application object (IMavrokApp: the main window, the recent files, the parallel-port
+// library), and its device link library object is the document's IDeviceLink.
 //
 // The program's main (once the frame exists) is, in short:
 //
@@ -70,6 +72,7 @@
 #include <string_view>
 #include <vector>
 
+#include "mainprogram/config/MavrokApp.h"
 #include "mainprogram/ui/shell/CommandLine.h"
 #include "mainprogram/ui/shell/DeviceLinkLibrary.h"
 #include "mainprogram/ui/shell/DocTemplate.h"
@@ -127,12 +130,12 @@ struct MavrokAppEnvironment {
   CDocTemplate::Factory scheduleDocument;
 };
 
-class CMavrokApp {
+class CMavrokApp : public IMavrokApp {
  public:
   using Environment = MavrokAppEnvironment;
 
   explicit CMavrokApp(Environment environment = {});
-  ~CMavrokApp();
+  ~CMavrokApp() override;
   CMavrokApp(const CMavrokApp&) = delete;
   CMavrokApp& operator=(const CMavrokApp&) = delete;
 
@@ -157,7 +160,8 @@ class CMavrokApp {
   // Opens the configuration file into the configuration document and returns it,
   // whatever the result; none without a configuration document.
   IConfigDocument* OpenDocumentFile(const std::string& path);
-  void AddToRecentFileList(const std::string& path, bool schedule);
+  // kRecentConfiguration: the framework's list; kRecentScheduler: the schedule list.
+  void AddToRecentFileList(const std::string& path, int kind) override;
   // A recent-file command (57616 + n or 57625 + n); false for another id or an empty
   // entry.
   bool OnOpenRecentFile(int id);
@@ -179,15 +183,24 @@ class CMavrokApp {
   uint32_t PromptContext() const { return promptContext_; }
 
   // The parallel-port library (ParallelPortLibrary.h); a name that is no absolute path
-  // is taken in the installation's library folder, "Dunlex.Dll" standing for
-  // libdunlex.so.
-  void LoadDunlex(const std::string& path);
-  bool IsDunlexLoaded() const { return dunlex_.IsLoaded(); }
-  bool UnloadDunlex() { return dunlex_.Unload(); }
+  // is taken as a file name in the installation's library folder, "Dunlex.Dll" standing
+  // for libdunlex.so. TRUE when it is loaded afterwards (callers may ask IsDunlexLoaded).
+  bool LoadDunlex(const std::string& path) override;
+  bool IsDunlexLoaded() override { return dunlex_.IsLoaded(); }
+  // All outputs low, End, the pause of 800 ms, the library freed; nothing when none is
+  // loaded.
+  void UnloadDunlex() override { dunlex_.Unload(); }
+  // The bound functions while the library is loaded, else nullptr.
+  IDunlex* Dunlex() override { return dunlex_.IsLoaded() ? &dunlex_ : nullptr; }
   const ParallelPortFunctions& DunlexFunctions() const { return dunlex_.Functions(); }
 
   bool IsDeviceLinkLoaded() const { return kelvra_.IsLoaded(); }
   const DeviceLinkFunctions& DeviceLinkFunctionsBound() const { return kelvra_.Functions(); }
+  // The device link as the document calls it (0 from functions that are not bound).
+  IDeviceLink& DeviceLinkInterface() { return kelvra_; }
+
+  // The main window's endpoint; a null handle before the main window exists.
+  platform::WindowHandle GetMainFrameHwnd() override;
 
   // Names a thread (-1: the calling thread; else the kernel's thread id in this process),
   // cut to the 15 characters Linux keeps.
@@ -202,8 +215,8 @@ class CMavrokApp {
   // The scheduler side registers its window when its frame is made.
   void SetSchedulerWindow(const platform::WindowHandle& window) { schedulerWindow_ = window; }
   const platform::WindowHandle& SchedulerWindow() const { return schedulerWindow_; }
-  // The frame makes itself the main window when it is made; the first configuration
-  // frame is taken when none did.
+  // The main frame makes itself the main window when it is made (before its document
+  // starts, which needs it); the first configuration frame is taken when none did.
   void SetMainWindow(IFrameWindow* frame);
   IFrameWindow* MainWindow() const { return mainWnd_; }
   // The main frame remembered at the end of the start-up.

@@ -62,4 +62,25 @@ bool CParallelPortLibrary::Unload() {
   return true;
 }
 
+int32_t CParallelPortLibrary::Begin(int32_t outputsOnly) { return functions_.Begin ? functions_.Begin(outputsOnly) : 0; }
+
+int32_t CParallelPortLibrary::End() { return functions_.End ? functions_.End() : 0; }
+
+int32_t CParallelPortLibrary::SetParameter(uint32_t window, uint32_t portBase, int32_t firstCommandId, int32_t mode,
+                                           uint32_t first, uint32_t second, uint32_t third, int32_t debug) {
+  return functions_.SetParameter
+             ? functions_.SetParameter(window, portBase, firstCommandId, mode, first, second, third, debug)
+             : 0;
+}
+
+int32_t CParallelPortLibrary::SetParameter2(uint32_t message) {
+  return functions_.SetParameter2 ? functions_.SetParameter2(message) : 0;
+}
+
+void CParallelPortLibrary::OutputDataPin(int32_t pin, int32_t value) {
+  if (functions_.OutputDataPin) functions_.OutputDataPin(pin, value);
+}
+
+uint32_t CParallelPortLibrary::TtlRead() { return functions_.TtlRead ? functions_.TtlRead() : 0; }
+
 }  // namespace vyd::mainprogram

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <string>
 
+#include "mainprogram/config/MavrokApp.h"
 #include "parport/Dunlex.h"
 
 namespace vyd::platform {
@@ -38,12 +39,14 @@ struct ParallelPortFunctions {
   DunlexTtlReadFn TtlRead = nullptr;
 };
 
-class CParallelPortLibrary {
+// The library as the document calls it (IDunlex): the bound functions, 0 (nothing) while
+// the library is not loaded.
+class CParallelPortLibrary : public IDunlex {
  public:
   // The pause of Unload goes through the clock (the process's clock when none is given).
   explicit CParallelPortLibrary(platform::Clock* clock = nullptr) : clock_(clock) {}
   // Unloads a library still loaded.
-  ~CParallelPortLibrary();
+  ~CParallelPortLibrary() override;
   CParallelPortLibrary(const CParallelPortLibrary&) = delete;
   CParallelPortLibrary& operator=(const CParallelPortLibrary&) = delete;
 
@@ -57,6 +60,16 @@ class CParallelPortLibrary {
   bool Unload();
   // Valid while the library is loaded.
   const ParallelPortFunctions& Functions() const { return functions_; }
+
+  int32_t Begin(int32_t outputsOnly) override;
+  int32_t End() override;
+  int32_t SetParameter(uint32_t window, uint32_t portBase, int32_t firstCommandId, int32_t mode, uint32_t first,
+                       uint32_t second, uint32_t third, int32_t debug) override;
+  // Always while loaded: a library without it is not loaded.
+  bool HasSetParameter2() override { return functions_.SetParameter2 != nullptr; }
+  int32_t SetParameter2(uint32_t message) override;
+  void OutputDataPin(int32_t pin, int32_t value) override;
+  uint32_t TtlRead() override;
 
  private:
   platform::Clock* clock_;

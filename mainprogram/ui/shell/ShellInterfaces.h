@@ -8,6 +8,7 @@
 
 #include "mainprogram/ui/shell/DocTemplate.h"
 #include "platform/winmsg/Messages.h"
+#include "platform/winmsg/Window.h"
 
 class QWidget;
 
@@ -19,6 +20,9 @@ class IFrameWindow {
   virtual ~IFrameWindow() = default;
   // The frame's window.
   virtual QWidget* Widget() = 0;
+  // Its endpoint for other programs and threads (the main frame's is "Mavrok"); a null
+  // handle without one.
+  virtual platform::WindowHandle Hwnd() = 0;
   // WM_COMMAND sent to the frame: routed as the framework routes commands (the active
   // view, the document, the application). True when a handler took it.
   virtual bool SendCommand(int id) = 0;

@@ -31,12 +31,12 @@ using testing::StandInLog;
 TEST(DeviceLinkLibrary, TheNineFunctionsAreBoundByName) {
   CDeviceLinkLibrary library;
   std::string error;
-  ASSERT_EQ(library.Load(kStandIns / "full" / kKelvraLibraryFile, &error), CDeviceLinkLibrary::Result::Bound) << error;
+  ASSERT_EQ(library.Load(kStandIns / "full" / KELVRA_LIBRARY_FILE, &error), CDeviceLinkLibrary::Result::Bound) << error;
   EXPECT_TRUE(library.IsLoaded());
   EXPECT_TRUE(library.Functions().AllBound());
   EXPECT_EQ(DeviceLink().DeinitPort, library.Functions().DeinitPort);
 
-  StandInLog log(kStandIns / "full" / kKelvraLibraryFile);
+  StandInLog log(kStandIns / "full" / KELVRA_LIBRARY_FILE);
   ASSERT_TRUE(log.Ok());
   const DeviceLinkFunctions& f = DeviceLink();
   int32_t port1 = 1, port2 = 0;
@@ -64,14 +64,14 @@ TEST(DeviceLinkLibrary, TheNineFunctionsAreBoundByName) {
 TEST(DeviceLinkLibrary, WhatCannotBeBound) {
   CDeviceLinkLibrary library;
   std::string error;
-  EXPECT_EQ(library.Load(kStandIns / "none" / kKelvraLibraryFile, &error), CDeviceLinkLibrary::Result::NotLoaded);
+  EXPECT_EQ(library.Load(kStandIns / "none" / KELVRA_LIBRARY_FILE, &error), CDeviceLinkLibrary::Result::NotLoaded);
   EXPECT_FALSE(error.empty());
   EXPECT_FALSE(library.IsLoaded());
   // only an absolute path is loaded, never through the loader's search
-  EXPECT_EQ(library.Load(kKelvraLibraryFile, &error), CDeviceLinkLibrary::Result::NotLoaded);
+  EXPECT_EQ(library.Load(KELVRA_LIBRARY_FILE, &error), CDeviceLinkLibrary::Result::NotLoaded);
   EXPECT_NE(error.find("absolute"), std::string::npos);
 
-  const fs::path noDownload = kStandIns / "nodownload" / kKelvraLibraryFile;
+  const fs::path noDownload = kStandIns / "nodownload" / KELVRA_LIBRARY_FILE;
   EXPECT_EQ(library.Load(noDownload, &error), CDeviceLinkLibrary::Result::MissingFunction);
   EXPECT_NE(error.find("SoftwareDownload"), std::string::npos);
   // it stays loaded, and the program's table stays unbound

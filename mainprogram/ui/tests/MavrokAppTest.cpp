@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "mainprogram/config/ProgramContext.h"
+#include "mainprogram/config/tests/DocTestHost.h"
 #include "mainprogram/config/tests/TestSupport.h"
 #include "mainprogram/ui/dialogs/SplashWnd.h"
 #include "mainprogram/ui/shell/MainWindow.h"
@@ -98,6 +99,7 @@ class MavrokAppTest : public ::testing::Test {
     SetDebugSwitch(false);
     binFolder_ = vyd::testing::SandboxFolder() / "data" / "empty-bin";
     fs::create_directories(binFolder_);
+    mainWindow_.Create();
   }
   void TearDown() override {
     CSplashWnd::HideSplashScreen();
@@ -114,7 +116,11 @@ class MavrokAppTest : public ::testing::Test {
     e.configDocument = [this] {
       events_.push_back("configuration document");
       auto frame = std::make_unique<StandInFrame>();
-      // the configuration frame shows the splash when it is made
+      frame->handle = mainWindow_.Handle();
+      // the main frame makes itself the main window and shows the splash when it is made,
+      // before its document starts
+      CMavrokApp::Current()->SetMainWindow(frame.get());
+      mainWindowWhenStarting_ = CMavrokApp::Current()->GetMainFrameHwnd();
       ShowSplashScreen(frame.get());
       configFrame_ = frame.get();
       frames_.push_back(std::move(frame));
@@ -148,6 +154,8 @@ class MavrokAppTest : public ::testing::Test {
   StandInConfigDocument configDoc_;
   StandInScheduleDocument scheduleDoc_;
   int aboutBoxes_ = 0;
+  platform::Window mainWindow_;  // the main frame's endpoint (untitled here)
+  platform::WindowHandle mainWindowWhenStarting_;
 };
 
 TEST_F(MavrokAppTest, ASecondInstanceEndsSilentlyAndLeavesTheSettingsAlone) {
@@ -225,6 +233,8 @@ TEST_F(MavrokAppTest, TheStartUpInItsOrder) {
   EXPECT_EQ(app.MainWindow(), configFrame_);
   EXPECT_EQ(app.MainFrame(), configFrame_);
   EXPECT_EQ(ProgramMainWindow(), configFrame_);
+  EXPECT_EQ(app.GetMainFrameHwnd(), mainWindow_.Handle());
+  EXPECT_EQ(mainWindowWhenStarting_, mainWindow_.Handle());
   EXPECT_TRUE(app.IsDeviceLinkLoaded());
   EXPECT_TRUE(DeviceLink().AllBound());
   EXPECT_FALSE(app.IsDunlexLoaded());  // FigI = FigO = 0
@@ -277,6 +287,7 @@ TEST_F(MavrokAppTest, TheStartUpInItsOrder) {
   EXPECT_EQ(app.ConfigDocument(), nullptr);
   EXPECT_EQ(app.MainFrame(), nullptr);
   EXPECT_EQ(ProgramMainWindow(), nullptr);
+  EXPECT_FALSE(app.GetMainFrameHwnd());
 }
 
 TEST_F(MavrokAppTest, TheSplashFollowsTheCommandLine) {
@@ -332,11 +343,16 @@ TEST_F(MavrokAppTest, TheLibraryCanBeLoadedLaterByName) {
   CMavrokApp app(Env());
   ASSERT_TRUE(app.InitInstance({}));
   ASSERT_FALSE(app.IsDunlexLoaded());
-  app.LoadDunlex("dunlex.dll");  // the Windows name in any case
+  EXPECT_TRUE(app.LoadDunlex("dunlex.dll"));  // the Windows name in any case
   EXPECT_TRUE(app.IsDunlexLoaded());
+  EXPECT_NE(app.Dunlex(), nullptr);
   EXPECT_NE(app.DunlexFunctions().TtlRead, nullptr);
-  EXPECT_TRUE(app.UnloadDunlex());
-  EXPECT_FALSE(app.UnloadDunlex());
+  StandInLog dunlex(kStandIns / "full" / "libdunlex.so");
+  app.UnloadDunlex();
+  app.UnloadDunlex();  // none loaded: nothing
+  EXPECT_FALSE(app.IsDunlexLoaded());
+  EXPECT_EQ(app.Dunlex(), nullptr);
+  EXPECT_EQ(dunlex.Text(), "OutputDataPin(0,0) End ");
   // of a relative name only the file name counts, in the library folder: not the
   // stand-in without TtlRead, but the full one
   app.LoadDunlex("../nottlread/libdunlex.so");
@@ -415,8 +431,8 @@ TEST_F(MavrokAppTest, CommandsAndRecentFiles) {
   EXPECT_FALSE(app.OnCommand(57627));  // an empty entry
   EXPECT_FALSE(app.OnCommand(57622));  // beyond the list
 
-  app.AddToRecentFileList("/s/z.SCL", true);
-  app.AddToRecentFileList("/cfg/d.MKC", false);
+  app.AddToRecentFileList("/s/z.SCL", kRecentScheduler);
+  app.AddToRecentFileList("/cfg/d.MKC", kRecentConfiguration);
   EXPECT_EQ(app.RecentFiles()->Entries().front(), "/cfg/d.MKC");
   const CMavrokApp::RecentMenu menu = app.OnUpdateRecentFileMenu(true);
   EXPECT_TRUE(menu.enabled);
@@ -449,6 +465,48 @@ TEST_F(MavrokAppTest, WithoutAConfigurationDocument) {
   EXPECT_EQ(app.Run([&] { return ++loops; }), 0);
   EXPECT_EQ(loops, 0);
   EXPECT_TRUE(app.ExitDone());
+}
+
+// The configuration document reaches both libraries through the application object: its
+// FIG settings load, drive and unload the parallel-port library, its device code calls
+// the device link library.
+TEST_F(MavrokAppTest, TheDocumentReachesTheLibrariesThroughTheApplicationObject) {
+  CMavrokApp app(Env());
+  ASSERT_TRUE(app.InitInstance({}));
+  StandInLog dunlex(kStandIns / "full" / "libdunlex.so");
+  StandInLog kelvra(kStandIns / "full" / "libkelvra.so");
+  ASSERT_TRUE(dunlex.Ok() && kelvra.Ok());
+  CMavrokDoc::Context context;
+  context.app = &app;
+  context.deviceLink = &app.DeviceLinkInterface();
+  context.profile = &profile_;
+  context.clock = &clock_;
+  testing::TestDoc doc(context);
+
+  FigInputSettings outputs;
+  outputs.figO = 1;
+  doc.ApplyFigInputSettings(outputs, {}, 10000, false);
+  EXPECT_TRUE(app.IsDunlexLoaded());
+  EXPECT_EQ(dunlex.Text(), "SetParameter Begin OutputDataPin(0,0) ");
+  clock_.ClearHistory();
+  doc.ApplyFigInputSettings(FigInputSettings{}, {}, 10000, false);  // both switches off
+  EXPECT_FALSE(app.IsDunlexLoaded());
+  EXPECT_EQ(dunlex.Text(), "SetParameter Begin OutputDataPin(0,0) OutputDataPin(0,0) End ");
+  EXPECT_EQ(Pauses(), (std::vector<uint32_t>{800}));
+
+  IDeviceLink& device = app.DeviceLinkInterface();
+  int port1 = 1, port2 = 0, code = 0;
+  uint8_t buffer[kDeviceBufferSize] = {};
+  EXPECT_EQ(device.InitPort(&port1, &port2, 19200, 'N', kDeviceNotificationId), 1);
+  EXPECT_EQ(device.SendCommand(SM_GET_ENCODER_STATUS, nullptr), 1);
+  EXPECT_EQ(device.GetCommand(&code, buffer), 0);
+  device.SetMessageTarget(mainWindow_.Handle());
+  device.SetOfflineMode(true);
+  EXPECT_EQ(kelvra.Text(), "InitPort SendCommand GetCommand SetMessageTarget SetOfflineMode ");
+  app.ExitInstance();
+  // unbound again: nothing is called, 0
+  EXPECT_EQ(device.DeinitPort(), 0);
+  EXPECT_EQ(kelvra.Text(), "InitPort SendCommand GetCommand SetMessageTarget SetOfflineMode ");
 }
 
 TEST_F(MavrokAppTest, EveryFrameworkBoxHasTheTitleAndTheIconRule) {

@@ -30,6 +30,7 @@ class StandInFrame : public QWidget, public IFrameWindow {
   };
   StandInFrame() { resize(640, 480); }
   QWidget* Widget() override { return this; }
+  platform::WindowHandle Hwnd() override { return handle; }
   bool SendCommand(int id) override {
     commands.push_back(id);
     return true;
@@ -38,6 +39,7 @@ class StandInFrame : public QWidget, public IFrameWindow {
     viewMessages.push_back({message, wParam, lParam});
     return 1;
   }
+  platform::WindowHandle handle;
   std::vector<int> commands;
   std::vector<ViewMessage> viewMessages;
 };
