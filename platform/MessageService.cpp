@@ -19,6 +19,15 @@ Title& AppTitle() {
   return *t;
 }
 
+struct AfxBoxHandler {
+  std::mutex mutex;
+  AfxMessageBoxHandler handler;
+};
+AfxBoxHandler& AfxHandler() {
+  static auto* h = new AfxBoxHandler;
+  return *h;
+}
+
 }  // namespace
 
 std::vector<int> ButtonsOf(uint32_t type) {
@@ -86,7 +95,20 @@ int MessageBox(std::string_view text, std::string_view caption, uint32_t type) {
   return CurrentMessageService().Show(r);
 }
 
-int AfxMessageBox(std::string_view text, uint32_t type) { return MessageBox(text, ApplicationTitle(), type); }
+int AfxMessageBox(std::string_view text, uint32_t type, uint32_t helpId) {
+  AfxMessageBoxHandler handler;
+  {
+    std::lock_guard<std::mutex> g(AfxHandler().mutex);
+    handler = AfxHandler().handler;
+  }
+  if (handler) return handler(text, type, helpId);
+  return MessageBox(text, ApplicationTitle(), type);
+}
+
+void SetAfxMessageBoxHandler(AfxMessageBoxHandler handler) {
+  std::lock_guard<std::mutex> g(AfxHandler().mutex);
+  AfxHandler().handler = std::move(handler);
+}
 
 std::string FormatString(std::string_view text, std::initializer_list<std::string_view> args) {
   std::string out;

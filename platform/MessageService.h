@@ -6,6 +6,7 @@
 // (ScriptedMessageService.h), the log in servers without a display
 // (LoggingMessageService.h, also the service when none has been put in place).
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -85,8 +86,14 @@ void SetApplicationTitle(std::string_view title);
 std::string ApplicationTitle();
 
 int MessageBox(std::string_view text, std::string_view caption, uint32_t type = MB_OK);
-// With the program's name as caption.
-int AfxMessageBox(std::string_view text, uint32_t type = MB_OK);
+// With the program's name as caption; or, when the program has its own (the application
+// object's DoMessageBox, which decides caption and icon of the framework's boxes), through
+// that. helpId is the box's help context (0: none).
+int AfxMessageBox(std::string_view text, uint32_t type = MB_OK, uint32_t helpId = 0);
+
+using AfxMessageBoxHandler = std::function<int(std::string_view text, uint32_t type, uint32_t helpId)>;
+// Puts the program's own handling of AfxMessageBox in place (empty: the plain one).
+void SetAfxMessageBoxHandler(AfxMessageBoxHandler handler);
 
 // Puts the arguments in place of %1 .. %9 (the form of the string resources); a %n
 // without an argument, and every other %, stays as it is.

@@ -28,7 +28,7 @@ class CCodecData {
   void SetAssigned(bool assigned) { m_Assigned = assigned ? 1 : 0; }
   uint8_t GetReservedSlots() const { return m_ReservedSlots; }
   uint8_t GetReservedSlotCount() const { return m_ReservedSlots; }
-  void SetReservedSlots(uint8_t slots) { m_ReservedSlots = slots; }
+  void SetReservedSlots(uint8_t count) { m_ReservedSlots = count; }
   int32_t GetNumber() const { return m_Number; }
   void SetNumber(int32_t number) { m_Number = number; }
   bool IsSynchronous() const { return m_Synchronous != 0; }

@@ -141,6 +141,19 @@ class CStreamData : public CBaseData {
 class CStreamList : public std::vector<CStreamData> {
  public:
   using std::vector<CStreamData>::vector;
+
+  // Merges a change record of the control-file core (a stream record whose change mask
+  // says which fields changed) into the list: the first stream whose id is the record's
+  // previous id (mask bit 0, the id changed) or else its id takes the id (bit 0), the
+  // name (bit 1), the rate (0x10), the maximum (0x20) and the average bytes per second
+  // (0x40) of the record, those three being the 8-digit fields of the exchange form, and
+  // its change mask is cleared. FALSE, and nothing changed, when no stream has the key.
+  bool ApplyStreamChanges(const CStreamData& change);
+  // The first stream with the id, or nullptr.
+  CStreamData* FindById(uint32_t id);
+  const CStreamData* FindById(uint32_t id) const;
+  // Sets the change mask of every stream to 0.
+  void ClearChangeFlags();
 };
 
 

@@ -107,34 +107,52 @@ std::vector<ProcessEntry> FindProcessesByName(std::string_view name) {
   return out;
 }
 
-bool EndProcess(const ProcessEntry& process, uint32_t waitMs, std::string* error) {
-  auto fail = [error](std::string why) {
-    if (error) *error = std::move(why);
-    return false;
+EndProcessResult TryEndProcess(const ProcessEntry& process, uint32_t waitMs) {
+  EndProcessResult r;
+  auto fail = [&r](int code, std::string why) {
+    r.errorCode = code;
+    r.error = std::move(why);
+    return r;
   };
-  if (process.pid <= 0 || process.pid == static_cast<int>(::getpid())) return fail("not a process that may be ended");
+  if (process.pid <= 0 || process.pid == static_cast<int>(::getpid()))
+    return fail(EINVAL, "not a process that may be ended");
   // the descriptor holds on to this very process, so that a new process that gets the
   // same id is never hit
   int fd = OpenProcessFd(process.pid);
-  if (fd < 0) return fail(std::string("the process is gone: ") + std::strerror(errno));
+  if (fd < 0) {
+    const int code = errno;
+    return fail(code, std::string("the process is gone: ") + std::strerror(code));
+  }
   struct Closer {
     int fd;
     ~Closer() { ::close(fd); }
   } closer{fd};
   auto uid = UserOf(process.pid);
   auto exe = ExecutableOf(process.pid);
-  if (!uid || *uid != ::getuid()) return fail("the process belongs to another user");
-  if (!exe || *exe != process.executable) return fail("the process runs another program now");
-  if (SignalProcessFd(fd, SIGKILL) != 0)
-    return fail(std::string("the process cannot be ended: ") + std::strerror(errno));
-  if (waitMs == 0) return true;
+  if (!uid || *uid != ::getuid()) return fail(EPERM, "the process belongs to another user");
+  if (!exe || *exe != process.executable) return fail(ESRCH, "the process runs another program now");
+  r.opened = true;
+  if (SignalProcessFd(fd, SIGKILL) != 0) {
+    const int code = errno;
+    return fail(code, std::string("the process cannot be ended: ") + std::strerror(code));
+  }
+  r.terminated = true;
+  if (waitMs == 0) return r;
   pollfd p{fd, POLLIN, 0};
   int rc;
   do {
     rc = ::poll(&p, 1, static_cast<int>(std::min<uint32_t>(waitMs, 0x7FFFFFFF)));
   } while (rc < 0 && errno == EINTR);
-  if (rc <= 0) return fail("the process did not end in time");
-  return true;
+  if (rc <= 0) return fail(ETIMEDOUT, "the process did not end in time");
+  r.ended = true;
+  return r;
+}
+
+bool EndProcess(const ProcessEntry& process, uint32_t waitMs, std::string* error) {
+  EndProcessResult r = TryEndProcess(process, waitMs);
+  const bool ok = waitMs == 0 ? r.terminated : r.ended;
+  if (!ok && error) *error = r.error;
+  return ok;
 }
 
 size_t EndProcessesByName(std::string_view name, uint32_t waitMs) {

@@ -29,6 +29,18 @@ std::vector<ProcessEntry> FindProcessesByName(std::string_view name);
 // it was listed with and belongs to this user; then waits up to waitMs for it to be gone.
 // False (error says why) when it could not be ended, or did not end within the wait.
 bool EndProcess(const ProcessEntry& process, uint32_t waitMs = 0, std::string* error = nullptr);
+
+// The same, telling the steps apart as OpenProcess and TerminateProcess do: whether the
+// process could be taken hold of (it exists, is this user's and still runs the listed
+// executable), whether the signal went out, and whether it was gone within the wait.
+struct EndProcessResult {
+  bool opened = false;      // taken hold of
+  bool terminated = false;  // the signal was sent
+  bool ended = false;       // gone within the wait (always false with a wait of 0)
+  int errorCode = 0;        // the errno of the step that failed (ETIMEDOUT for the wait)
+  std::string error;
+};
+EndProcessResult TryEndProcess(const ProcessEntry& process, uint32_t waitMs);
 // Ends every process of this user whose executable's file name is exactly name, except
 // the calling process, each waited for up to waitMs. Returns how many were ended.
 size_t EndProcessesByName(std::string_view name, uint32_t waitMs = 1000);

@@ -72,6 +72,25 @@ TEST(MessageService, TheScriptedServiceAnswersAndRecords) {
   EXPECT_NE(dynamic_cast<LoggingMessageService*>(&CurrentMessageService()), nullptr);
 }
 
+TEST(MessageService, TheProgramsOwnHandlingOfAfxMessageBox) {
+  SetApplicationTitle("Plain");
+  ScriptedMessageService boxes;
+  std::vector<std::string> seen;
+  SetAfxMessageBoxHandler([&](std::string_view text, uint32_t type, uint32_t helpId) {
+    seen.push_back(std::string(text) + "/" + std::to_string(type) + "/" + std::to_string(helpId));
+    return MessageBox(text, "Own", type | MB_ICONWARNING);
+  });
+  boxes.Answer(IDNO);
+  EXPECT_EQ(AfxMessageBox("Go on?", MB_YESNO, 17), IDNO);
+  SetAfxMessageBoxHandler({});
+  EXPECT_EQ(AfxMessageBox("Plain again"), IDOK);
+  EXPECT_EQ(seen, (std::vector<std::string>{"Go on?/4/17"}));
+  ASSERT_EQ(boxes.Shown().size(), 2u);
+  EXPECT_EQ(boxes.Shown()[0].caption, "Own");
+  EXPECT_EQ(boxes.Shown()[0].type, MB_YESNO | MB_ICONWARNING);
+  EXPECT_EQ(boxes.Shown()[1].caption, "Plain");
+}
+
 TEST(MessageService, WithoutADisplayBoxesGoToTheLog) {
   std::mutex m;
   std::vector<std::pair<LogLevel, std::string>> lines;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -63,6 +64,33 @@ TEST(Process, EndingByExactNameSparesALongerName) {
   EXPECT_FALSE(WaitForProgram(longPid, 0));
   EXPECT_TRUE(EndProcess(spared[0], 5000, &error)) << error;
   EXPECT_EQ(WaitForProgram(longPid, 5000), 128 + 9);
+}
+
+TEST(Process, EndingTellsItsStepsApart) {
+  const std::string exe = HelperCopy("vydq" + std::to_string(::getpid()));
+  std::string error;
+  int pid = StartProgram({.program = exe, .arguments = {"wait"}}, &error);
+  ASSERT_GT(pid, 0) << error;
+  const std::string name = fs::path(exe).filename().string();
+
+  // another program now: not taken hold of
+  EndProcessResult other = TryEndProcess({pid, exe + "x", name}, 1000);
+  EXPECT_FALSE(other.opened);
+  EXPECT_EQ(other.errorCode, ESRCH);
+  EXPECT_FALSE(WaitForProgram(pid, 0));
+
+  EndProcessResult ended = TryEndProcess({pid, exe, name}, 5000);
+  EXPECT_TRUE(ended.opened);
+  EXPECT_TRUE(ended.terminated);
+  EXPECT_TRUE(ended.ended) << ended.error;
+  EXPECT_EQ(ended.errorCode, 0);
+  EXPECT_EQ(WaitForProgram(pid, 5000), 128 + 9);
+
+  // gone: nothing to take hold of
+  EndProcessResult gone = TryEndProcess({pid, exe, name}, 1000);
+  EXPECT_FALSE(gone.opened);
+  EXPECT_EQ(gone.errorCode, ESRCH);
+  EXPECT_FALSE(TryEndProcess({0, exe, name}, 0).opened);
 }
 
 TEST(Process, TheCallerIsNeverEnded) {

@@ -66,7 +66,8 @@
 //
 // Around dialogs: FileDialog.h (CFileDialog with the framework's filter strings),
 // WaitCursor.h, WindowEndpoint.h (a window other programs find by its title),
-// WindowPicture.h (a window drawn into a file for tests), PrintKit.h (printing).
+// WindowPicture.h (a window drawn into a file for tests), PrintKit.h (printing),
+// RtfReader.h and RichText.h (RTF texts read into a QTextEdit, in place of the rich edit).
 //
 // Tests drive dialogs through DialogDriver.h (typing, choosing, clicking by id) and answer
 // the message boxes with ScriptedMessageService.

@@ -1,0 +1,472 @@
+#pragma once
+// The configuration document of the main program (Mavrok): the one object that holds what
+// the program works with and from which the rest of the program is reached.
+//
+// It keeps the configurations the operator works with (CURRENT on air, NEXT scheduled,
+// WORK being edited, and the copy shown and edited in the main view, selected by the view
+// tab), the state the KORVA devices report, the device settings, the maps of what the
+// multiplexer stores, the scheduler, the alarm tables, the numbered answer flags, the
+// protocol file and the document lock. It answers the commands of the View and File
+// menus, the hidden commands other parts of the program and other programs send to the
+// main window "Mavrok", and runs the modal waits in which the user-interface thread waits
+// for answers while it goes on handling window messages.
+//
+// Threads. Everything here runs on the user-interface thread, except what the
+// reconfiguration thread reads. The words both threads write are atomics. CURRENT, NEXT,
+// the maps, the scheduler and the shown configuration change on the user-interface thread
+// under the document lock (m_cs, which the same thread may enter again); other threads
+// read them under it. CURRENT's FIG file list is also guarded by the global FIG-list
+// section (FigListSection), which the conditional-FIG menus, the status panel and the
+// switching of conditional FIGs hold while they read or reorder it. Whoever holds both
+// takes the FIG-list section first, then the document lock.
+//
+// The document knows no window toolkit: it reaches the application object, the device
+// link, the profile database, the views, the Ferrow channel and the shared settings
+// through the interfaces of MavrokApp.h, DeviceLink.h, ProfileDatabase.h and
+// MavrokViews.h. Its WM_COMMAND handlers are served on the main window through
+// ServeCommands. Operations that the configuration files, the command channel, the
+// reconfiguration thread, the device reconfiguration and the device settings file bring
+// are pure virtual here; the program's document class provides them.
+#include <atomic>
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "mainprogram/config/AlarmTable.h"
+#include "mainprogram/config/CfgIdMng.h"
+#include "mainprogram/config/CodecData.h"
+#include "mainprogram/config/Configuration.h"
+#include "mainprogram/config/DeviceLink.h"
+#include "mainprogram/config/FFMap.h"
+#include "mainprogram/config/MCIMap.h"
+#include "mainprogram/config/MavrokApp.h"
+#include "mainprogram/config/MavrokViews.h"
+#include "mainprogram/config/ProfileDatabase.h"
+#include "mainprogram/config/Scheduler.h"
+#include "mainprogram/config/TtlInputSettings.h"
+#include "mainprogram/links/EventFlags.h"
+#include "mainprogram/links/ProtocolFile.h"
+#include "platform/Event.h"
+#include "platform/winmsg/Window.h"
+
+namespace vyd::platform {
+class Clock;
+}
+
+namespace vyd::mainprogram {
+
+// The WM_COMMAND ids of the main window.
+enum MavrokCommand : int {
+  kCmdSaveConfig = 1133,
+  kCmdMainViewOk = 1070,
+  kCmdWaitBoxCancel = 1043,  // a window message to the main view, not a command
+  kCmdTtlInputChanged = 1224,  // a window message of the parallel-port library
+  kCmdViewCurrentConfig = 32771,
+  kCmdViewNextConfig = 32772,
+  kCmdViewWorkConfig = 32773,
+  kCmdNewConfig = 32774,
+  kCmdLinkSchedulerDocument = 32819,
+  kCmdShowNewCurrentConfig = 32824,
+  kCmdChangeDirectories = 32826,
+  kCmdUnused32828 = 32828,
+  kCmdClearCurrentConfig = 32830,
+  kCmdProtocolFiles = 33122,
+  kCmdSystemPanel = 33134,
+  kCmdTraceTest = 33135,
+  kCmdSyncTime = 33144,
+  kCmdSoftwareDownload = 33147,
+  kCmdRequestCurrentAtStartup = 33154,
+  kCmdKillFigStreams = 33165,
+  kCmdUpdateAll = kCommandUpdateAll,                  // 33166
+  kCmdNewNextConfig = 33168,
+  kCmdClearNextConfig = kCommandClearNextConfig,      // 33169
+  kCmdRefreshCurrentConfig = 33181,
+  kCmdNewNextConfigData = kCommandNewNextConfigData,  // 33182
+  kCmdInitialConfigDone = 33183,
+  kCmdShutdown = 33185,
+  kCmdReconnectZude = 33186,
+  kCmdRequestCounter = 33187,
+  kCmdCheckState = 33190,
+  kCmdCheckStateAndReconfigure = 33193,
+  kCmdDeleteUnusedStuff = 33194,
+  kCmdFerrowMessage = 33195,
+  kCmdReconfigurationEnded = 33196,
+  kCmdSchedulerReselect = 33197,
+  kCmdSaveCurrentConfig = 33198,
+  kCmdAlarmPriorityConfiguration = 33203,
+  kCmdTtlInputSettings = 33204,
+  kCmdPaneEncoderError = 59144,
+  kCmdPaneInputError = 59145,
+  kCmdPaneZudeError = 59146,
+};
+
+// Configuration kinds (GetConfigName, CountShownStreamTypes, CheckStreamCodecs).
+enum ConfigKind : int {
+  kConfigCurrent = 1,
+  kConfigNext = 2,
+  kConfigNew = 3,
+  kConfigWork = 4,
+  kConfigShown = 9,
+};
+
+// The hint of UpdateViews that refreshes everything.
+inline constexpr int kHintUpdateAll = 100;
+// The parallel-port library's first command id and its pin message.
+inline constexpr int kFirstFigCommandId = 10000;
+inline constexpr uint32_t kTtlInputMessage = 1224;
+
+// The strings of the document's messages.
+inline constexpr const char* kMsgSaveUnderCurrentName =
+    "You want to save this configuration under the name \nof the current config. This may cause some "
+    "unsynchrone\nbehaviour at startup when the current config is requested \nby the Mavrok.\nSave the config with "
+    "this name ?";
+inline constexpr const char* kMsgNoSelectedEncoder =
+    "The stream %1 has no selected encoder.\nPlease check your encoder settings and/or \nyour stream definition.";
+inline constexpr const char* kMsgSaveChanges = "Save changes to %1?";
+inline constexpr const char* kMsgTryingReconfiguration = "Trying a reconfiguration at %1";
+inline constexpr const char* kMsgExternTriggerOnly =
+    "This conditional FIG can only be triggered over an extern trigger device.\nIf you don't have such a device, "
+    "change the configuration on the property page \"Conditional FIG FILES\".";
+inline constexpr const char* kMsgNoRegistryRights =
+    "You have no rights to write to the registry!\nPlease login with administrator rights!";
+inline constexpr const char* kTraceTestText = "text\nnochmal text\n\ttabtext\n text ohne nl";
+
+// The section that guards CURRENT's FIG file list while the conditional-FIG menus, the
+// status panel and the conditional-FIG switching read or reorder it.
+std::recursive_mutex& FigListSection();
+
+// The enabling and ticking of a command's menu item or button.
+struct CommandUi {
+  bool enabled = true;
+  bool checked = false;
+  bool operator==(const CommandUi&) const = default;
+};
+
+class CMavrokDoc {
+ public:
+  // What the document reaches outside itself; whatever is not given: none (the views and
+  // the profile database), the program settings, the process's clocks.
+  struct Context {
+    IMavrokApp* app = nullptr;
+    IMavrokViews* views = nullptr;
+    IDeviceLink* deviceLink = nullptr;
+    IKestrin* kestrin = nullptr;
+    IFerrowLink* ferrow = nullptr;
+    IVydSharedSettings* shared = nullptr;
+    IProgramProfile* profile = nullptr;
+    platform::Clock* clock = nullptr;
+    ISteadyClock* steadyClock = nullptr;
+  };
+
+  explicit CMavrokDoc(const Context& context);
+  virtual ~CMavrokDoc();
+  CMavrokDoc(const CMavrokDoc&) = delete;
+  CMavrokDoc& operator=(const CMavrokDoc&) = delete;
+
+  // ---- framework overrides
+  // Reads the file into WORK; the reader's result.
+  bool OnOpenDocument(const std::string& path);
+  bool OnSaveDocument(const std::string& path);
+  bool SaveModified();
+  bool IsModified() const { return m_bModified; }
+  void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
+
+  // ---- the shown configuration
+  using StreamPosition = int;  // an index of the stream list; -1 names none
+  CConfiguration& GetShownConfig() { return m_cfgShown; }
+  CConfiguration& GetNextConfig() { return m_cfgNext; }
+  StreamPosition GetFirstShownStreamPosition();
+  CStreamData& GetNextShownStream(StreamPosition& position);
+  CStreamData& GetShownStreamAt(StreamPosition position);
+  StreamPosition FindShownStreamPosition(int index);
+  StreamPosition AddShownStream(const CStreamData& stream);
+  void RemoveShownStream(StreamPosition position);
+  // The smallest id from first to last that no stream of the shown configuration uses;
+  // last + 1 when all are used.
+  uint32_t GetFreeStreamId(uint32_t first, uint32_t last);
+  uint32_t GetFreeStreamId(int /*ignored*/, uint32_t start, uint32_t end) { return GetFreeStreamId(start, end); }
+  std::string GetConfigName(int kind);
+  void StoreShownConfig(bool updateViews);
+  void ReloadShownStreams();
+  void CountShownStreamTypes(int kind);
+  bool CheckStreamCodecs(int kind);
+  CCodecTable& GetCodecTable(int& count);
+  void UpdateViews(const void* sender, int hint, const void* object);
+  // The first codec table's assigned flags from the audio streams of the configuration; a
+  // second stream on an assigned codec loses its codec (address 255).
+  void MarkAssignedCodecs(CConfiguration& configuration);
+
+  // ---- lock and waits
+  void Lock() { m_cs.lock(); }
+  void Unlock() { m_cs.unlock(); }
+  // Waits for the answer flag while the thread's messages are handled, in steps of at most
+  // 500 ms. abort: the abort word (nullptr: a local one), which ends the wait with FALSE
+  // when it is not 0. Flag 17 is never raised: waiting for it is a pause (TRUE at its end).
+  // FALSE when the program quits meanwhile. The abort word and the flag are cleared at the
+  // end. (The operator interface's WaitForEvent(flag, value, seconds) is this function:
+  // abort word, flag number, seconds.)
+  bool WaitForEvent(std::atomic<int>* abort, unsigned flag, int seconds);
+  // The same while talking to the control-file core: it also ends, with FALSE, when the
+  // command handler goes, and waits for messages without the 500 ms steps.
+  bool WaitForCommandHandlerEvent(std::atomic<int>* abort, unsigned flag, int seconds);
+  // Ends the modal wait in progress with failure (the wait box's Cancel).
+  void SetRequestPending() { m_bAbortWait = 1; }
+  void SetRequestPending(uint64_t /*value*/) { SetRequestPending(); }
+  void SetCommandHandlerConnected(bool connected);
+  bool IsCommandHandlerConnected() const { return m_bCommandHandlerConnected; }
+  bool CanStartReconfiguration() const;
+  // Enters an immediate reconfiguration into the schedule and starts it.
+  void TryReconfigurationAt(CSchedulerData& item);
+  void TryReconfigurationAt(CSchedulerData& item, bool /*modified*/) { TryReconfigurationAt(item); }
+
+  // ---- commands of the View and File menus and the hidden commands
+  void OnViewCurrentConfig();
+  void OnViewNextConfig();
+  void OnViewWorkConfig() { ShowWorkConfig(false); }
+  void ShowWorkConfig(bool openWhenUnnamed);
+  void OnNewConfig();
+  void OnSyncTime();
+  void OnRequestCurrentAtStartup();
+  void OnSoftwareDownload();
+  void OnUpdateAll() { UpdateViews(nullptr, kHintUpdateAll, nullptr); }
+  void OnNewNextConfig();
+  void OnClearNextConfig();
+  // NEXT := the item's configuration (clear: a new empty one).
+  void SetNextConfig(const CSchedulerData& item, const CConfiguration& configuration, bool clear);
+  void OnShowNewCurrentConfig();
+  void OnRefreshCurrentConfig();
+  void OnClearCurrentConfig();
+  void OnExternalFigTrigger(int id);
+  void OnInternalFigTrigger(int id);
+  void OnSystemPanel();
+  void OnTraceTest();
+  // The scheduler's copy of its next item becomes the pending reconfiguration item, and
+  // NEXT follows it.
+  void OnNewNextConfigData();
+  void OnAlarmPriorityConfiguration();
+
+  // ---- conditional-FIG menus
+  void BuildConditionalFigMenus();
+  MenuEntries GetExternalTriggerMenu();
+  MenuEntries GetInternalTriggerMenu();
+
+  // ---- command routing
+  // Runs the handler of the command; FALSE when the document has none.
+  bool OnCommand(int id);
+  // The enabling and ticking of a command; nothing for a command without update rule.
+  std::optional<CommandUi> GetCommandUi(int id);
+  // Adds (or replaces) the handler of a command.
+  void MapCommand(int id, std::function<void()> handler);
+  // Serves the document's commands on the main window: every WM_COMMAND the window has
+  // no handler of its own for comes to OnCommand.
+  void ServeCommands(platform::Window& window);
+  // Posts the command to the main window.
+  void PostToMainWindow(int id);
+
+  // ---- program settings
+  void ReadStartupSettings();
+  void WriteStartupSettings();
+  void ReadVydSettings();
+  void WriteVydSettings();
+  FigInputSettings ReadFigInputSettings();
+  int ApplyFigInputSettings(const FigInputSettings& settings, const platform::WindowHandle& window,
+                            int firstCommandId, bool save);
+  void ApplyStoredFigInputSettings();
+  FigOutputSettings ReadFigOutputSettings();
+  void ApplyFigOutputSettings(const FigOutputSettings& settings, bool save);
+  void ApplyStoredFigOutputSettings();
+  void OnTtlInputSettings();
+
+  // ---- alarms
+  void LoadAlarmTables();
+  void HandleAlarmMessage(int alarm, bool state, int encoder, const std::string& text);
+  void HandleSystemAlarmBits(const uint8_t* bytes);
+  void HandleEncoderAlarmBits(uint8_t address, const uint8_t* bytes);
+  // Two-device operation: the alarm bytes of one device (224), and an encoder's alarm
+  // bytes from one device (encoder sub-command 230).
+  void HandleDeviceAlarmBits(int device, const uint8_t* bytes);
+  void HandleDeviceEncoderAlarmBits(int device, uint8_t address, const uint8_t* bytes);
+  void LogAlarmChange(int alarm, bool state, int encoder, const std::string& text);
+  void SendAlarmOutputs();
+  std::string FormatSysAlarmDef();
+  std::string FormatEncAlarmDef();
+
+  // ---- what the operator interface reads besides
+  bool HasLsdHsdInputOption() const { return (m_nDeviceOptions & 0x02) != 0; }
+  int GetHsdDataRate() const { return m_nHsdDataRate; }
+  // DELETE for the MCI and the FIG files, then one for each further MCI name.
+  void SendDeleteStored(const std::string& mciName, const std::vector<std::string>& figFileNames,
+                        const std::vector<std::string>& mciNames);
+  bool ConvertConfigs(const std::string& oldProfile, const std::string& newProfile,
+                      const std::vector<std::string>& names) {
+    return ConvertConfigurations(oldProfile, newProfile, names, false);
+  }
+  std::string GetSettingsText() { return FormatSettingsReport(); }
+
+  // ---- operations the configuration files, the command channel, the reconfiguration
+  // thread, the device reconfiguration, the conformity check and the device settings file
+  // bring
+  // target: 1 CURRENT, 2 NEXT, 10 the given configuration, any other value WORK.
+  virtual bool OpenConfigFile(const std::string& path, int target, CConfiguration* configuration, bool silent,
+                              bool programFolderFile, const std::string* targetProfile) = 0;
+  virtual bool SaveConfigFile(const std::string& path, bool current, const CConfiguration& configuration,
+                              bool addToRecent, bool updateViews) = 0;
+  virtual void OnSaveConfig() = 0;
+  virtual void OnOpenConfig() = 0;
+  virtual void StartReconfiguration() = 0;
+  virtual int ToggleConditionalFigs(int condition, bool wholeWord) = 0;
+  virtual void RequestCounter(bool wait) = 0;
+  virtual void SendDeleteStored(const std::string& mciName, const std::vector<std::string>& figFileNames,
+                                const std::string& profileName) = 0;
+  virtual bool ConvertConfigurations(const std::string& oldProfile, const std::string& newProfile,
+                                     const std::vector<std::string>& names, bool quiet) = 0;
+  virtual std::string FormatSettingsReport() = 0;
+
+  // ---- members
+  // The context: whatever the document reaches outside itself.
+  Context m_context;
+  IProgramProfile& m_profile;
+  platform::Clock& m_clock;
+
+  bool m_bSyncTime = true;
+  uint8_t m_nViewTab = kConfigCurrent;
+  ISchedulerDocument* m_pSchedulerDoc = nullptr;
+  bool m_bProfileAccepted = false;
+  platform::Event m_evLinkDown{platform::Event::Kind::Auto};
+  std::atomic<bool> m_bCommandHandlerConnected{false};
+  CProtocolFile m_log;
+  bool m_bTraceCommandHandler = false;
+  bool m_bTraceTransportLayer = false;
+  bool m_bTraceDevice = false;
+  std::atomic<bool> m_bStartupPending{true};
+  std::atomic<uint32_t> m_nRefFrameCount{0};
+  std::atomic<std::time_t> m_tRefTime{0};
+  bool m_bRegenerateFig = false;
+  bool m_bRekeyed = false;
+  CfgIdEntry m_savedIdEntry;
+  bool m_bConversionRunning = false;
+  bool m_bConversionFailed = false;
+  bool m_bTwoDevices = false;
+  int32_t m_nCodecCount[3] = {0, 0, 0};
+  uint16_t m_wDeviceStatus[3] = {0, 0, 0};
+  CAlarmTable m_alarms[3];
+  CCodecTable m_codecs[3];
+  uint8_t m_nLinkState[3] = {0, 0, 0};
+  uint8_t m_nDeviceState[2] = {0x80, 0x80};
+  uint8_t m_nDeviceState2[2] = {0, 0};
+  bool m_bDeviceLinkUp[2] = {false, false};
+  uint8_t m_nBoardVersion[2] = {0, 0};
+  // The device's option byte (bit 1: LSD and HSD inputs), set by the device receive loop.
+  uint8_t m_nDeviceOptions = 0;
+  uint32_t m_nSppId = 0;
+  uint32_t m_nEpId = 0;
+  std::atomic<bool> m_bRunning{true};
+  platform::Event m_evShutdown{platform::Event::Kind::Auto};
+  std::atomic<bool> m_bOffline{false};
+  bool m_bUni = false;
+  uint8_t m_nLineInterface = 0;
+  uint8_t m_nLineClk = 0;
+  uint8_t m_nFrameFormat = 0;
+  uint8_t m_nOFirstSlot = 1;
+  uint8_t m_nOUsedSlots = 1;
+  uint8_t m_nE1Input = 0;
+  uint8_t m_nIFirstSlot = 1;
+  uint8_t m_nIUsedSlots = 1;
+  uint8_t m_nHsdInput = 0;
+  uint32_t m_nLsdInput = 0;
+  uint8_t m_nHsdDataRate = 0;
+  uint8_t m_nLsdDataRate = 0;
+  std::atomic<int32_t> m_nFigI{0};
+  int32_t m_nFigIDebug = 0;
+  std::atomic<int32_t> m_nFigO{0};
+  uint8_t m_nFigOCond[5] = {0, 0, 0, 0, 0};
+  uint8_t m_nCfLength = 128;
+  std::string m_strSppPath;
+  std::string m_strVydPath;
+  std::string m_strNeloPath;
+  bool m_bRequestCurrentAtStartup = false;
+  bool m_bConnectPending = false;
+  platform::WindowHandle m_hLostLinkBox;
+  bool m_bCurrentFileMissing = false;
+  CEventFlags m_eventFlags;
+  bool m_bChangingLinkSpeed = false;
+  std::atomic<bool> m_bSystemCheckRunning{false};
+  bool m_bRefreshMciMap = false;
+  bool m_bRefreshFfMap = false;
+  CFIGFileData m_figFileAnswer;
+  bool m_bCheckMciResult = false;
+  std::string m_strMaxRateAnswer;
+  bool m_bShowMode = true;
+  bool m_bEditorWait = false;
+  std::atomic<bool> m_bNeloBusy{false};
+  bool m_bEncodersSynchronous = false;
+  bool m_bInputOk = false;
+  std::atomic<bool> m_bDeviceInitialised{false};
+  std::atomic<bool> m_bStartupReconfiguration{false};
+  std::atomic<int> m_bAbortWait{0};
+  uint8_t m_nStreamCount[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+  uint8_t m_nStreamLimit[9] = {10, 0, 0, 0, 0, 0, 0, 0, 0};
+  CConfiguration m_cfgShown;
+  CConfiguration m_cfgNext;
+  CConfiguration m_cfgCurrent;
+  CConfiguration m_cfgWork;
+  std::string m_strCurrentProfile;
+  std::vector<std::string> m_profileNames;
+  bool m_bStoreConversion = false;
+  platform::Event m_evStore{platform::Event::Kind::Auto};
+  CConfiguration m_cfgStore;
+  bool m_bConversionTarget = false;
+  CConfiguration m_cfgConversion;
+  CConfiguration m_cfgRequested;
+  platform::Event m_evCounter{platform::Event::Kind::Auto};
+  // The document lock (declared here, before the scheduler that shares it).
+  std::recursive_mutex m_cs;
+  platform::Event m_evCancel{platform::Event::Kind::Auto};
+  CScheduler m_scheduler;
+  // The reconfiguration words: cancelled, execute received, acknowledged, requested
+  // through Ferrow, and the word the EXECUTE handling clears.
+  std::atomic<int32_t> m_bReconfigCancelled{0};
+  std::atomic<int32_t> m_bExecuteReceived{0};
+  std::atomic<int32_t> m_bAckReceived{0};
+  std::atomic<int32_t> m_bCancelByFerrow{0};
+  std::atomic<int32_t> m_bExecuteWord{0};
+  platform::Event m_evExecute{platform::Event::Kind::Auto};
+  platform::Event m_evAck{platform::Event::Kind::Auto};
+  CSchedulerData m_reconfigItem;
+  CConfiguration m_cfgReconfig;
+  platform::Event m_evThreadFinished{platform::Event::Kind::Auto};
+  std::atomic<uint8_t> m_nReconfigState{0};
+  std::atomic<int> m_nStopRequest{0};
+  CMCIMap m_mciMap;
+  CFFMap m_ffMap;
+  CfgIdMng m_idMap;
+  CTtlInputSettings m_ttlInputs[5];
+  IKestrin* m_pKestrin;
+
+ protected:
+  IMavrokViews& Views();
+  platform::WindowHandle MainWindow();
+
+ private:
+  bool Wait(std::atomic<int>* abort, unsigned flag, int seconds, bool commandHandler);
+  // Loads or unloads the parallel-port library for the switches; TRUE when this call
+  // loaded it.
+  bool UpdateDunlexPresence(int figI, int figO);
+  void ScanChangedAlarms(int from, bool& systemDue, bool& encoderDue);
+  void SendFerrowReports(bool systemDue, bool encoderDue);
+  void MapDocumentCommands();
+
+  bool m_bModified = false;
+  MenuEntries m_externalTriggers;
+  MenuEntries m_internalTriggers;
+  // The input settings of the last apply: the port the outputs need when no input is on.
+  FigInputSettings m_figInput;
+  std::map<int, std::function<void()>> m_commands;
+};
+
+}  // namespace vyd::mainprogram

@@ -1,0 +1,40 @@
+#include "mainprogram/config/TtlInputSettings.h"
+
+#include "common/Format.h"
+
+namespace vyd::mainprogram {
+
+void CTtlEdgeAction::Load(IProgramProfile& profile, const std::string& section) {
+  m_nAction = profile.GetProfileInt(section, "TIA", kNone);
+  m_strParameter = profile.GetProfileString(section, "Parameter", "");
+}
+
+void CTtlEdgeAction::Save(IProgramProfile& profile, const std::string& section) const {
+  profile.WriteProfileInt(section, "TIA", m_nAction);
+  profile.WriteProfileString(section, "Parameter", m_strParameter);
+}
+
+bool CTtlInputSettings::HasAction() const {
+  return m_rising.m_nAction != CTtlEdgeAction::kNone || m_falling.m_nAction != CTtlEdgeAction::kNone;
+}
+
+const CTtlEdgeAction* CTtlInputSettings::GetEdgeAction(int input, bool rising) const {
+  if (input != m_nInput) return nullptr;
+  const CTtlEdgeAction& action = rising ? m_rising : m_falling;
+  return action.m_nAction != CTtlEdgeAction::kNone ? &action : nullptr;
+}
+
+std::string CTtlInputSettings::RisingSection() const { return vyd::Format("TtlInput\\%dP", static_cast<int>(m_nInput)); }
+std::string CTtlInputSettings::FallingSection() const { return vyd::Format("TtlInput\\%dN", static_cast<int>(m_nInput)); }
+
+void CTtlInputSettings::Load(IProgramProfile& profile) {
+  m_rising.Load(profile, RisingSection());
+  m_falling.Load(profile, FallingSection());
+}
+
+void CTtlInputSettings::Save(IProgramProfile& profile) const {
+  m_rising.Save(profile, RisingSection());
+  m_falling.Save(profile, FallingSection());
+}
+
+}  // namespace vyd::mainprogram
