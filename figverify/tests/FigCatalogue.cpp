@@ -266,6 +266,11 @@ std::map<std::string, CatalogueFig> Build() {
   add("0/13", en::Fig0(13, Bits()(0xC001, 16)(0, 4)(1, 4)(2, 11)(1, 5)(0xAB, 8)),
       en::Fig0(13, Bits()(0xC001, 16)(0, 4)(1, 4)(2, 11)(1, 5)(0xAB, 8)));
 
+  // FIG 0/6 whose second entry says it has an id list of no ids: a count out of its range
+  add("0/6 no list, Number Ids 0",
+      en::Fig0(6, linkBits(linkBits(Bits(), 0, 1, 0, 5), 1, 0, 0, 4)(0, 1)(0, 2)(0, 1)(0, 4)),
+      en::Fig0(6, linkBits(linkBits(Bits(), 0, 1, 0, 5), 1, 0, 0, 4)(0, 1)(0, 2)(0, 1)(0, 4)));
+
   // FIG 1/0, 1/1, 1/4, 1/5: the identifier, the label (16 bytes), the character flag field 16
   add("1/0", MakeFig1(0, Entry()("Ens.Id", 0x4FFF)("Ch.flags", 0xFF00), "Ensemble"),
       en::Fig1(0, Label(Bits()(0x4FFF, 16), "Ensemble")(0xFF00, 16)));

@@ -143,6 +143,8 @@ std::vector<FrameCase> Cases() {
        Frame(Figs({"0/1 SUB 5"}))},
       {"a FIG 0/13 the codec cannot decode ends the check", Frame(Figs({"0/1 SUB 5", "0/13", "0/19 SUB 4"})),
        "in 0/1=1 | out 0/1=1 | SUB 5+", Frame(Figs({"0/1 SUB 5"}))},
+      {"an entry count out of its range ends the check", Frame(Figs({"0/1 SUB 5", "0/6 no list, Number Ids 0", "0/19 SUB 4"})),
+       "in 0/1=1 | out 0/1=1 | SUB 5+", Frame(Figs({"0/1 SUB 5"}))},
       {"an unknown FIG type ends the check", Frame(Figs({"0/1 SUB 5"})) + "\x42\x01\x02" + Frame(Figs({"0/19 SUB 4"})),
        "in 0/1=1 | out 0/1=1 | SUB 5+", Frame(Figs({"0/1 SUB 5"}))},
       {"the empty frame", "", "in | out |", ""},
