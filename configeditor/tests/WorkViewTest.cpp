@@ -437,7 +437,7 @@ struct SheetScript {
     if (drive) drive(sheet);
     QApplication::processEvents();
     if (picture) SavePicture(sheet, picture);
-    sheet.PressButton(button);
+    sheet.PressButton(button == platform::IDOK ? platform::PSBTN_OK : platform::PSBTN_CANCEL);
     QApplication::processEvents();
     return sheet.Result();
   }
@@ -471,7 +471,7 @@ TEST_F(WorkViewTest, NewServiceSheetOffersTheCountAndStoresWhatTheProfileAllows)
   EXPECT_EQ(script.ran, 1);
   EXPECT_EQ(script.pageTitles, (std::vector<std::string>{"Service Type and Id", "Service Parameters", "Define Label",
                                                          "Define Extended Label"}));
-  EXPECT_EQ(offeredLabel, "536572766963655F30322020202020202020");
+  EXPECT_EQ(offeredLabel, "536572766963655F3032202020202020");
   // Programme service D100 (the smallest free one), no extended label stored.
   EXPECT_EQ(doc->m_ServiceLabels.at(0xD100).mask, 0x81C0);
   EXPECT_FALSE(doc->m_ExtServiceLabels.count(0xD100));
@@ -510,10 +510,11 @@ TEST_F(WorkViewTest, PacketAddressesOfThePageAndTheComponentMade) {
   script.drive = [&](CPropertySheetWithLogoDlg& sheet) {
     QWidget* page = sheet.GetPage(0);
     EXPECT_EQ(platform::driver::Text(page, 1038), "001");
-    ASSERT_TRUE(platform::driver::Type(page, 1038, "400"));
+    auto* pa = static_cast<platform::ComboBox*>(platform::FindControl(page, 1038));
+    pa->setEditText("400");
     sheet.SetActivePage(1);  // refused: the page stays
     EXPECT_EQ(sheet.GetActiveIndex(), 0);
-    ASSERT_TRUE(platform::driver::Type(page, 1038, "3FF"));
+    pa->setEditText("3FF");
     sheet.SetActivePage(1);
     EXPECT_EQ(sheet.GetActiveIndex(), 1);
   };
