@@ -583,6 +583,7 @@ TEST_F(WorkViewTest, InsertingAnAudioComponentTakesThePrimaryPlaceOfAProgrammeSe
     packetLabel.hexLabel = "5041434B4554202020202020202020";
     packetLabel.unicodeLabel = u"PACKET          ";
     doc->m_ComponentLabels[sid][0] = packetLabel;
+    doc->m_ServiceLabels[sid].unicodeLabel = u"RADIO ONE       ";
     Fill();
     view->m_ComponentTree.SelectItem(view->m_ComponentTree.FindComponent(6)->m_hItem);
     SheetScript script;
@@ -652,6 +653,7 @@ TEST_F(WorkViewTest, PictureOfTheFilledWorkView) {
   doc->m_ComponentLabels[0xD101][0].unicodeLabel = u"NEWS            ";
   Fill();
   view->m_ComponentTree.SelectItem(view->m_ComponentTree.FindComponent(7)->m_hItem);
+  view->resize(view->childrenRect().bottomRight().x() + 8, view->childrenRect().bottomRight().y() + 8);
   view->show();
   QApplication::processEvents();
   SavePicture(*view, "configeditor_work_view.png");

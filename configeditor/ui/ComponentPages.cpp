@@ -187,7 +187,7 @@ void CPP_PComponent::CreateControls(platform::DialogBuilder& b) {
   b.Text("Serv. Comp. Id:", 10, 12, 60, 8);
   b.Combo(1037, 75, 10, 50, 80, platform::CBS_DROPDOWNLIST | platform::CBS_SORT);
   b.Text("Packet Addr.:", 10, 32, 60, 8);
-  b.Control(new CHexComboBox(nullptr, platform::CBS_DROPDOWN | platform::CBS_SORT), 1038, 75, 30, 50, 80);
+  b.Control(new CHexComboBox(nullptr, platform::CBS_DROPDOWN | platform::CBS_SORT), 1038, 75, 30, 50, 12);
   b.Text("DG flag:", 10, 52, 60, 8);
   b.Combo(1192, 75, 50, 50, 40, platform::CBS_DROPDOWNLIST, {"0", "1"});
 }
@@ -283,7 +283,7 @@ bool CPP_SCCA::OnApply() {
 
 // --- CPP_EComponent
 
-CPP_EComponent::CPP_EComponent() : PropertyPage({141, "External Component", 200, 110}) {
+CPP_EComponent::CPP_EComponent() : PropertyPage({141, "External Component", 222, 110}) {
   const std::pair<int, int32_t> rows[] = {{1174, 0}, {1175, 1}, {1176, 2}, {1177, 5}};
   for (auto [id, type] : rows) MapCommand(id, [this, type = type] { m_Type = type; });
 }
@@ -293,11 +293,11 @@ void CPP_EComponent::CreateControls(platform::DialogBuilder& b) {
   b.Control(new CHexEdit(), 1173, 100, 10, 40, 12)->setMaxLength(4);
   b.Text("External Component Id:", 10, 30, 85, 8);
   b.Edit(1016, 100, 28, 40, 12);
-  b.GroupBox("Type of the Component", 7, 46, 186, 58);
-  b.RadioButton(1174, "Audio Component", 15, 58, 80, 10, platform::WS_GROUP);
-  b.RadioButton(1175, "Data Stream Component", 100, 58, 90, 10);
-  b.RadioButton(1176, "Packet Mode Component", 15, 80, 85, 10);
-  b.RadioButton(1177, "FIDC Component", 100, 80, 90, 10);
+  b.GroupBox("Type of the Component", 7, 46, 208, 58);
+  b.RadioButton(1174, "Audio Component", 15, 58, 95, 10, platform::WS_GROUP);
+  b.RadioButton(1175, "Data Stream Component", 115, 58, 95, 10);
+  b.RadioButton(1176, "Packet Mode Component", 15, 80, 95, 10);
+  b.RadioButton(1177, "FIDC Component", 115, 80, 95, 10);
 }
 
 void CPP_EComponent::DoDataExchange(platform::DataExchange& dx) {

@@ -135,8 +135,11 @@ QIcon EditorIcon(int id, int width, int height) {
   pixmap.fill(Qt::transparent);
   QPainter g(&pixmap);
   g.setRenderHint(QPainter::Antialiasing);
+  // A tall icon (the arrows between the trees) fills its whole height.
+  const bool tall = height > 2 * width;
   const int side = std::min(width, height);
-  const QRectF r((width - side) / 2.0 + 0.5, (height - side) / 2.0 + 0.5, side - 1, side - 1);
+  const QRectF r = tall ? QRectF(0.5, 0.5, width - 1, height - 1)
+                        : QRectF((width - side) / 2.0 + 0.5, (height - side) / 2.0 + 0.5, side - 1, side - 1);
   g.setPen(ColorOf(it->color).darker(150));
   g.setBrush(ColorOf(it->color));
   g.drawRoundedRect(r, 3, 3);
@@ -145,7 +148,8 @@ QIcon EditorIcon(int id, int width, int height) {
   f.setPixelSize(std::max(6, side * 3 / 4));
   g.setFont(f);
   g.setPen(Qt::white);
-  g.drawText(r, Qt::AlignCenter, QString::fromLatin1(it->glyph));
+  g.drawText(r, Qt::AlignCenter, tall ? QString::fromLatin1(it->glyph).repeated(3).split("", Qt::SkipEmptyParts).join("\n")
+                                      : QString::fromLatin1(it->glyph));
   g.end();
   return QIcon(pixmap);
 }
