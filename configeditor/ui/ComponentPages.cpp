@@ -187,7 +187,7 @@ void CPP_PComponent::CreateControls(platform::DialogBuilder& b) {
   b.Text("Serv. Comp. Id:", 10, 12, 60, 8);
   b.Combo(1037, 75, 10, 50, 80, platform::CBS_DROPDOWNLIST | platform::CBS_SORT);
   b.Text("Packet Addr.:", 10, 32, 60, 8);
-  b.Control(new CHexComboBox(nullptr, platform::CBS_DROPDOWN | platform::CBS_SORT), 1038, 75, 30, 50, 12);
+  ConnectNotifications(*this, b.Control(new CHexComboBox(nullptr, platform::CBS_DROPDOWN | platform::CBS_SORT), 1038, 75, 30, 50, 12));
   b.Text("DG flag:", 10, 52, 60, 8);
   b.Combo(1192, 75, 50, 50, 40, platform::CBS_DROPDOWNLIST, {"0", "1"});
 }

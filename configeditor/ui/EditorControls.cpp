@@ -17,6 +17,7 @@
 #include "common/Format.h"
 #include "common/QtText.h"
 #include "platform/MessageService.h"
+#include "platform/ui/Controls.h"
 
 namespace vyd::configeditor {
 
@@ -28,6 +29,18 @@ uint32_t RefOf(const QColor& c) {
          (static_cast<uint32_t>(c.blue()) << 16);
 }
 }  // namespace
+
+void ConnectNotifications(platform::DialogHost& host, QWidget* control) {
+  const int id = platform::ControlIdOf(control);
+  platform::DialogHost* h = &host;
+  if (auto* combo = qobject_cast<QComboBox*>(control)) {
+    QObject::connect(combo, &QComboBox::activated, combo, [h, id] { h->SendCommand(id, platform::CBN_SELCHANGE); });
+    if (combo->lineEdit())
+      QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, combo, [h, id] { h->SendCommand(id, kEditChange); });
+  } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [h, id] { h->SendCommand(id, platform::EN_CHANGE); });
+  }
+}
 
 // --- CHexEdit
 

@@ -30,11 +30,19 @@
 
 #include "configeditor/LabelGridPort.h"
 #include "platform/ui/ComboBox.h"
+#include "platform/ui/DialogHost.h"
 #include "platform/ui/PropertySheet.h"
 
 namespace vyd::configeditor {
 
 QColor ColorOf(uint32_t colorref);
+
+// CBN_EDITCHANGE: the operator changed the edit field of a combo box.
+inline constexpr int kEditChange = 5;
+// Routes the notifications of a control placed with DialogBuilder::Control to its
+// dialog, as the builder's own controls have them: a combo box's choice (CBN_SELCHANGE)
+// and edit (kEditChange), an edit's text (EN_CHANGE).
+void ConnectNotifications(platform::DialogHost& host, QWidget* control);
 
 // The filter of CHexEdit: the character passed on (upper-cased), or 0 when rejected.
 char16_t HexEditFilter(char16_t ch, bool upperCase = true);

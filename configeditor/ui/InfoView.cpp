@@ -112,6 +112,7 @@ CSplitter_InfoView::CSplitter_InfoView(CVYD_GUIDoc& doc, QWidget* parent)
   });
   for (int id : {1012, 1016}) MapNotify(id, platform::EN_CHANGE, component(&CComponentPanel::OnFieldChanged));
   for (int id : {1013, 1015, 1025, 1024, 1026}) MapNotify(id, CBN_SELCHANGE, component(&CComponentPanel::OnFieldChanged));
+  for (int id : {1013, 1015, 1025}) MapNotify(id, kEditChange, component(&CComponentPanel::OnFieldChanged));
   MapNotify(1027, platform::EN_CHANGE, service(&CServicePanel::OnTypeTextChanged));
   MapNotify(1028, CBN_SELCHANGE, service(&CServicePanel::OnEccChanged));
   MapNotify(1031, CBN_SELCHANGE, service(&CServicePanel::OnCountryChanged));
@@ -210,6 +211,8 @@ void CSplitter_InfoView::CreateControls(platform::DialogBuilder& b) {
   b.Control(new CLabelRichEdit(), 1218, 410, 87, 124, 14)->setReadOnly(true);
   b.PushButton(1219, "Edit", 538, 87, 36, 14);
   b.Text("", 354, 14, 200, 40, platform::SS_LEFT, 1103);
+  for (int id : {1000, 1001, 1002, 1003, 1006, 1015, 1012, 1013, 1024, 1025, 1026, 1029, 1028, 1031, 1032, 1033, 1098})
+    ConnectNotifications(*this, GetDlgItem(id));
 }
 
 void CSplitter_InfoView::OnInitialUpdate() {
