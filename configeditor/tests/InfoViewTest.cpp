@@ -12,6 +12,7 @@
 #include "configeditor/ui/ComponentPages.h"
 #include "configeditor/ui/ExtLabelPage.h"
 #include "configeditor/ui/InfoView.h"
+#include "configeditor/ui/InfoViewShow.h"
 #include "labelcontrol/MirrelCtrl.h"
 #include "platform/ui/DialogDriver.h"
 
@@ -342,6 +343,74 @@ TEST_F(InfoViewTest, ExtendedLabelEditorStoresRemovesAndKeepsOnCancel) {
   infoView->m_RunSheet = std::ref(empty);
   infoView->OnEditExtendedLabel();
   EXPECT_FALSE(doc->m_ExtServiceLabels.count(0xD101));
+}
+
+TEST_F(InfoViewTest, ShowViewDisplaysEveryGroupReadOnly) {
+  Profile(864, {{"SUB", {1, 20}}, {"SC", {1, 30}}, {"PS", {0xD100, 0xD1FF}}, {"DS", {0xE0D00001, 0xE0D2FFFF}}});
+  NewDoc();
+  doc->m_StreamRecords = {{0x100, Record(kAudio, "Audio", 128)}, {0x200, Record(kMscPacket, "Pkt", 64)}};
+  _TU_CHANNEL c{};
+  c.L = {1, 3, 96};
+  ASSERT_EQ(doc->m_pSubChannels->AddSubChannel(1, _TE_CHANNEL::LONG_FORM, c), S_OK);
+  _TU_STREAM st{};
+  st.SUB.SubChId = 1;
+  ASSERT_EQ(doc->m_pStreams->AddStream(0x100, _TE_STREAM::SUB, st), S_OK);
+  SubStream(0x200, 2);
+  _TU_COMPONENT a{};
+  a.A = {0x100, 0, 63, 0xFFFFFFFF};
+  ASSERT_EQ(doc->m_pComponents->AddComponent(6, _TE_COMPONENT::A, a), S_OK);
+  Packet(7, 0x200, 0x12, 0x34);
+  Service(0xD123, {{0, 6}});
+  Service(0xE0D12345, {{0, 7}});
+  auto show = std::make_unique<CSplitter_InfoViewShow>(*doc);
+  show->OnInitialUpdate();
+  view = std::make_unique<CSplitter_WorkView>(*doc);
+  view->OnInitialUpdate();
+  show->AttachWorkView(view.get());
+  view->FillTrees(show.get(), true);
+  Settle();
+  auto text = [&](int id) { return platform::GetWindowText(show->GetDlgItem(id)); };
+  // The first stream selected: its channel, component and service component.
+  EXPECT_EQ(text(1120), "EEP");
+  EXPECT_EQ(text(1127), "B / n*32 kbit/s");
+  EXPECT_EQ(text(1121), "3-B");
+  EXPECT_EQ(text(1124), "096");
+  EXPECT_EQ(text(1139), "DAB+");
+  EXPECT_EQ(text(1141), "N");
+  EXPECT_EQ(text(1111), "128");
+  EXPECT_TRUE(show->GetDlgItem(1112)->isHidden());
+  EXPECT_TRUE(view->m_pAddExt->isHidden());
+  show->resize(show->childrenRect().bottomRight().x() + 8, show->childrenRect().bottomRight().y() + 8);
+  show->show();
+  Settle();
+  SavePicture(*show, "configeditor_show_view.png");
+  // The packet-mode component: its DG flag where FIDC components show their FIDCId.
+  view->m_ComponentTree.SelectItem(view->m_ComponentTree.FindComponent(7)->m_hItem);
+  Settle();
+  EXPECT_EQ(text(1131), "DG flag:");
+  EXPECT_EQ(text(1142), "012");
+  EXPECT_EQ(text(1143), "034");
+  // The services: the parts of their ids.
+  view->m_ServiceTree.SelectItem(view->m_ServiceTree.RootItems()[1]);
+  Settle();
+  EXPECT_EQ(text(1160), "E0");
+  EXPECT_EQ(text(1161), "D");
+  EXPECT_EQ(text(1158), "12345");
+  EXPECT_EQ(text(1153), "data");
+  view->m_ServiceTree.SelectItem(view->m_ServiceTree.RootItems()[0]);
+  Settle();
+  EXPECT_EQ(text(1161), "D");
+  EXPECT_EQ(text(1158), "123");
+  EXPECT_TRUE(show->GetDlgItem(1160)->isHidden());
+  // Nothing selected: the three messages, the stream group hidden.
+  view->m_StreamTree.SelectItem(nullptr);
+  view->m_ChannelTree.SelectItem(nullptr);
+  view->m_ServiceTree.SelectItem(nullptr);
+  Settle();
+  EXPECT_EQ(text(1108), kNoSubchannelSelected);
+  EXPECT_FALSE(show->GetDlgItem(1129)->isHidden());
+  EXPECT_TRUE(show->GetDlgItem(1110)->isHidden());
+  view.reset();
 }
 
 }  // namespace

@@ -150,8 +150,8 @@ void CSplitter_InfoView::CreateControls(platform::DialogBuilder& b) {
   b.Control(new CColorComboBox(nullptr, CBS_DROPDOWNLIST), 1000, 150, 12, 40, 12);
   b.Text("Prot.Typ.:", 100, 28, 46, 8, platform::SS_LEFT, 1049);
   b.Control(new CColorComboBox(nullptr, CBS_DROPDOWNLIST), 1001, 150, 26, 40, 12);
-  b.Text("Base Rate Option:", 100, 42, 50, 8, platform::SS_LEFT, 1051);
-  b.Control(new CColorComboBox(nullptr, CBS_DROPDOWNLIST), 1002, 150, 40, 62, 12);
+  b.Text("Base Rate Option:", 100, 42, 60, 8, platform::SS_LEFT, 1051);
+  b.Control(new CColorComboBox(nullptr, CBS_DROPDOWNLIST), 1002, 160, 40, 54, 12);
   b.Text("Prot.Lev.:", 100, 56, 46, 8, platform::SS_LEFT, 1050);
   b.Control(new CColorComboBox(nullptr, CBS_DROPDOWNLIST), 1003, 150, 54, 40, 12);
   b.Text("CUs:", 100, 70, 46, 8, platform::SS_LEFT, 1052);
@@ -204,11 +204,11 @@ void CSplitter_InfoView::CreateControls(platform::DialogBuilder& b) {
   b.Text("SCIdS:", 506, 46, 66, 8, platform::SS_LEFT, 1099);
   b.Control(new CColorComboBox(nullptr, CBS_DROPDOWNLIST), 1098, 506, 56, 30, 12);
   b.PushButton(1011, kModifyText, 538, 56, 36, 13);
-  b.Text("Extended Label:", 354, 90, 54, 8, platform::SS_LEFT, 1107);
-  b.Control(new CLabelRichEdit(), 1216, 410, 87, 124, 14)->setReadOnly(true);
+  b.Text("Extended Label:", 354, 90, 60, 8, platform::SS_LEFT, 1107);
+  b.Control(new CLabelRichEdit(), 1216, 414, 87, 120, 14)->setReadOnly(true);
   b.PushButton(1217, "Edit", 538, 87, 36, 14);
-  b.Text("Extended Label:", 354, 90, 54, 8, platform::SS_LEFT, 1108);
-  b.Control(new CLabelRichEdit(), 1218, 410, 87, 124, 14)->setReadOnly(true);
+  b.Text("Extended Label:", 354, 90, 60, 8, platform::SS_LEFT, 1108);
+  b.Control(new CLabelRichEdit(), 1218, 414, 87, 120, 14)->setReadOnly(true);
   b.PushButton(1219, "Edit", 538, 87, 36, 14);
   b.Text("", 354, 14, 200, 40, platform::SS_LEFT, 1103);
   for (int id : {1000, 1001, 1002, 1003, 1006, 1015, 1012, 1013, 1024, 1025, 1026, 1029, 1028, 1031, 1032, 1033, 1098})
