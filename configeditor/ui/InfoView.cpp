@@ -164,10 +164,10 @@ void CSplitter_InfoView::CreateControls(platform::DialogBuilder& b) {
   b.GroupBox("Component", 218, 2, 130, 108);
   b.Text("Id (dec):", 222, 14, 56, 8, platform::SS_LEFT, 1060);
   b.Control(new CReadOnlyEdit(), 1007, 282, 12, 30, 12)->setReadOnly(true);
-  b.Text("Service Comp.Type:", 222, 28, 58, 8, platform::SS_LEFT, 1014);
+  b.Text("Service Comp.Type:", 222, 28, 62, 8, platform::SS_LEFT, 1014);
   b.Control(new CColorComboBox(nullptr, CBS_DROPDOWNLIST), 1006, 282, 26, 62, 12);
   b.Control(new CHexComboBox(nullptr, CBS_DROPDOWN), 1015, 282, 26, 62, 12);
-  b.Text("Ext. Comp. Type:", 222, 42, 58, 8, platform::SS_LEFT, 1017);
+  b.Text("Ext. Comp. Type:", 222, 42, 62, 8, platform::SS_LEFT, 1017);
   b.Control(new CHexEdit(), 1012, 282, 40, 26, 12)->setMaxLength(3);
   b.Edit(1016, 282, 40, 30, 12);
   b.Text("SCCA:", 222, 56, 40, 8, platform::SS_LEFT, 1062);

@@ -47,7 +47,7 @@ std::string Ext(uint16_t ext) { return ext == 0xFFFF ? std::string("N") : Format
 }  // namespace
 
 CSplitter_InfoViewShow::CSplitter_InfoViewShow(CVYD_GUIDoc& doc, QWidget* parent)
-    : QWidget(parent), platform::DialogHost({IDD, "", 520, 112}), m_Doc(doc) {
+    : QWidget(parent), platform::DialogHost({IDD, "", 556, 112}), m_Doc(doc) {
   for (uintptr_t i = 0; i < 4; ++i) m_Remembered[i] = reinterpret_cast<HTREEITEM>(i + 1);
 }
 
@@ -62,64 +62,64 @@ void CSplitter_InfoViewShow::CreateControls(platform::DialogBuilder& b) {
   edit(1112, 52, 40, 36);
   b.Text("BPSave:", 6, 56, 40, 8, platform::SS_LEFT, 1115);
   edit(1113, 52, 54, 36);
-  b.GroupBox("Channel", 96, 2, 110, 108);
+  b.GroupBox("Channel", 96, 2, 130, 108);
   b.Text("Id (dec):", 100, 14, 46, 8, platform::SS_LEFT, 1109);
-  edit(1107, 160, 12, 40);
+  edit(1107, 164, 12, 40);
   b.Text("Prot.Typ.:", 100, 28, 46, 8, platform::SS_LEFT, 1118);
-  edit(1120, 160, 26, 40);
+  edit(1120, 164, 26, 40);
   b.Text("Prot.Lev.:", 100, 42, 46, 8, platform::SS_LEFT, 1119);
-  edit(1121, 160, 40, 40);
-  b.Text("Base Rate Option:", 100, 56, 60, 8, platform::SS_LEFT, 1122);
-  edit(1127, 160, 54, 42);
+  edit(1121, 164, 40, 40);
+  b.Text("Base Rate Option:", 100, 56, 64, 8, platform::SS_LEFT, 1122);
+  edit(1127, 164, 54, 58);
   b.Text("CUs:", 100, 70, 46, 8, platform::SS_LEFT, 1123);
-  edit(1124, 160, 68, 40);
+  edit(1124, 164, 68, 40);
   b.Text("", 100, 14, 100, 40, platform::SS_LEFT, 1108);
   b.Text("Usage of CapacityUnits:", 100, 84, 100, 8);
-  m_pCapacity = b.Control(new CCapacityBar(), 1126, 100, 94, 102, 12);
-  b.GroupBox("Component", 208, 2, 120, 108);
-  b.Text("Id (dec):", 212, 14, 58, 8, platform::SS_LEFT, 1130);
-  edit(1137, 272, 12, 50);
-  b.Text("Service Comp.Type:", 212, 28, 58, 8, platform::SS_LEFT, 1132);
-  edit(1139, 272, 26, 50);
-  b.Text("Ext. Comp. Type:", 212, 42, 58, 8, platform::SS_LEFT, 1133);
-  edit(1140, 272, 40, 50);
-  b.Text("SCCA:", 212, 56, 58, 8, platform::SS_LEFT, 1134);
-  edit(1141, 272, 54, 50);
-  b.Text("SCId:", 212, 70, 22, 8, platform::SS_LEFT, 1135);
-  edit(1142, 236, 68, 26);
-  b.Text("PA:", 266, 70, 14, 8, platform::SS_LEFT, 1136);
-  edit(1143, 282, 68, 26);
-  b.Text("FIDCId:", 212, 84, 36, 8, platform::SS_LEFT, 1131);
-  edit(1138, 252, 82, 26);
-  b.Text("", 212, 14, 110, 40, platform::SS_LEFT, 1128);
-  b.GroupBox("Service", 330, 2, 188, 108);
-  b.Text("Id (hex):", 334, 14, 36, 8, platform::SS_LEFT, 1144);
-  edit(1152, 372, 12, 44);
-  b.Text("Type:", 334, 28, 36, 8, platform::SS_LEFT, 1145);
-  edit(1153, 372, 26, 44);
-  b.Text("CountryCode:", 334, 42, 46, 8, platform::SS_LEFT, 1146);
-  edit(1160, 382, 40, 16);
-  edit(1161, 400, 40, 12);
-  b.Text("Reference:", 334, 56, 40, 8, platform::SS_LEFT, 1150);
-  edit(1158, 382, 54, 34);
-  b.CheckBox(1151, "Local", 334, 68, 40, 10);
-  b.Text("CA Identifier:", 376, 70, 46, 8, platform::SS_LEFT, 1155);
-  edit(1157, 424, 68, 40);
-  b.GroupBox("used by:", 420, 8, 94, 58, 1149);
-  b.Control(new CPictureLabel(), 1183, 424, 18, 86, 44);
-  b.Text("Label:", 334, 84, 24, 8, platform::SS_LEFT, 1154);
-  b.Control(new labelcontrol::CMirrelCtrl(), 1162, 360, 82, 120, 14);
-  b.Text("Extended Label:", 334, 98, 56, 8, platform::SS_LEFT, 1125);
-  b.Control(new CLabelRichEdit(), 1216, 392, 96, 122, 12)->setReadOnly(true);
-  b.Text("Label:", 334, 14, 24, 8, platform::SS_LEFT, 1164);
-  b.Control(new labelcontrol::CMirrelCtrl(), 1163, 360, 12, 120, 14);
-  b.Text("Short Label:", 334, 30, 44, 8, platform::SS_LEFT, 1165);
-  edit(1156, 380, 28, 60);
-  b.Text("SCIdS:", 334, 44, 44, 8, platform::SS_LEFT, 1147);
-  edit(1159, 380, 42, 20);
-  b.Text("Extended Label:", 334, 58, 56, 8, platform::SS_LEFT, 1148);
-  b.Control(new CLabelRichEdit(), 1217, 392, 56, 122, 12)->setReadOnly(true);
-  b.Text("", 334, 14, 180, 40, platform::SS_LEFT, 1129);
+  m_pCapacity = b.Control(new CCapacityBar(), 1126, 100, 94, 122, 12);
+  b.GroupBox("Component", 228, 2, 134, 108);
+  b.Text("Id (dec):", 232, 14, 58, 8, platform::SS_LEFT, 1130);
+  edit(1137, 306, 12, 50);
+  b.Text("Service Comp.Type:", 232, 28, 72, 8, platform::SS_LEFT, 1132);
+  edit(1139, 306, 26, 50);
+  b.Text("Ext. Comp. Type:", 232, 42, 72, 8, platform::SS_LEFT, 1133);
+  edit(1140, 306, 40, 50);
+  b.Text("SCCA:", 232, 56, 58, 8, platform::SS_LEFT, 1134);
+  edit(1141, 306, 54, 50);
+  b.Text("SCId:", 232, 70, 22, 8, platform::SS_LEFT, 1135);
+  edit(1142, 256, 68, 26);
+  b.Text("PA:", 286, 70, 14, 8, platform::SS_LEFT, 1136);
+  edit(1143, 302, 68, 26);
+  b.Text("FIDCId:", 232, 84, 36, 8, platform::SS_LEFT, 1131);
+  edit(1138, 272, 82, 26);
+  b.Text("", 232, 14, 110, 40, platform::SS_LEFT, 1128);
+  b.GroupBox("Service", 364, 2, 188, 108);
+  b.Text("Id (hex):", 368, 14, 36, 8, platform::SS_LEFT, 1144);
+  edit(1152, 406, 12, 44);
+  b.Text("Type:", 368, 28, 36, 8, platform::SS_LEFT, 1145);
+  edit(1153, 406, 26, 44);
+  b.Text("CountryCode:", 368, 42, 46, 8, platform::SS_LEFT, 1146);
+  edit(1160, 416, 40, 16);
+  edit(1161, 434, 40, 12);
+  b.Text("Reference:", 368, 56, 40, 8, platform::SS_LEFT, 1150);
+  edit(1158, 416, 54, 34);
+  b.CheckBox(1151, "Local", 368, 68, 40, 10);
+  b.Text("CA Identifier:", 410, 70, 46, 8, platform::SS_LEFT, 1155);
+  edit(1157, 458, 68, 40);
+  b.GroupBox("used by:", 454, 8, 94, 58, 1149);
+  b.Control(new CPictureLabel(), 1183, 458, 18, 86, 44);
+  b.Text("Label:", 368, 84, 24, 8, platform::SS_LEFT, 1154);
+  b.Control(new labelcontrol::CMirrelCtrl(), 1162, 394, 82, 120, 14);
+  b.Text("Extended Label:", 368, 98, 56, 8, platform::SS_LEFT, 1125);
+  b.Control(new CLabelRichEdit(), 1216, 426, 96, 122, 12)->setReadOnly(true);
+  b.Text("Label:", 368, 14, 24, 8, platform::SS_LEFT, 1164);
+  b.Control(new labelcontrol::CMirrelCtrl(), 1163, 394, 12, 120, 14);
+  b.Text("Short Label:", 368, 30, 44, 8, platform::SS_LEFT, 1165);
+  edit(1156, 414, 28, 60);
+  b.Text("SCIdS:", 368, 44, 44, 8, platform::SS_LEFT, 1147);
+  edit(1159, 414, 42, 20);
+  b.Text("Extended Label:", 368, 58, 56, 8, platform::SS_LEFT, 1148);
+  b.Control(new CLabelRichEdit(), 1217, 426, 56, 122, 12)->setReadOnly(true);
+  b.Text("", 368, 14, 180, 40, platform::SS_LEFT, 1129);
 }
 
 void CSplitter_InfoViewShow::Text(int id, const std::string& text) { platform::SetWindowText(GetDlgItem(id), text); }
