@@ -82,8 +82,8 @@ void CSplitter_WorkView::CreateControls(platform::DialogBuilder& b) {
   m_pInsert = b.Control(new CImageButton(), IDC_INSERT, 331, 13, 14, 190);
   m_pServiceWidget = b.Control(new CTreeWidget(m_ServiceTree), IDC_SERVICES, 348, 13, 114, 190);
   m_pUnset = b.Control(new CImageButton(), IDC_UNSET, 108, 207, 50, 15);
-  m_pDeleteComponent = b.Control(new CImageButton(), IDC_DELETE_COMPONENT, 228, 207, 46, 15);
-  m_pAddExt = b.Control(new CImageButton(), IDC_ADD_EXT, 278, 207, 56, 15);
+  m_pDeleteComponent = b.Control(new CImageButton(), IDC_DELETE_COMPONENT, 228, 207, 40, 15);
+  m_pAddExt = b.Control(new CImageButton(), IDC_ADD_EXT, 270, 207, 60, 15);
   m_pDeleteService = b.Control(new CImageButton(), IDC_DELETE_SERVICE, 348, 207, 54, 15);
   m_pNewService = b.Control(new CImageButton(), IDC_NEW_SERVICE, 406, 207, 56, 15);
   m_pCreate->setText(">>>");
