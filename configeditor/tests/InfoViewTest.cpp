@@ -343,6 +343,23 @@ TEST_F(InfoViewTest, ExtendedLabelEditorStoresRemovesAndKeepsOnCancel) {
   infoView->m_RunSheet = std::ref(empty);
   infoView->OnEditExtendedLabel();
   EXPECT_FALSE(doc->m_ExtServiceLabels.count(0xD101));
+  // In UCS-2: each character in every second cell, the codes high byte first.
+  NELO_ExtendedLabelEncodingFlag = 1;
+  SheetScript ucs2;
+  std::vector<std::u16string> ucsCharacters, ucsCodes;
+  ucs2.drive = [&](CPropertySheetWithLogoDlg& sheet) {
+    auto* page = static_cast<CppExtLabel*>(sheet.GetPage(0));
+    page->TextField()->setPlainText(QString::fromUtf8("Zürich"));
+    Settle();
+    for (int c = 0; c < 4; ++c) ucsCharacters.push_back(page->Grid()->GetCellText(0, c));
+    driver::Click(page, 1213);
+    for (int c = 0; c < 4; ++c) ucsCodes.push_back(page->Grid()->GetCellText(0, c));
+    EXPECT_EQ(platform::GetWindowText(page->GetDlgItem(1213)), "View Character");
+  };
+  infoView->m_RunSheet = std::ref(ucs2);
+  infoView->OnEditExtendedLabel();
+  EXPECT_EQ(ucsCharacters, (std::vector<std::u16string>{u"Z", u"", u"ü", u""}));
+  EXPECT_EQ(ucsCodes, (std::vector<std::u16string>{u"00", u"5a", u"00", u"fc"}));
 }
 
 TEST_F(InfoViewTest, ShowViewDisplaysEveryGroupReadOnly) {
