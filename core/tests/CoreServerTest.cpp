@@ -1,0 +1,189 @@
+// The server vyd_core on a private bus with the real STI controller and profile database,
+// a fake main program on the two mailslot channels (this test's thread) and a socket
+// peer playing the ensemble provider behind the main program.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Envelope.h"
+#include "core/VYDCore.h"
+#include "core/tests/FakeMainProgram.h"
+#include "platform/Status.h"
+#include "platform/component/Runtime.h"
+#include "platform/component/testing/PrivateBus.h"
+#include "platform/testing/ChildProcess.h"
+#include "sti/pavonel/tests/SocketPeer.h"
+
+namespace vyd::core {
+namespace {
+
+using platform::S_OK;
+using testing::FakeMainProgram;
+using testing::MailslotDataLink;
+using vyd::testing::PrivateBus;
+namespace component = vyd::component;
+
+constexpr uint32_t kWait = 30000;
+
+std::shared_ptr<component::Runtime> Connect() {
+  component::Runtime::Options options;
+  options.apartment = component::Apartment::Multi;
+  std::shared_ptr<component::Runtime> r;
+  EXPECT_EQ(component::Runtime::Create(options, &r), S_OK);
+  return r;
+}
+
+class EditorSink final : public _IVYDCoreEvents {
+ public:
+  void CloseGUI() override { ++closes; }
+  std::atomic<int> closes{0};
+};
+
+TEST(CoreServer, ConnectReachesOkAndFramesCrossBothChannels) {
+  PrivateBus bus;
+  ASSERT_TRUE(bus.Running()) << bus.Failure();
+  auto a = Connect(), b = Connect();
+  ASSERT_TRUE(a && b);
+  std::shared_ptr<IVYDCore> ca, cb;
+  ASSERT_EQ(a->CreateInstance(kCoreBusName, &ca), S_OK) << bus.Output();
+  ASSERT_EQ(b->CreateInstance(kCoreBusName, &cb), S_OK) << bus.Output();
+  // two clients, one object
+  ASSERT_EQ(ca->put_TimeOutCountMax(7), S_OK);
+  int32_t max = 0;
+  ASSERT_EQ(cb->get_TimeOutCountMax(&max), S_OK);
+  EXPECT_EQ(max, 7);
+  ASSERT_EQ(ca->put_TimeOutCountMax(2), S_OK);
+
+  FakeMainProgram main;
+  ASSERT_TRUE(main.Start()) << bus.Output();
+  MailslotDataLink link(main);
+  sti::testing::SocketPeer peer(kDefaultEpId, kDefaultSpId);
+  main.onFrame = [&](const std::string& frame) { peer.SendIt(frame); };
+  peer.Start(&link);
+
+  ASSERT_TRUE(main.SendCommand("[COMMAND]\nCURRENT\nCONNECT\n\n[DATA]\nEP:0100\nSP:0300\nCL:0080\n\n[END]"));
+  ASSERT_TRUE(main.WaitForEnvelope(LinkUpReply(), kWait)) << bus.Output();
+  EXPECT_EQ(main.Envelopes(), std::vector<std::string>{LinkUpReply()});
+  EXPECT_GT(main.FramesRead(), 0u);  // the core's frames reached the main program
+  EXPECT_GT(link.sent.load(), 0);     // and the peer's reached the core
+  EXPECT_EQ(peer.State(), sti::ESTABLISHED);
+
+  // a request travels to the ensemble provider
+  ASSERT_TRUE(main.SendCommand("[COMMAND]\nCURRENT\nACTIVATE\n\n[MCI]\nMorning\n06:30:00 12:100\n\n[END]"));
+  ASSERT_TRUE(FakeMainProgram::WaitFor([&] { return !peer.Received().empty(); }, kWait));
+  EXPECT_EQ(peer.Received(), std::vector<std::string>{"RCONFIG REQ Morning 06:30:00 12:100;"});
+
+  // an unknown word and a request over the interface
+  ASSERT_TRUE(main.SendCommand("[COMMAND]\nCURRENT\nFOO\n\n[END]"));
+  ASSERT_TRUE(main.WaitForEnvelope(UnknownReply(), kWait));
+  int32_t result = 0;
+  ASSERT_EQ(cb->ActivateFIGFile("FIG1", &result), S_OK);
+  EXPECT_EQ(result, 1);
+  ASSERT_TRUE(FakeMainProgram::WaitFor([&] { return peer.Received().size() == 2; }, kWait));
+  EXPECT_EQ(peer.Received().back(), "FIGFILE SEL FIG1;");
+
+  // the link goes down on request
+  ASSERT_TRUE(main.SendCommand("[COMMAND]\nCURRENT\nDISCONNECT\n\n[END]"));
+  const bool down = main.WaitForEnvelope(LinkDownReply(true), kWait) || main.WaitForEnvelope(LinkDownReply(false), 1);
+  EXPECT_TRUE(down) << bus.Output();
+  peer.Stop();
+  a->Shutdown();
+  b->Shutdown();
+}
+
+TEST(CoreServer, ARequestWhileTheLinkIsDownFailsAndIsAnsweredInternl1) {
+  PrivateBus bus;
+  ASSERT_TRUE(bus.Running()) << bus.Failure();
+  auto a = Connect();
+  std::shared_ptr<IVYDCore> core;
+  ASSERT_EQ(a->CreateInstance(kCoreBusName, &core), S_OK) << bus.Output();
+  FakeMainProgram main;
+  ASSERT_TRUE(main.Start()) << bus.Output();
+  int32_t result = 7;
+  platform::ClearErrorInfo();
+  EXPECT_EQ(core->ActivateConfig("Morning", 23400, 3100, &result), platform::E_FAIL);
+  EXPECT_EQ(result, 0);
+  auto info = platform::GetErrorInfo();
+  ASSERT_TRUE(info.has_value());
+  EXPECT_EQ(info->description, kLinkNotEstablished);
+  ASSERT_TRUE(main.SendCommand("[COMMAND]\nCURRENT\nCOUNTER\n\n[END]"));
+  ASSERT_TRUE(main.WaitForEnvelope(Internl1Reply(), kWait)) << bus.Output();
+  // the profile request keeps its time-out (20 s: the link was never initialised)
+  ASSERT_TRUE(main.SendCommand("[COMMAND]\nCURRENT\nSPPROFILE\n\n[END]"));
+  ASSERT_TRUE(main.WaitForEnvelope(ProfileTimeoutReply(), kWait)) << bus.Output();
+  a->Shutdown();
+}
+
+TEST(CoreServer, WithoutTheControllerTheCoreLogs103AndStillAnswers) {
+  PrivateBus::Options options;
+  options.builtServices = false;
+  PrivateBus bus(options);
+  ASSERT_TRUE(bus.Running()) << bus.Failure();
+  ASSERT_TRUE(bus.WriteActivationFile(kCoreBusName, vyd::testing::BuiltProgram("vyd_core")));
+  ASSERT_TRUE(bus.WriteActivationFile("com.vandrel.Kestrin", vyd::testing::BuiltProgram("kestrin")));
+  auto a = Connect();
+  std::shared_ptr<IVYDCore> core;
+  ASSERT_EQ(a->CreateInstance(kCoreBusName, &core), S_OK) << bus.Output();
+  EXPECT_TRUE(bus.WaitForOutput(kString103, kWait)) << bus.Output();
+  EXPECT_EQ(bus.CountOutput(kString103), 1u);
+  FakeMainProgram main;
+  ASSERT_TRUE(main.Start()) << bus.Output();
+  ASSERT_TRUE(main.SendCommand("[COMMAND]\nCURRENT\nFOO\n\n[END]"));
+  ASSERT_TRUE(main.WaitForEnvelope(UnknownReply(), kWait)) << bus.Output();
+  // the profile names need no controller
+  ASSERT_TRUE(main.SendCommand("[COMMAND]\nCURRENT\nSPPROFILE\n\n[DATA]\nNAMES\n\n[END]"));
+  ASSERT_TRUE(FakeMainProgram::WaitFor(
+      [&] {
+        for (const auto& e : main.Envelopes())
+          if (e.find("SPPROFILE") != std::string::npos && e.find("NAMES") != std::string::npos) return true;
+        return false;
+      },
+      kWait));
+  // requests fail with a clear text
+  platform::ClearErrorInfo();
+  EXPECT_EQ(core->RequestCounter(), platform::E_FAIL);
+  auto info = platform::GetErrorInfo();
+  ASSERT_TRUE(info.has_value());
+  EXPECT_EQ(info->description, kNoController);
+  a->Shutdown();
+}
+
+TEST(CoreServer, TheShutdownCommandEndsTheCoreAfterTwoPauses) {
+  PrivateBus bus;
+  ASSERT_TRUE(bus.Running()) << bus.Failure();
+  // started by the test, so that its exit status can be read
+  vyd::testing::ChildProcess server(vyd::testing::BuiltProgram("vyd_core"), {}, {"DBUS_SESSION_BUS_ADDRESS=" + bus.Address()});
+  ASSERT_TRUE(server.Started());
+  ASSERT_TRUE(FakeMainProgram::WaitFor([&] { return bus.PidOf(kCoreBusName) == server.Pid(); }, kWait))
+      << bus.Output();
+  auto a = Connect();
+  std::shared_ptr<IVYDCore> core;
+  ASSERT_EQ(a->CreateInstance(kCoreBusName, &core), S_OK) << bus.Output();
+  EXPECT_EQ(bus.PidOf(kCoreBusName), server.Pid());
+  auto editor = std::make_shared<EditorSink>();
+  uint32_t cookie = 0;
+  ASSERT_EQ(component::Advise<_IVYDCoreEvents>(core, std::shared_ptr<_IVYDCoreEvents>(editor), &cookie), S_OK);
+  FakeMainProgram main;
+  ASSERT_TRUE(main.Start()) << bus.Output();
+
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(platform::PostMessage(platform::FindWindow(kCoreWindowTitle), platform::WM_COMMAND, ID_SHUTDOWN));
+  const auto status = server.Wait(20000);
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  EXPECT_GE(ms, 3900);
+  EXPECT_LT(ms, 15000);
+  EXPECT_TRUE(FakeMainProgram::WaitFor([&] { return editor->closes.load() == 2; }, 5000));
+  EXPECT_EQ(editor->closes.load(), 2);
+  a->Shutdown();
+}
+
+}  // namespace
+}  // namespace vyd::core
