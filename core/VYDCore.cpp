@@ -725,16 +725,16 @@ void CVYDCore::ParseCommandMessage(const std::string& text) {
       if (!s.spp || !s.stream) return;
       std::shared_ptr<component::IUnknown> profile;
       if (!getProfile(&profile)) return;
-      component::Fire<_IVYDCoreEvents>(*this, [&](_IVYDCoreEvents& e) { e.DefineConfig(target, *s.stream); });
+      component::Fire<_IVYDCoreEvents>(*this, [&](_IVYDCoreEvents& e) { e.DefineConfig(target, *s.stream, profile); });
     } else if (word == "MODIFY" || word == "SHOW") {
       if (!s.spp || !s.stream || !s.mci) return;
       std::shared_ptr<component::IUnknown> profile;
       if (!getProfile(&profile)) return;
       const std::string label = s.label.value_or("");
       if (word == "MODIFY")
-        component::Fire<_IVYDCoreEvents>(*this, [&](_IVYDCoreEvents& e) { e.ModifyConfig(*s.mci, *s.stream, label); });
+        component::Fire<_IVYDCoreEvents>(*this, [&](_IVYDCoreEvents& e) { e.ModifyConfig(*s.mci, *s.stream, label, profile); });
       else
-        component::Fire<_IVYDCoreEvents>(*this, [&](_IVYDCoreEvents& e) { e.ShowConfig(*s.mci, *s.stream, label); });
+        component::Fire<_IVYDCoreEvents>(*this, [&](_IVYDCoreEvents& e) { e.ShowConfig(*s.mci, *s.stream, label, profile); });
     } else if (word == "AUTOMODIFY") {
       if (!s.spp || !s.mci || !s.stream || !s.data) return;
       std::string mci = *s.mci, labels = s.label.value_or(""), res;

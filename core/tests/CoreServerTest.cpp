@@ -6,12 +6,14 @@
 
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "core/Envelope.h"
 #include "core/VYDCore.h"
 #include "core/tests/FakeMainProgram.h"
+#include "profiles/profile/ProfileInterfaces.h"
 #include "platform/Status.h"
 #include "platform/component/Runtime.h"
 #include "platform/component/testing/PrivateBus.h"
@@ -40,8 +42,75 @@ std::shared_ptr<component::Runtime> Connect() {
 class EditorSink final : public _IVYDCoreEvents {
  public:
   void CloseGUI() override { ++closes; }
+  void DefineConfig(const std::string& PConfig, const std::string& PStreams,
+                    const std::shared_ptr<component::IUnknown>& PSPP) override {
+    std::lock_guard<std::mutex> g(mutex);
+    defines.push_back(PConfig + "|" + PStreams);
+    profile = PSPP;
+  }
   std::atomic<int> closes{0};
+  std::mutex mutex;
+  std::vector<std::string> defines;
+  std::shared_ptr<component::IUnknown> profile;
 };
+
+// The editor's round trip: DEFINE raises DefineConfig with the profile object, which the
+// editor asks from its own process; the editor's answer becomes the DEFINE envelope.
+TEST(CoreServer, DefineGivesTheEditorAProfileItQueriesItself) {
+  PrivateBus bus;
+  ASSERT_TRUE(bus.Running()) << bus.Failure();
+  auto editorRuntime = Connect();
+  std::shared_ptr<IVYDCore> core;
+  ASSERT_EQ(editorRuntime->CreateInstance(kCoreBusName, &core), S_OK) << bus.Output();
+  auto editor = std::make_shared<EditorSink>();
+  uint32_t cookie = 0;
+  ASSERT_EQ(component::Advise<_IVYDCoreEvents>(core, std::shared_ptr<_IVYDCoreEvents>(editor), &cookie), S_OK);
+  // a profile in the database the core uses
+  std::shared_ptr<profiles::IKestrin> kestrin;
+  ASSERT_EQ(editorRuntime->CreateInstance("com.vandrel.Kestrin", &kestrin), S_OK);
+  const std::string block = "RESOURC DEF 2;\nCHANCAP DEF MSC 600;\nIDALLOC DEF DS 1 A;\nRESOURC END;";
+  ASSERT_EQ(kestrin->InsertProfile("P1", block), S_OK);
+  std::string stored;
+  {
+    std::shared_ptr<component::IUnknown> p;
+    ASSERT_EQ(kestrin->Get_Profile("P1", "IUnknown", &p), S_OK);
+    std::shared_ptr<profiles::IProviderProfile> pp;
+    ASSERT_EQ(component::Query(p, &pp), S_OK);
+    ASSERT_EQ(pp->Get(&stored), S_OK);
+  }
+
+  FakeMainProgram main;
+  ASSERT_TRUE(main.Start()) << bus.Output();
+  // an unknown profile: the profile error, and the editor is not called
+  ASSERT_TRUE(main.SendCommand("[COMMAND]\nCFG1\nDEFINE\n\n[SPP]\nNOSUCH\n\n[STREAM]\nS1\n\n[END]"));
+  ASSERT_TRUE(main.WaitForEnvelope(ProfileErrorReply("CURRENT"), kWait)) << bus.Output();
+  ASSERT_TRUE(main.SendCommand("[COMMAND]\nCFG1\nDEFINE\n\n[SPP]\nP1\n\n[STREAM]\nS1 1\nS2 2\n\n[END]"));
+  ASSERT_TRUE(FakeMainProgram::WaitFor(
+      [&] {
+        std::lock_guard<std::mutex> g(editor->mutex);
+        return !editor->defines.empty();
+      },
+      kWait))
+      << bus.Output();
+  std::shared_ptr<component::IUnknown> profile;
+  {
+    std::lock_guard<std::mutex> g(editor->mutex);
+    EXPECT_EQ(editor->defines, std::vector<std::string>{"CFG1|S1 1\nS2 2"});
+    profile = editor->profile;
+  }
+  ASSERT_TRUE(profile);
+  std::shared_ptr<profiles::IProviderProfile> asked;
+  ASSERT_EQ(component::Query(profile, &asked), S_OK);
+  std::string text;
+  ASSERT_EQ(asked->Get(&text), S_OK);
+  EXPECT_EQ(text, stored);
+
+  ASSERT_EQ(core->Send_Defined("CFG1", "CONFDEF DEF CFG1;", "LABEL 1"), S_OK);
+  ASSERT_TRUE(main.WaitForEnvelope(DefinedReply("CFG1", "CONFDEF DEF CFG1;", "LABEL 1"), kWait));
+  ASSERT_EQ(core->Send_Defined_Canceld("CFG2"), S_OK);
+  ASSERT_TRUE(main.WaitForEnvelope(DefinitionCancelledReply("CFG2"), kWait));
+  editorRuntime->Shutdown();
+}
 
 TEST(CoreServer, ConnectReachesOkAndFramesCrossBothChannels) {
   PrivateBus bus;
