@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -16,6 +20,7 @@
 #include "profiles/profile/ProfileInterfaces.h"
 #include "platform/Status.h"
 #include "platform/component/Runtime.h"
+#include "platform/component/Server.h"
 #include "platform/component/testing/PrivateBus.h"
 #include "platform/testing/ChildProcess.h"
 #include "sti/pavonel/tests/SocketPeer.h"
@@ -252,6 +257,30 @@ TEST(CoreServer, TheShutdownCommandEndsTheCoreAfterTwoPauses) {
   EXPECT_TRUE(FakeMainProgram::WaitFor([&] { return editor->closes.load() == 2; }, 5000));
   EXPECT_EQ(editor->closes.load(), 2);
   a->Shutdown();
+}
+
+TEST(CoreServer, RegistersAndUnregistersItsActivationFile) {
+  const auto folder = std::filesystem::temp_directory_path() / ("vyd_core_reg_" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  const std::vector<std::string> env{"VYD_DBUS_SERVICE_DIR=" + folder.string()};
+  const auto file = component::ActivationFilePath(folder, kCoreBusName);
+  {
+    vyd::testing::ChildProcess reg(vyd::testing::BuiltProgram("vyd_core"), {"/RegServer"}, env);
+    const auto status = reg.Wait(20000);
+    ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+  }
+  ASSERT_TRUE(std::filesystem::exists(file));
+  std::ifstream in(file);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("Name=com.vandrel.VYDCore"), std::string::npos) << text;
+  EXPECT_NE(text.find("vyd_core"), std::string::npos) << text;
+  {
+    vyd::testing::ChildProcess unreg(vyd::testing::BuiltProgram("vyd_core"), {"-UnregServer"}, env);
+    const auto status = unreg.Wait(20000);
+    ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+  }
+  EXPECT_FALSE(std::filesystem::exists(file));
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
