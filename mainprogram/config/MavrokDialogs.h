@@ -45,6 +45,8 @@ struct FileDialogChoice {
 struct StoredDataChoice {
   int result = 0;
   std::string name;
+  // The dialog was ended by Escape or its close box (result 2, the framework's cancel).
+  bool closedByCancel = false;
   // "Try to Del. All" of dialog 9137: the deletions it collected.
   std::vector<std::string> figFileDeletes;
   std::vector<std::string> mciDeletes;

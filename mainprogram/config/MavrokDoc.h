@@ -40,6 +40,7 @@
 #include "mainprogram/config/AlarmTable.h"
 #include "mainprogram/config/CfgIdMng.h"
 #include "mainprogram/config/CodecData.h"
+#include "mainprogram/config/CommandData.h"
 #include "mainprogram/config/Configuration.h"
 #include "mainprogram/config/DeviceLink.h"
 #include "mainprogram/config/FFMap.h"
@@ -423,6 +424,8 @@ class CMavrokDoc {
   virtual bool CheckSystemConformity(bool requestProfile, const std::string* previousProfile,
                                      bool forceReconfiguration) = 0;
   virtual bool CheckFicCapacity(bool deactivate) = 0;
+  // Converts one configuration to another profile; FALSE when that failed.
+  virtual bool ConvertConfiguration(CConfiguration& configuration, const std::string& targetProfile) = 0;
   virtual bool ConvertConfigurations(const std::string& oldProfile, const std::string& newProfile,
                                      const std::vector<std::string>& names, bool quiet) = 0;
   virtual std::string FormatSettingsReport() = 0;
@@ -585,6 +588,7 @@ class CMavrokDoc {
                        bool programFolderFile, const std::string& folderName, const std::string& title,
                        bool firstLineRead);
   void RequestFigFileFromStore(const std::string& storedName);
+  void SendFigFileSwitch(const std::vector<std::string>& names, bool on);
 
   bool m_bModified = false;
   MenuEntries m_externalTriggers;

@@ -293,7 +293,7 @@ bool CMavrokDoc::StoreForActivation(CSchedulerData& item, bool withMci, bool wit
         const uint16_t newId = m_idMap.NextFreeId();
         const std::string plain = CfgIdMng::StripIdPrefix(storedName);
         CfgIdEntry* entry = m_idMap.AddEntry(plain, configuration.GetProfileName(), newId,
-                                             m_idMap.GetProfileIdOf(configuration.GetProfileName()));
+                                             m_idMap.GetProfileIdOf(configuration.GetProfileName()), true);
         storedName = m_idMap.MakeIdName(plain, configuration.GetProfileName(), entry);
         configuration.SetIdsFromName(storedName);
         copyIds();
@@ -450,28 +450,31 @@ void CMavrokDoc::SendDeleteStored(const std::string& mciName, const std::vector<
   QueueEnd();
 }
 
-void CMavrokDoc::SendActivateFigFiles(const std::vector<std::string>& names) {
+void CMavrokDoc::SendFigFileSwitch(const std::vector<std::string>& names, bool on) {
   if (!m_bCommandHandlerConnected || names.empty()) return;
+  std::vector<std::string> idNames;
+  for (const std::string& name : names)
+    idNames.push_back(m_bRekeyed
+                          ? m_idMap.MakeIdNameOrUnknown(name, name, m_cfgCurrent.GetProfileName(), true, &m_savedIdEntry)
+                          : m_idMap.FormatIdName(m_cfgCurrent.GetId(), name, m_cfgCurrent.GetProfileId()));
+  {
+    std::lock_guard<std::recursive_mutex> fig(FigListSection());
+    for (const std::string& name : names)
+      for (CFIGFileData& f : m_cfgCurrent.GetFigFileList()) {
+        if (!EqualsNoCase(f.GetName(), name)) continue;
+        if (f.GetType() == kFigFileConditional)
+          f.SetCondFlag(on);
+        else
+          f.SetSelected(on);
+      }
+  }
   {
     LinkGuard g(m_cmdLink.LockObject());
-    QueueCommandHeader("CURRENT", kCmdActivate);
+    QueueCommandHeader("CURRENT", on ? kCmdActivate : kCmdDeactivate);
     QueueSection("[FIGFILE]");
-    for (const std::string& name : names) {
-      const std::string idName =
-          m_bRekeyed ? m_idMap.MakeIdNameOrUnknown(name, name, m_cfgCurrent.GetProfileName(), true, &m_savedIdEntry)
-                     : m_idMap.FormatIdName(m_cfgCurrent.GetId(), name, m_cfgCurrent.GetProfileId());
+    for (const std::string& idName : idNames) {
       m_cmdLink.Queue(idName, false);
-      {
-        std::lock_guard<std::recursive_mutex> fig(FigListSection());
-        for (CFIGFileData& f : m_cfgCurrent.GetFigFileList()) {
-          if (!EqualsNoCase(f.GetName(), name)) continue;
-          if (f.GetType() == kFigFileConditional)
-            f.SetCondFlag(true);
-          else
-            f.SetSelected(true);
-        }
-      }
-      m_ffMap.SetActivationTime(idName);
+      if (on) m_ffMap.SetActivationTime(idName);
     }
     m_cmdLink.Queue("", false);
     QueueEnd();
@@ -479,31 +482,9 @@ void CMavrokDoc::SendActivateFigFiles(const std::vector<std::string>& names) {
   PostToMainWindow(kCmdRefreshCurrentConfig);
 }
 
-void CMavrokDoc::SendDeactivateFigFiles(const std::vector<std::string>& names) {
-  if (!m_bCommandHandlerConnected || names.empty()) return;
-  {
-    LinkGuard g(m_cmdLink.LockObject());
-    QueueCommandHeader("CURRENT", kCmdDeactivate);
-    QueueSection("[FIGFILE]");
-    for (const std::string& name : names) {
-      const std::string idName =
-          m_bRekeyed ? m_idMap.MakeIdNameOrUnknown(name, name, m_cfgCurrent.GetProfileName(), true, &m_savedIdEntry)
-                     : m_idMap.FormatIdName(m_cfgCurrent.GetId(), name, m_cfgCurrent.GetProfileId());
-      m_cmdLink.Queue(idName, false);
-      std::lock_guard<std::recursive_mutex> fig(FigListSection());
-      for (CFIGFileData& f : m_cfgCurrent.GetFigFileList()) {
-        if (!EqualsNoCase(f.GetName(), name)) continue;
-        if (f.GetType() == kFigFileConditional)
-          f.SetCondFlag(false);
-        else
-          f.SetSelected(false);
-      }
-    }
-    m_cmdLink.Queue("", false);
-    QueueEnd();
-  }
-  PostToMainWindow(kCmdRefreshCurrentConfig);
-}
+void CMavrokDoc::SendActivateFigFiles(const std::vector<std::string>& names) { SendFigFileSwitch(names, true); }
+
+void CMavrokDoc::SendDeactivateFigFiles(const std::vector<std::string>& names) { SendFigFileSwitch(names, false); }
 
 void CMavrokDoc::RequestCancel() {
   if (!m_bCommandHandlerConnected) return;
