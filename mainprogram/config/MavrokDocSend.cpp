@@ -30,6 +30,14 @@ std::string PaddedModeWord(int mode) {
   return word;
 }
 
+// The MCI text as one record: a record never holds "\n\n", so the line end of its last
+// line stays off.
+std::string MciRecord(const CMCIData& mci) {
+  std::string text = mci.Format(0);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return text;
+}
+
 bool IsActiveFig(const CFIGFileData& f) {
   return f.GetType() == kFigFileConditional ? f.IsActivated() : f.IsSelected();
 }
@@ -85,7 +93,7 @@ void CMavrokDoc::SendConfigCommand(int kind, int mode, const CConfiguration& con
   spp();
   streams();
   QueueSection("[MCI]");
-  m_cmdLink.Queue(configuration.GetMCIData().Format(0), false);
+  m_cmdLink.Queue(MciRecord(configuration.GetMCIData()), false);
   m_cmdLink.Queue("", false);
   if (!configuration.GetLabelList().empty() && (kind != kCmdAutoModify || mode == 3)) {
     QueueSection("[LABEL]");
@@ -126,7 +134,7 @@ void CMavrokDoc::SendShowConfig(const CConfiguration& configuration) {
       m_cmdLink.Queue("", false);
     }
     QueueSection("[MCI]");
-    m_cmdLink.Queue(configuration.GetMCIData().Format(0), false);
+    m_cmdLink.Queue(MciRecord(configuration.GetMCIData()), false);
     m_cmdLink.Queue("", false);
     if (!configuration.GetLabelList().empty()) {
       QueueSection("[LABEL]");
@@ -370,7 +378,7 @@ bool CMavrokDoc::StoreForActivation(CSchedulerData& item, bool withMci, bool wit
   if (withMci && !m_cfgStore.GetMCIData().IsEmpty()) {
     start();
     QueueSection("[MCI]");
-    m_cmdLink.Queue(m_cfgStore.GetMCIData().Format(0), false);
+    m_cmdLink.Queue(MciRecord(m_cfgStore.GetMCIData()), false);
     m_cmdLink.Queue("", false);
     m_mciMap.AddWithFigFiles(storedName, item.GetFigFiles(), item.GetProfileName(), m_idMap);
   }
@@ -613,7 +621,9 @@ bool CMavrokDoc::SendDisconnect(bool wait) {
   }
   if (!wait) return true;
   m_bAbortWait = 0;
-  return WaitForEvent(&m_bAbortWait, 4, 10);
+  // the answer marks the link down, which ends the waits on the request-pending word: this
+  // one waits on a word of its own
+  return WaitForEvent(nullptr, 4, 10);
 }
 
 void CMavrokDoc::SendStiMessage(const std::string& text) {
@@ -634,7 +644,7 @@ bool CMavrokDoc::SendCheckMci(const CConfiguration& configuration) {
     m_cmdLink.Queue(configuration.GetProfileName(), false);
     m_cmdLink.Queue("", false);
     QueueSection("[MCI]");
-    m_cmdLink.Queue(configuration.GetMCIData().Format(0), false);
+    m_cmdLink.Queue(MciRecord(configuration.GetMCIData()), false);
     m_cmdLink.Queue("", false);
     QueueEnd();
   }
@@ -656,7 +666,7 @@ bool CMavrokDoc::RequestMaxRate(uint32_t streamId, uint32_t& rate, const CConfig
     m_cmdLink.Queue("", false);
     if (!configuration.GetMCIData().IsEmpty()) {
       QueueSection("[MCI]");
-      m_cmdLink.Queue(configuration.GetMCIData().Format(0), false);
+      m_cmdLink.Queue(MciRecord(configuration.GetMCIData()), false);
       m_cmdLink.Queue("", false);
     }
     QueueEnd();

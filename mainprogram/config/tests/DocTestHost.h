@@ -431,9 +431,10 @@ class TestDoc final : public CMavrokDoc {
 };
 
 // The host: the main window "Mavrok" on the test thread, the stand-ins, and the document.
-class DocHost {
+template <class Doc>
+class BasicDocHost {
  public:
-  explicit DocHost(platform::Clock* clock = nullptr, bool withWindow = true) {
+  explicit BasicDocHost(platform::Clock* clock = nullptr, bool withWindow = true, IMavrokDialogs* dialogs = nullptr) {
     if (withWindow) {
       std::string error;
       EXPECT_TRUE(window.Create("Mavrok", &error)) << error;
@@ -448,7 +449,8 @@ class DocHost {
     c.shared = &shared;
     c.profile = &profile;
     c.clock = clock;
-    doc = std::make_unique<TestDoc>(c);
+    c.dialogs = dialogs;
+    doc = std::make_unique<Doc>(c);
     doc->ServeCommands(window);
     // the main view passes the wait box's Cancel on
     window.OnMessage(kCmdWaitBoxCancel, [this](const platform::Message& m) -> platform::LRESULT {
@@ -456,7 +458,7 @@ class DocHost {
       return 0;
     });
   }
-  ~DocHost() {
+  ~BasicDocHost() {
     window.Destroy();
     doc.reset();
   }
@@ -474,7 +476,8 @@ class DocHost {
   FakeFerrow ferrow;
   FakeShared shared;
   platform::Window window;
-  std::unique_ptr<TestDoc> doc;
+  std::unique_ptr<Doc> doc;
 };
+using DocHost = BasicDocHost<TestDoc>;
 
 }  // namespace vyd::mainprogram::testing
