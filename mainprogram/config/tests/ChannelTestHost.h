@@ -185,10 +185,9 @@ class CorePeer {
   static void ReadAll(platform::Mailslot* slot, std::deque<std::string>& records, std::vector<std::string>& messages) {
     if (!slot) return;
     std::string m;
-    // the notification follows the write: the first message is there or comes soon
-    slot->SetReadTimeout(5000);
+    // the notification follows the write: what was written is in the mailslot already
+    slot->SetReadTimeout(0);
     while (slot->Read(m) == platform::MailslotRead::Message) {
-      slot->SetReadTimeout(0);
       messages.push_back(m);
       std::string body = m;
       if (!body.empty() && body.back() == '\0') body.pop_back();
