@@ -559,6 +559,8 @@ class CMavrokDoc {
   // The steady time of the last accepted resynchronisation (none: 0).
   int64_t m_nLastResyncMs = 0;
   bool m_bHadResync = false;
+  // How long a store waits for the AUTOMODIFY answer that completes its MCI.
+  uint32_t m_nStoreAnswerWaitMs = 60000;
   // The list of stored configuration names (dialog 9137).
   std::vector<std::string> m_storedConfigNames;
   // The document is closing down: exports of the FIG-encoding program are ignored.

@@ -350,14 +350,14 @@ bool CMavrokDoc::StoreForActivation(CSchedulerData& item, bool withMci, bool wit
       SendConfigCommand(kCmdAutoModify, 2, configuration);
       platform::Event pause(platform::Event::Kind::Manual);
       pause.Wait(500);
-      m_evStore.Wait(60000);
+      m_evStore.Wait(m_nStoreAnswerWaitMs);
       configuration.SetName(plainName);
       m_bStoreConversion = false;
       if (!m_bStoreAnswered) {
         // without the answer the store configuration holds no MCI of this configuration
         const std::string text =
-            Format("Store of %s refused: the MCI did not come back from the command handler within 60 s",
-                   storedName.c_str());
+            Format("Store of %s refused: the MCI did not come back from the command handler within %u ms",
+                   storedName.c_str(), m_nStoreAnswerWaitMs);
         platform::LogLine(platform::LogLevel::Error, text);
         m_log.Write("ERR", kSourceMK, text);
         return false;
@@ -405,6 +405,8 @@ bool CMavrokDoc::StoreForActivation(CSchedulerData& item, bool withMci, bool wit
     if (!text.empty()) {
       start();
       QueueSection("[FIGFILE]");
+      // one record: without the line end of its last line, as a record holds no "\n\n"
+      while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
       m_cmdLink.Queue(text, false);
       m_cmdLink.Queue("", false);
     }
