@@ -754,6 +754,8 @@ std::optional<CommandUi> CMavrokDoc::GetCommandUi(int id) {
       return CommandUi{IsModified(), false};
     case kCmdNeloButton:
       return OnUpdateNeloButton();
+    case kCmdViewSpStatus:
+      return CommandUi{true, Dialogs().IsAlarmDialogVisible()};
     case kCmdSyncTime:
       return CommandUi{m_bDeviceInitialised, m_bSyncTime};
     case kCmdRequestCurrentAtStartup:
