@@ -134,8 +134,36 @@ void CDisabledTabCtrl::SetCurSel(int index) {
   selected_ = currentIndex();
 }
 
+void CDisabledTabCtrl::mousePressEvent(QMouseEvent* event) {
+  byOperator_ = true;
+  QTabBar::mousePressEvent(event);
+  byOperator_ = false;
+}
+
+void CDisabledTabCtrl::mouseReleaseEvent(QMouseEvent* event) {
+  byOperator_ = true;
+  QTabBar::mouseReleaseEvent(event);
+  byOperator_ = false;
+}
+
+void CDisabledTabCtrl::keyPressEvent(QKeyEvent* event) {
+  byOperator_ = true;
+  QTabBar::keyPressEvent(event);
+  byOperator_ = false;
+}
+
+void CDisabledTabCtrl::wheelEvent(QWheelEvent* event) {
+  byOperator_ = true;
+  QTabBar::wheelEvent(event);
+  byOperator_ = false;
+}
+
 void CDisabledTabCtrl::OnCurrentChanged(int index) {
   if (programmatic_) return;
+  if (!byOperator_) {
+    selected_ = index;
+    return;
+  }
   // TCN_SELCHANGING: the tab selected until now is remembered (not passed on)
   previous_ = selected_;
   selected_ = index;

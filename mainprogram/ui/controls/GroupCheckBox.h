@@ -93,6 +93,12 @@ class CDisabledTabCtrl : public QTabBar {
  protected:
   QSize tabSizeHint(int index) const override;
   void paintEvent(QPaintEvent* event) override;
+  // The operator's selections (mouse, keys, wheel) notify the dialog; the program's
+  // (insertions, SetCurSel) do not, as TCM_INSERTITEM and TCM_SETCURSEL do not.
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   void OnCurrentChanged(int index);
@@ -104,6 +110,7 @@ class CDisabledTabCtrl : public QTabBar {
   int minWidth_ = 0;
   int snapBacks_ = 0;
   bool programmatic_ = false;
+  bool byOperator_ = false;
 };
 
 class CListHeaderCtrl : public QHeaderView {

@@ -67,7 +67,7 @@ std::string FormatCountdown(long long s) {
 }
 
 CSystemStatusDlg::CSystemStatusDlg(QWidget* parent, IProgramProfile* profile, platform::Clock* clock)
-    : Dialog({IDD_SYSTEM_STATUS, "System Status", 330, 304}, parent),
+    : Dialog({IDD_SYSTEM_STATUS, "System Status", 330, 336}, parent),
       m_profile(profile ? profile : &ProgramProfile()),
       m_clock(clock ? clock : &platform::DefaultClock()),
       m_timers(MakeTimerHost()) {
@@ -101,11 +101,11 @@ void CSystemStatusDlg::CreateControls(platform::DialogBuilder& b) {
   m_cancel = b.PushButton(IDC_STATUS_CANCEL, "Cancel", 273, 67, 44, 14);
 
   // the conditional FIG files: push-like check boxes with their LEDs, hidden at first
-  b.GroupBox("Conditional FIG Files", 7, 63, 156, 128);
+  b.GroupBox("Conditional FIG Files", 7, 63, 156, 94);
   for (int k = 0; k < kConditionSlots; ++k) {
     auto* button = new QPushButton;
     button->setCheckable(true);
-    const int y = 76 + 22 * k;
+    const int y = 74 + 16 * k;
     b.Control(button, kConditionButtonIds[k], 13, y, 120, 15);
     const int id = kConditionButtonIds[k];
     QObject::connect(button, &QPushButton::clicked, button, [this, id] { SendCommand(id); });
@@ -133,25 +133,23 @@ void CSystemStatusDlg::CreateControls(platform::DialogBuilder& b) {
   leds(1339, 3, 173, 157, 48);
   b.GroupBox("Encoder Alarms", 247, 147, 76, 44);
   leds(1342, 3, 253, 157, 48);
-  b.GroupBox("Audio Warnings", 7, 193, 316, 20);
-  for (int i = 0; i < 3; ++i) {
-    const int index = LedIndex(1352) + i;
-    const int x = 13 + 104 * i;
-    m_led[index] = b.Control(new CLedStatic, kLeds[index].id, x, 201, 16, 10);
-    b.Text(kLeds[index].label, x + 19, 202, 80, 8);
-  }
+  b.GroupBox("Audio Warnings", 7, 160, 156, 45);
+  leds(1352, 3, 13, 170, 120);
 
   // the redundancy of the two devices (cut off without a second device)
   for (int device = 0; device < 2; ++device) {
     const int gx = 7 + 160 * device;
-    b.GroupBox(device == 0 ? "Redundance KORVA 1" : "Redundance KORVA 2", gx, 219, 156, 81);
-    leds(device == 0 ? 1355 : 1361, 4, gx + 6, 230, 120);
-    b.GroupBox("2-Mbit/s Switch", gx + 6, 274, 144, 22);
+    b.GroupBox(device == 0 ? "Redundance KORVA 1" : "Redundance KORVA 2", gx, 214, 156, 116);
+    for (int i = 0; i < 4; ++i) {
+      const int index = LedIndex(device == 0 ? 1355 : 1361) + i;
+      m_led[index] = b.Control(new CLedStatic, kLeds[index].id, gx + 8, 227 + 14 * i, 16, 10);
+      b.Text(kLeds[index].label, gx + 27, 228 + 14 * i, 120, 8);
+    }
+    b.GroupBox("2-Mbit/s Switch", gx + 6, 284, 144, 40);
     for (int i = 0; i < 2; ++i) {
       const int index = LedIndex(device == 0 ? 1359 : 1365) + i;
-      const int x = gx + 12 + 66 * i;
-      m_led[index] = b.Control(new CLedStatic, kLeds[index].id, x, 283, 16, 10);
-      b.Text(kLeds[index].label, x + 19, 284, 44, 8);
+      m_led[index] = b.Control(new CLedStatic, kLeds[index].id, gx + 14, 296 + 13 * i, 16, 10);
+      b.Text(kLeds[index].label, gx + 33, 297 + 13 * i, 100, 8);
     }
   }
 }
@@ -237,10 +235,11 @@ void CSystemStatusDlg::UpdateStatus() {
   IUiDocument& doc = *m_pDoc;
   // 1. the height by the redundancy
   const bool redundant = doc.IsRedundant();
-  if (redundant != m_bSizedRedundant) {
+  // (the first refresh sizes the window whatever the flag: it starts at its full height)
+  if (static_cast<int>(redundant) != m_nSizedRedundant) {
     const int h = redundant ? m_rcFull.height() : static_cast<int>(m_rcFull.height() * kShortHeightFactor);
     setFixedSize(width(), h);
-    m_bSizedRedundant = redundant;
+    m_nSizedRedundant = redundant ? 1 : 0;
   }
   // 2. the check states
   UpdateData(true);

@@ -149,7 +149,8 @@ class CSystemStatusDlg : public platform::Dialog {
   std::array<QPixmap, 7> m_bitmaps;  // 236, 237, 238, 239, 218, 219, 231
   std::array<uint16_t, kConditionSlots> m_wCondition{};
   std::array<int, kConditionSlots> m_bCheck{};
-  bool m_bSizedRedundant = false;
+  // The redundancy flag the window was last sized for; -1 before the first refresh.
+  int m_nSizedRedundant = -1;
   QRect m_rcFull;
   long long m_nLastSpan = 0x7FFFFFFFLL;
   platform::UINT_PTR m_nTimer = 0;

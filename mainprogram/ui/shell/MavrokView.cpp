@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
+#include <QValidator>
 
 #include <algorithm>
 
@@ -68,6 +69,17 @@ class TabStopDelegate final : public QStyledItemDelegate {
  private:
   std::function<std::vector<int>()> stops_;
   std::function<int()> baseX_;
+};
+
+// A limit on what the operator types (EM_LIMITTEXT): the program's own texts may be
+// longer.
+class TypingLimit final : public QValidator {
+ public:
+  TypingLimit(int count, QObject* parent) : QValidator(parent), count_(count) {}
+  State validate(QString& input, int&) const override { return input.size() <= count_ ? Acceptable : Invalid; }
+
+ private:
+  int count_;
 };
 
 // The display line of a FIG file with its state word in place of the line's "%s" field.
@@ -306,7 +318,7 @@ void CMavrokView::OnInitialUpdate() {
   // 9. the frame fits itself to the view
   if (m_ctx.postToMainWindow) m_ctx.postToMainWindow(32820);
   // 10. the name's typing limit, the profile's bold font
-  m_name->setMaxLength(12);
+  m_name->setValidator(new TypingLimit(12, m_name));
   m_profile->SetFont(-8, 700, 0, "MS Sans Serif");
   // 11. the view timers
   auto start = [this](platform::UINT_PTR id, uint32_t ms) {
