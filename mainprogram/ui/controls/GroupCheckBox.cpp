@@ -7,6 +7,7 @@
 #include <QStandardItemModel>
 #include <QStyleOptionTab>
 #include <QStylePainter>
+#include <QStyleOptionTabWidgetFrame>
 
 #include "common/QtText.h"
 #include "platform/ui/Controls.h"
@@ -191,6 +192,16 @@ QSize CDisabledTabCtrl::tabSizeHint(int index) const {
 void CDisabledTabCtrl::paintEvent(QPaintEvent*) {
   QStylePainter p(this);
   const int edge = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+  // a control taller than its tabs shows its pane below them
+  int row = 0;
+  for (int i = 0; i < count(); ++i) row = std::max(row, tabRect(i).bottom() + 1);
+  if (count() > 0 && height() > row + 4) {
+    QStyleOptionTabWidgetFrame pane;
+    pane.initFrom(this);
+    pane.rect = QRect(0, row - 1, width(), height() - row + 1);
+    pane.shape = shape();
+    p.drawPrimitive(QStyle::PE_FrameTabWidget, pane);
+  }
   for (int i = 0; i < count(); ++i) {
     QStyleOptionTab opt;
     initStyleOption(&opt, i);

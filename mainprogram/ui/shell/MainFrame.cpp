@@ -6,6 +6,7 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 
 #include "common/QtText.h"
@@ -27,6 +28,7 @@ constexpr const char* kDebugSection = "DEBUG";
 constexpr const char* kBinaryKey = "MK->Korva_Bin";
 constexpr const char* kTextKey = "MK->Korva_Text";
 constexpr const char* kPlaceSection = "WINDOWS\\MAIN";
+constexpr int kIdleUpdateMs = 250;
 
 std::string StringOf(int id) { return LoadMavrokString(id).value_or(std::string()); }
 
@@ -127,6 +129,10 @@ bool CMainFrame::Create(std::string* error) {
       a->setChecked(true);
     }
   layout()->setSizeConstraint(QLayout::SetFixedSize);
+  // the idle update of the panes
+  auto* idle = new QTimer(this);
+  QObject::connect(idle, &QTimer::timeout, this, [this] { OnIdleUpdate(); });
+  idle->start(kIdleUpdateMs);
   // 6. the splash over the frame
   if (ctx_.showSplash)
     ctx_.showSplash(this);

@@ -197,9 +197,9 @@ void CMavrokView::CreateControls(platform::DialogBuilder& b) {
   b.Text("kBit/s", 374, 53, 30, 8);
   b.GroupBox("Free FIC Capacity", 318, 72, 102, 26);
   m_freeFic = b.Text("", 324, 84, 92, 8, platform::SS_LEFT, IDC_FREE_FIC);
-  b.Control(new QLabel, platform::IDC_STATIC, 346, 104, 64, 30)->setPixmap(LoadProgramBitmap(IDB_MAIN_PICTURE));
-  b.Text("", 318, 114, 60, 10, platform::SS_LEFT, IDC_COUNTDOWN)->hide();
-  b.PushButton(IDC_CANCEL_NEXT, "Cancel", 380, 112, 40, 14)->hide();
+  b.Control(new QLabel, platform::IDC_STATIC, 346, 102, 64, 24)->setPixmap(LoadProgramBitmap(IDB_MAIN_PICTURE));
+  b.Text("", 318, 130, 48, 10, platform::SS_LEFT, IDC_COUNTDOWN)->hide();
+  b.PushButton(IDC_CANCEL_NEXT, "Cancel", 370, 128, 50, 14)->hide();
 
   m_figs = b.Control(new QListWidget, IDC_FIG_LIST, 12, 140, 300, 72);
   m_figs->setSortingEnabled(true);
