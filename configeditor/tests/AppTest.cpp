@@ -272,6 +272,18 @@ TEST_F(AppTest, CloseGuiClosesWithoutReply) {
   EXPECT_EQ(requests.back(), "enable");
 }
 
+TEST_F(AppTest, ASecondStartEndsAtOnceAndRegistrationEndsTheProgram) {
+  platform::Window running;
+  ASSERT_TRUE(running.Create(kEditorTitle));
+  const char* bin = std::getenv("VYD_BIN_DIR");
+  ASSERT_NE(bin, nullptr);
+  const std::string program = std::string("'") + bin + "/vyd_gui'";
+  EXPECT_EQ(std::system(("timeout 60 " + program + " >/dev/null 2>&1").c_str()), 0);
+  running.Destroy();
+  for (const char* token : {"/RegServer", "-unregserver"})
+    EXPECT_EQ(std::system(("timeout 60 " + program + " " + token + " >/dev/null 2>&1").c_str()), 0);
+}
+
 TEST(LabelFilter, LeavesOutTheBlockedServiceLines) {
   const std::string block =
       "0000D101 AA F800 S P RADIO\n"
