@@ -26,6 +26,7 @@ CChildFrame::CChildFrame(CVYD_GUIApp& app, std::unique_ptr<CVYD_GUIDoc> doc, QWi
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   m_pToolBar = new QToolBar(this);
+  m_pToolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   QAction* spp = m_pToolBar->addAction(EditorIcon(168), "Service Provider Profile");
   spp->setStatusTip("Shows SPP !");
   spp->setToolTip("Shows SPP !");
@@ -66,6 +67,10 @@ CChildFrame::CChildFrame(CVYD_GUIApp& app, std::unique_ptr<CVYD_GUIDoc> doc, QWi
                            m_pUpper->childrenRect().bottomRight().y() + 8);
   m_pWork->setMinimumSize(m_pWork->childrenRect().bottomRight().x() + 8,
                           m_pWork->childrenRect().bottomRight().y() + 8);
+  // The upper pane keeps the height of its groups; the work view takes the rest.
+  m_pUpper->setMaximumHeight(m_pUpper->minimumHeight());
+  m_pSplitter->setStretchFactor(0, 0);
+  m_pSplitter->setStretchFactor(1, 1);
   layout->addWidget(m_pSplitter, 1);
 
   m_pStatus = new QStatusBar(this);

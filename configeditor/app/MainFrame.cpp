@@ -77,7 +77,7 @@ void CMainFrame::AddChildFrame(CChildFrame* frame) {
   if (!m_bSized) {
     // The first child frame sizes the main window so that both views fit.
     m_bSized = true;
-    const QSize need = frame->sizeHint() + QSize(40, 80);
+    const QSize need = frame->minimumSizeHint().expandedTo(frame->sizeHint()) + QSize(40, 120);
     setFixedSize(std::max(700, need.width()), std::max(600, need.height()));
   }
   UpdateMenus();
