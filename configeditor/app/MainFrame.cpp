@@ -7,6 +7,7 @@
 #include <QMessageBox>
 
 #include "configeditor/app/ChildFrame.h"
+#include "configeditor/app/PrintReport.h"
 #include "configeditor/app/VYD_GUIApp.h"
 #include "configeditor/ui/WorkView.h"
 
@@ -46,6 +47,9 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
   AddHelp(m_pMenu129, this, this);
   connect(spp, &QAction::triggered, this, [this] {
     if (CChildFrame* f = ActiveChildFrame()) f->OnShowProfile();
+  });
+  connect(print, &QAction::triggered, this, [this] {
+    if (CChildFrame* f = ActiveChildFrame()) OnViewPrint(*f);
   });
   connect(exp, &QAction::triggered, this, [this] {
     if (CChildFrame* f = ActiveChildFrame()) f->OnExport();

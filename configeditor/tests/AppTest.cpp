@@ -6,7 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPageLayout>
+#include <QPrinter>
 #include <QStatusBar>
+
+#include <fstream>
+#include <sstream>
 
 #include <atomic>
 #include <cstdlib>
@@ -17,6 +22,7 @@
 
 #include "configeditor/app/ChildFrame.h"
 #include "configeditor/app/MainFrame.h"
+#include "configeditor/app/PrintReport.h"
 #include "configeditor/app/VYD_GUIApp.h"
 #include "configeditor/ui/WorkView.h"
 #include "mci/client/TavrinClient.h"
@@ -282,6 +288,73 @@ TEST_F(AppTest, ASecondStartEndsAtOnceAndRegistrationEndsTheProgram) {
   running.Destroy();
   for (const char* token : {"/RegServer", "-unregserver"})
     EXPECT_EQ(std::system(("timeout 60 " + program + " " + token + " >/dev/null 2>&1").c_str()), 0);
+}
+
+std::string PdfText(const std::string& pdf) {
+  const std::string txt = pdf + ".txt";
+  if (std::system(("pdftotext -layout '" + pdf + "' '" + txt + "'").c_str()) != 0) return {};
+  std::ifstream in(txt);
+  std::stringstream s;
+  s << in.rdbuf();
+  // The page's fonts join "fi" into one glyph.
+  std::string t = s.str();
+  for (size_t at; (at = t.find("\xEF\xAC\x81")) != std::string::npos;) t.replace(at, 3, "fi");
+  return t;
+}
+
+TEST_F(AppTest, PrintReportOnALandscapePage) {
+  LabelRecord twelve;
+  app->ModifyConfig(kBlock, kStreams, kLabels, profile);
+  Settle();
+  ASSERT_TRUE(Child());
+  // A service label of 12 characters.
+  CSplitter_WorkView* work = Child()->GetWorkView();
+  work->m_ServiceTree.SetItemText(work->m_ServiceTree.GetRootItem(), "RADIOONEPLUS");
+  const char* build = std::getenv("VYD_BUILD_DIR");
+  ASSERT_NE(build, nullptr);
+  const std::string pdf = (std::filesystem::path(build) / "configeditor_print.pdf").string();
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QString::fromStdString(pdf));
+  printer.setPageOrientation(QPageLayout::Landscape);
+  ASSERT_TRUE(PrintConfiguration(printer, *Child()));
+  const std::string text = PdfText(pdf);
+  for (const char* expected : {"MCI Config: Work", "Ensemble Configuration:", "Komponenten:", "Servicekomponenten:",
+                               "FIGFiles:", "FIGFile-Name", "Basisdefinitionen (Mavrok)", "MCI (Vydora)", "Radio1",
+                               "Foregr.", "UEP", "E0D0", "0001", "RADIOONE", "PLUS"})
+    EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+  EXPECT_EQ(text.find("RADIOONEPLUS"), std::string::npos);
+  EXPECT_EQ(text.find("E0D00001"), std::string::npos);
+  std::system(("pdftoppm -png -r 60 -singlefile '" + pdf + "' '" +
+               (std::filesystem::path(build) / "configeditor_print").string() + "'").c_str());
+  // A portrait page: the message only.
+  QPrinter portrait(QPrinter::HighResolution);
+  portrait.setOutputFormat(QPrinter::PdfFormat);
+  const std::string none = (std::filesystem::path(build) / "configeditor_print_portrait.pdf").string();
+  std::filesystem::remove(none);
+  portrait.setOutputFileName(QString::fromStdString(none));
+  portrait.setPageOrientation(QPageLayout::Portrait);
+  messages.Clear();
+  EXPECT_FALSE(PrintConfiguration(portrait, *Child()));
+  EXPECT_EQ(messages.Texts(), (std::vector<std::string>{kUseLandscape}));
+  EXPECT_FALSE(std::filesystem::exists(none));
+}
+
+TEST_F(AppTest, PrintReportWithoutStreams) {
+  app->DefineConfig("Empty", "", profile);
+  Settle();
+  ASSERT_TRUE(Child());
+  const char* build = std::getenv("VYD_BUILD_DIR");
+  ASSERT_NE(build, nullptr);
+  const std::string pdf = (std::filesystem::path(build) / "configeditor_print_empty.pdf").string();
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QString::fromStdString(pdf));
+  printer.setPageOrientation(QPageLayout::Landscape);
+  ASSERT_TRUE(PrintConfiguration(printer, *Child()));
+  const std::string text = PdfText(pdf);
+  EXPECT_NE(text.find("MCI Config: Empty"), std::string::npos) << text;
+  EXPECT_NE(text.find("Komponenten:"), std::string::npos);
 }
 
 TEST(LabelFilter, LeavesOutTheBlockedServiceLines) {
