@@ -137,7 +137,7 @@ bool PrintConfiguration(QPrinter& printer, CChildFrame& frame) {
   p.Text(230, 17, 40, 8, "FIGFile-Name", Qt::AlignCenter);
   p.Box(270, 17, 10, 8);
   p.Text(270, 17, 10, 8, "C", Qt::AlignCenter);
-  p.Box(230, 25, 50, 80);
+  p.Box(230, 25, 50, 12);
   // Components by stream.
   struct Column {
     const char* title;
@@ -275,7 +275,8 @@ bool PrintConfiguration(QPrinter& printer, CChildFrame& frame) {
         p.Text(8, y, 12, serviceRow, QString::fromStdString(Format("%.4X", sid)), Qt::AlignCenter);
       }
       if (known && value.P.Local) p.Text(20, y, 6, serviceRow, "X", Qt::AlignCenter);
-      if (known && value.P.CAId != 255) p.Text(26, y, 6, serviceRow, "X", Qt::AlignCenter);
+      // CAId 0 is "None": only a service with conditional access is marked.
+      if (known && value.P.CAId != 0 && value.P.CAId != 255) p.Text(26, y, 6, serviceRow, "X", Qt::AlignCenter);
       p.Text(32, y, 16, serviceRow, Broken(work->m_ServiceTree.GetItemText(item), 8));
       for (HTREEITEM child : work->m_ServiceTree.Children(item)) {
         const CTreeNode* sc = work->m_ServiceTree.GetItemData(child);
