@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 
+#include "configeditor/EditorApp.h"
 #include "configeditor/app/ChildFrame.h"
 #include "configeditor/app/PrintReport.h"
 #include "configeditor/app/VYD_GUIApp.h"
@@ -44,6 +45,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
   QMenu* config = m_pMenu129->addMenu("&Config");
   QAction* exp = config->addAction("&Export");
   QAction* cancel = config->addAction("&Cancel");
+  m_pCancel = cancel;
   AddHelp(m_pMenu129, this, this);
   connect(spp, &QAction::triggered, this, [this] {
     if (CChildFrame* f = ActiveChildFrame()) f->OnShowProfile();
@@ -96,6 +98,8 @@ CChildFrame* CMainFrame::ActiveChildFrame() const {
 int CMainFrame::ChildFrameCount() const { return static_cast<int>(m_pArea->subWindowList().size()); }
 
 void CMainFrame::UpdateMenus() {
+  // Cancel is greyed in SHOW, where nothing is cancelled.
+  if (m_pCancel) m_pCancel->setEnabled(!(EditorApp() && EditorApp()->GetMode() == kModeShow));
   QMenuBar* bar = ChildFrameCount() > 0 ? m_pMenu129 : m_pMenu128;
   QMenuBar* other = bar == m_pMenu129 ? m_pMenu128 : m_pMenu129;
   // Both bars stay the frame's; only the one of the state is shown at the top.

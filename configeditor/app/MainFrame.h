@@ -26,6 +26,7 @@ class CMainFrame : public QMainWindow {
   QMdiArea* m_pArea;
   QMenuBar* m_pMenu128;
   QMenuBar* m_pMenu129;
+  QAction* m_pCancel = nullptr;
   bool m_bSized = false;
 };
 

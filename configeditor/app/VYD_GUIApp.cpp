@@ -111,6 +111,7 @@ void CVYD_GUIApp::OnConfigEvent(const char* mode, const std::string& config, con
   m_Mode = mode;
   auto doc = m_MakeDocument ? m_MakeDocument() : std::make_unique<CVYD_GUIDoc>();
   auto* frame = new CChildFrame(*this, std::move(doc));
+  if (m_MakeKestrin) frame->m_pKestrin = m_MakeKestrin();
   if (m_pMainFrame) m_pMainFrame->AddChildFrame(frame);
   // The name the core knows the configuration by, for a cancellation before the document
   // holds one: the defined name, or the name in a CONFDEF block's first line.

@@ -26,6 +26,7 @@
 #include "configeditor/EditorApp.h"
 #include "configeditor/VYD_GUIDoc.h"
 #include "core/CoreInterfaces.h"
+#include "profiles/kestrin/KestrinInterfaces.h"
 
 namespace vyd::configeditor {
 
@@ -69,6 +70,9 @@ class CVYD_GUIApp : public IEditorApp, public core::_IVYDCoreEvents {
   const std::string& LastMci() const { return m_LastMci; }
   // Makes the document of each event (by default one on the server tavrin).
   std::function<std::unique_ptr<CVYD_GUIDoc>()> m_MakeDocument;
+  // Makes the profile database object of each child frame (none: "Service Provider
+  // Profile" does nothing).
+  std::function<std::shared_ptr<profiles::IKestrin>()> m_MakeKestrin;
   const std::string& LastLabels() const { return m_LastLabels; }
 
  private:

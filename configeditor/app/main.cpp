@@ -13,6 +13,7 @@
 #include "configeditor/app/MainFrame.h"
 #include "configeditor/app/VYD_GUIApp.h"
 #include "core/CoreInterfaces.h"
+#include "profiles/kestrin/KestrinInterfaces.h"
 #include "platform/MessageService.h"
 #include "platform/component/Component.h"
 #include "platform/component/Interface.h"
@@ -57,6 +58,11 @@ int main(int argc, char** argv) {
   platform::WindowEndpoint endpoint(&frame);
   endpoint.Create(configeditor::kEditorTitle);
   auto editor = std::make_shared<configeditor::CVYD_GUIApp>(coreObject, &frame);
+  editor->m_MakeKestrin = [] {
+    std::shared_ptr<profiles::IKestrin> kestrin;
+    if (platform::FAILED(component::CreateInstance("com.vandrel.Kestrin", &kestrin))) kestrin.reset();
+    return kestrin;
+  };
   configeditor::SetEditorApp(editor.get());
   uint32_t cookie = 0;
   // Without the connection the editor runs without events.
