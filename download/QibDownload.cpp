@@ -22,7 +22,7 @@ constexpr uint32_t kFlashByteWaitMs = 15000;
 constexpr int kBlockSends = 3;
 constexpr int kFlashSteps = 12;
 // Raw reads are made in slices, so that a cancel ends them soon.
-constexpr uint32_t kReadSliceMs = 250;
+constexpr uint32_t kReadSliceMs = 1000;
 
 // A command telegram of the boot loader whose type byte is replaced.
 void BuildLoaderCommand(CCommandTelegram& t, uint8_t type) {
