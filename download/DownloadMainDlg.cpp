@@ -19,7 +19,7 @@
 namespace vyd::download {
 
 CDownloadMainDlg::CDownloadMainDlg(QWidget* parent, platform::Clock* clock)
-    : CSoftwareDownloadDlg(parent, {IDD, "Software Download", 290, 206}),
+    : CSoftwareDownloadDlg(parent, {IDD, kMainWindowTitle, 290, 206}),
       m_korva(clock),
       m_dialogs(this),
       m_panel(this) {
@@ -35,8 +35,17 @@ CDownloadMainDlg::CDownloadMainDlg(QWidget* parent, platform::Clock* clock)
   MapCommand(ID_SHOW_ALL_SELECTIONS, [this] { OnShowAllSelections(); });
   m_korva.SetDialogs(&m_dialogs);
   m_korva.SetInterfaceName(kInterfaceName);
-  // the device's telegrams and notifications come as posted commands to the endpoint
-  m_endpoint.Create();
+  // the device's telegrams and notifications come as posted commands to the endpoint;
+  // other programs find the window by its title, as on the desktop of the original
+  if (!m_endpoint.Create(kMainWindowTitle)) m_endpoint.Create();
+  m_endpoint.OnMessage(platform::WM_COMMAND, [this](const platform::Message& m) -> platform::LRESULT {
+    SendCommand(static_cast<int>(m.wParam & 0xFFFF));
+    return 0;
+  });
+  m_endpoint.OnMessage(platform::WM_CLOSE, [this](const platform::Message&) -> platform::LRESULT {
+    if (m_running == 0) EndDialog(platform::IDCANCEL);
+    return 0;
+  });
   m_endpoint.OnCommand(KORVA_TG, [this](const platform::Message&) -> platform::LRESULT {
     SendCommand(KORVA_TG);
     return 0;

@@ -40,6 +40,7 @@ inline constexpr int IDC_VIEW_INFO = 1015;
 inline constexpr platform::UINT_PTR kPollTimer = 1;
 inline constexpr uint32_t kPollPeriodMs = 3500;
 
+inline constexpr const char* kMainWindowTitle = "Software Download";
 inline constexpr const char* kNoConnectionText =
     "\nNo connection to\nthe KORVA !\n\nPlease check the COM Port\nand/or\nthe RS232 cable.";
 inline constexpr const char* kReadingDataText = "\n\nReading Data\n\nPlease Wait";

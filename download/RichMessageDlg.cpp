@@ -9,6 +9,7 @@
 #include <QTextEdit>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "common/QtText.h"
 #include "platform/MessageService.h"
@@ -64,9 +65,10 @@ void CRichMessageDlg::Build() {
     platform::SetRtfText(body_, text_);
   else
     body_->setPlainText(ToQString(text_));
-  QTextDocument* doc = body_->document();
-  doc->setDocumentMargin(0);
-  // 3.
+  body_->document()->setDocumentMargin(0);
+  // 3. measured on a copy of the document, which no widget lays out
+  std::unique_ptr<QTextDocument> doc(body_->document()->clone());
+  doc->setDefaultFont(body_->font());
   auto heightAt = [&](int w) {
     doc->setTextWidth(w);
     return static_cast<int>(std::ceil(doc->size().height()));
@@ -86,7 +88,6 @@ void CRichMessageDlg::Build() {
   }
   bodyWidth_ = measuredW + 2;
   bodyHeight_ = measuredH;
-  doc->setTextWidth(bodyWidth_);
   // 4.
   if (!m_icon.isNull()) {
     iconLabel_ = new QLabel(this);
