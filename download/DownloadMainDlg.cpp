@@ -166,6 +166,8 @@ void CDownloadMainDlg::OnInitKorvaComm() {
   } else {
     AttachDevice(&m_korva);
     OnIdentifyHardware();
+    // the default file of the kind for the model that the device reported
+    SetDefaultFile();
   }
   // 6. to 8.
   FillKinds();
