@@ -17,6 +17,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTextEdit>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -475,9 +476,12 @@ TEST_F(DownloadWindows, TheMainWindowIdentifiesTheDeviceAndRunsAQibDownload) {
 TEST_F(DownloadWindows, WithoutADeviceIdentificationFailsAndTheWaitWindowSaysNoConnection) {
   MainWindowBench b;
   b.device.Line().SetSilent(true);
+  const auto started = std::chrono::steady_clock::now();
   b.Start();
   CDownloadMainDlg& d = *b.dialog;
   ASSERT_TRUE(WaitUntil([&] { return !boxes.Texts().empty(); }, 30000));
+  // the device information was waited for 6 s
+  EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(5900));
   const auto shown = boxes.Shown();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].text, kIdentifyFailedText);
