@@ -82,6 +82,14 @@ bool CSoftwareDownloadDlg::OnInitDialog() {
   return true;
 }
 
+void CSoftwareDownloadDlg::OnOK() {
+  if (m_running == 0) Dialog::OnOK();
+}
+
+void CSoftwareDownloadDlg::OnCancel() {
+  if (m_running == 0) Dialog::OnCancel();
+}
+
 int CSoftwareDownloadDlg::SelectedKind() const {
   if (!m_kinds) return kKindQib;
   const int sel = m_kinds->GetCurSel();

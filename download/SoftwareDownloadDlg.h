@@ -95,6 +95,9 @@ class CSoftwareDownloadDlg : public platform::Dialog, public CProgressTarget, pu
   void CreateControls(platform::DialogBuilder& b) override;
   void DoDataExchange(platform::DataExchange& dx) override;
   bool OnInitDialog() override;
+  // While a download runs the dialog does not end (its worker reports into it).
+  void OnOK() override;
+  void OnCancel() override;
 
  private:
   // Sets labels and bars for the selected kind and, when it differs from the previous

@@ -219,6 +219,9 @@ TEST_F(DownloadWindows, TheProgressEnablesStartOrCancel) {
   EXPECT_EQ(d.m_bar1002->value(), 40);
   EXPECT_EQ(d.m_bar1003->value(), 20);
   EXPECT_EQ(driver::Text(&d, IDC_DL_RETRIES), "2");
+  // the window does not close while the download reports into it
+  d.close();
+  EXPECT_TRUE(d.IsRunning());
   // another data word is not a progress report
   DownloadProgress q{0, 0, 0, 0, 0};
   EXPECT_FALSE(d.OnCopyData(1005, &q, sizeof q));
