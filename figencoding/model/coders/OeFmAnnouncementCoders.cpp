@@ -4,6 +4,7 @@
 
 #include "common/Format.h"
 #include "figencoding/model/coders/CoderText.h"
+#include "figencoding/model/coders/LsaOeServicesCoders.h"
 
 namespace vyd::figencoding {
 
@@ -171,7 +172,7 @@ CFigList* CFmAnnouncementSupportCoder::Encode(CFmAnnouncementSupportValues& v) {
       list = ListOf(m_pContext ? m_pContext->GetServiceLibrary() : nullptr, 27);
       if (!list) return nullptr;
       if (!v.m_pItem && list->FindByKeyText(keyText)) {
-        Show(kKeyParameterDuplicateTextFm);
+        Show(kKeyParameterDuplicateText);
         return nullptr;
       }
     }
