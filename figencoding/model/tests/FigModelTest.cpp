@@ -8,6 +8,7 @@
 #include "figencoding/model/FigCategories.h"
 #include "figencoding/model/FigLibrary.h"
 #include "figencoding/model/RepeatRates.h"
+#include "figencoding/model/coders/FigCoder.h"
 #include "figencoding/model/tests/CodingFixture.h"
 #include "figencoding/model/tests/TestSupport.h"
 #include "platform/ScriptedMessageService.h"
@@ -423,6 +424,39 @@ TEST(FigHelpers, DescriptionsOfListRecords) {
   item.SetText("0a16");
   DescribeFigItem(out, &data, &item);
   EXPECT_EQ(out, "");
+}
+
+}  // namespace
+}  // namespace vyd::figencoding::test
+
+namespace vyd::figencoding::test {
+namespace {
+
+TEST(FigCodingFrame, ListKeyTexts) {
+  struct Case {
+    const char* fig;
+    int result;
+    const char* key;
+  } cases[] = {
+      {"070dc00131004a", 0, "Service= c001, SCIdS= 03"},
+      {"092de0c012345100", 0, "Service= e0c01234, SCIdS= 05"},
+      {"092de0c01234", 0, ""},  // too short for the SCIdS of a 32-bit SId
+      {"0712c0010009", 0, "Service= c001"},
+      {"061bd00101", 0, "Service= d001"},
+      {"071510e4c001815a", 0, "Region= 02/07, R&M= 8, Id= c001"},
+      {"0658c004000e101", 0, "Service= c004"},
+      {"0878e0c01234000e101", 0, "Service= e0c01234"},
+      {"0a0b104240001000123456", 0, ""},
+      {"3501c001", 0, ""},
+      {"zz12", -1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fig);
+    std::string key = "old";
+    EXPECT_EQ(BuildListKeyText(key, c.fig), c.result);
+    EXPECT_EQ(key, c.key);
+  }
+  for (int e = 0; e < 32; ++e) EXPECT_EQ(IsListFigExtension(e), e == 13 || e == 18 || e == 21 || e == 24 || e == 27) << e;
 }
 
 }  // namespace
