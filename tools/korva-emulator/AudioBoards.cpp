@@ -67,9 +67,13 @@ bool AudioBoards::Take(const Bytes& t, std::vector<Bytes>& replies) {
       break;
     }
   }
-  if (silent_ && *silent_ == op) return true;
-  if (lose_ > 0) {
+  if (silent_ && *silent_ == op) {
+    ++unanswered_;
+    return true;
+  }
+  if (lose_ > 0 && (!loseOp_ || *loseOp_ == op)) {
     --lose_;
+    ++unanswered_;
     return true;
   }
   Bytes reply(devicelink::kHeaderSize + 1, 0);
@@ -102,9 +106,15 @@ void AudioBoards::SilenceOperation(std::optional<uint8_t> operation) {
   silent_ = operation;
 }
 
-void AudioBoards::LoseAnswers(int n) {
+void AudioBoards::LoseAnswers(int n, std::optional<uint8_t> operation) {
   std::lock_guard<std::mutex> g(lock_);
   lose_ = n < 0 ? 0 : n;
+  loseOp_ = operation;
+}
+
+int AudioBoards::Unanswered() const {
+  std::lock_guard<std::mutex> g(lock_);
+  return unanswered_;
 }
 
 std::vector<AudioBoards::BoardFile> AudioBoards::Files() const {

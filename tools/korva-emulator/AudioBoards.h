@@ -61,8 +61,10 @@ class AudioBoards {
 
   // No answer to this operation (until cleared with nullopt).
   void SilenceOperation(std::optional<uint8_t> operation);
-  // No answer to the next n download telegrams.
-  void LoseAnswers(int n);
+  // No answer to the next n download telegrams (of this operation only, when given).
+  void LoseAnswers(int n, std::optional<uint8_t> operation = std::nullopt);
+  // How many answers have been left out so far (silenced or lost).
+  int Unanswered() const;
 
   // What came since the last 0x07 (the start of a download).
   std::vector<BoardFile> Files() const;
@@ -80,6 +82,8 @@ class AudioBoards {
   mutable std::mutex lock_;
   std::optional<uint8_t> silent_;
   int lose_ = 0;
+  std::optional<uint8_t> loseOp_;
+  int unanswered_ = 0;
   std::vector<BoardFile> files_;
   Controller controller_;
   std::vector<uint8_t> operations_;
