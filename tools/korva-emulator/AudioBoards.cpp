@@ -24,6 +24,12 @@ bool AudioBoards::Take(const Bytes& t, std::vector<Bytes>& replies) {
     return false;
   std::lock_guard<std::mutex> g(lock_);
   const uint8_t op = t[kOperationAt];
+  if (lose_ > 0 && (!loseOp_ || *loseOp_ == op)) {
+    // lost on its way to the boards: they never see it, so they do not answer
+    --lose_;
+    ++unanswered_;
+    return true;
+  }
   const Bytes data(t.begin() + kDataAt, t.end());
   operations_.push_back(op);
   auto word = [&data] { return data.size() >= 2 ? static_cast<uint16_t>((data[0] << 8) | data[1]) : uint16_t{0}; };
@@ -68,11 +74,6 @@ bool AudioBoards::Take(const Bytes& t, std::vector<Bytes>& replies) {
     }
   }
   if (silent_ && *silent_ == op) {
-    ++unanswered_;
-    return true;
-  }
-  if (lose_ > 0 && (!loseOp_ || *loseOp_ == op)) {
-    --lose_;
     ++unanswered_;
     return true;
   }

@@ -16,8 +16,10 @@
 // Around the transfer the device gets 'l' 42 1 and 'l' 42 0 (download mode on and off),
 // the boot telegram (0xA4 0xFF 0x01) and 'l' 31 (search the boards); they are counted.
 //
-// What a test or the operator asks for: no answer to one operation, or no answer to the
-// next n download telegrams.
+// What a test or the operator asks for: no answer to one operation (the boards take it
+// and stay silent), or the next n download telegrams lost on their way to the boards
+// (the device acknowledges them; the boards never see them, so nothing is kept or
+// answered).
 //
 // Every call may come from any thread; the device's thread drives the boards.
 #include <cstdint>
@@ -61,7 +63,8 @@ class AudioBoards {
 
   // No answer to this operation (until cleared with nullopt).
   void SilenceOperation(std::optional<uint8_t> operation);
-  // No answer to the next n download telegrams (of this operation only, when given).
+  // The next n download telegrams (of this operation only, when given) are lost on their
+  // way to the boards.
   void LoseAnswers(int n, std::optional<uint8_t> operation = std::nullopt);
   // How many answers have been left out so far (silenced or lost).
   int Unanswered() const;
