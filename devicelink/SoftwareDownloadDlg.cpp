@@ -126,6 +126,12 @@ void CSoftwareDownloadDlg::CreateControls(platform::DialogBuilder& b) {
   b.PushButton(kIdentify, "Identify Hardware", 228, 154, 55, 14)->setVisible(false);
   m_Close = b.PushButton(kClose, "Close", 228, 191, 55, 14);
   for (QProgressBar* bar : {m_ProgramBar, m_DataBar, m_EpromBar}) bar->setTextVisible(false);
+  // The template has no default button: Enter presses none (Qt would make the first
+  // button, Browse, the default and open the file dialog during a run).
+  for (QPushButton* button : findChildren<QPushButton*>()) {
+    button->setAutoDefault(false);
+    button->setDefault(false);
+  }
 }
 
 void CSoftwareDownloadDlg::DoDataExchange(platform::DataExchange& dx) {

@@ -146,6 +146,7 @@ TEST_F(AudioDownload, ADecoderDownloadSendsItsThreeFilesAndTheController) {
   EXPECT_EQ(Bar(run, 1004), 100);
   EXPECT_EQ(run.Text(1007), "0");
   EXPECT_EQ(run.Text(1010), "");
+  SavePicture(run.dlg.get(), "software_download_decoder_done.png");
 }
 
 TEST_F(AudioDownload, AnEncoderDownloadSendsItsEightFilesAndARepeatedPiece) {

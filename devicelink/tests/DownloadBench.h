@@ -15,6 +15,9 @@
 
 #include <QApplication>
 #include <QListWidget>
+#include <QPixmap>
+
+#include <cstdlib>
 
 #include <atomic>
 #include <filesystem>
@@ -152,6 +155,15 @@ inline void EnsureApplication() {
 inline void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Draws the widget into a PNG file of the build folder.
+inline void SavePicture(QWidget* w, const std::string& name) {
+  const char* build = std::getenv("VYD_BUILD_DIR");
+  ASSERT_NE(build, nullptr);
+  const QPixmap picture = w->grab();
+  ASSERT_FALSE(picture.isNull());
+  EXPECT_TRUE(picture.save(QString::fromStdString((std::filesystem::path(build) / name).string()), "PNG"));
 }
 
 inline Bytes Pattern(size_t n, uint8_t seed) {

@@ -132,6 +132,7 @@ TEST_F(QibDownload, TheBootSignPicksTheFilesAndTheFlashIsProgrammed) {
     EXPECT_EQ(boot().Restarts(), 0);
     EXPECT_EQ(boot().GetState(), BootLoader::State::Off);
     if (first) {
+      SavePicture(run.dlg.get(), "software_download_qib_done.png");
       // 100 bytes go out as 99 at word address 0 and 1 at 33; 250 as 99, 99 and 52
       struct Block {
         uint8_t part;
