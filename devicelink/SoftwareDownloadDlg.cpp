@@ -238,11 +238,14 @@ void CSoftwareDownloadDlg::OnCancelDownload() {
 
 void CSoftwareDownloadDlg::OnOK() {
   if (m_Busy) return;  // Enter during a run
+  // A run that has reported idle shows its result yet: the operator sees it first.
+  if (!FinishWorker()) return;
   platform::Dialog::OnOK();
 }
 
 void CSoftwareDownloadDlg::OnCancel() {
   if (m_Busy) return;  // Close, Esc and the title-bar close during a run
+  if (!FinishWorker()) return;
   platform::Dialog::OnCancel();
 }
 
