@@ -6,7 +6,7 @@
 // The link and the download run on one stepped clock. A driver follows the waits begun on
 // it: pauses pass at once; a wait for an answer (a boot-loader byte, the download
 // response, an acknowledgement) ends by its answer, unless the test lets waits of its
-// length pass (a device told to be silent); with `idle` on, the clock moves on by 2000 ms
+// length pass (a device told to be silent); with `idle` on, the clock moves on by 1000 ms
 // whenever nothing waits on it, which is how the pumping pauses of WaitSeconds (which only
 // look at the time) pass. A window on the test's thread drains GetCommand on every
 // notification, as the main program does, so that the download response sets
@@ -54,6 +54,7 @@ inline constexpr uint32_t kRealWaitMs = 30000;
 
 class DownloadClockDriver {
  public:
+  static constexpr uint32_t kIdleStepMs = 1000;
   explicit DownloadClockDriver(platform::SteppedClock& clock) : clock_(clock), thread_([this] { Run(); }) {}
   ~DownloadClockDriver() {
     stop_ = true;
@@ -123,9 +124,11 @@ class DownloadClockDriver {
         }
         continue;
       }
+      // Less than an acknowledgement wait (1501 ms): one that begins just now is never run
+      // out by this step, and the next look sees it.
       if (idle_ && ++empty >= 5) {
         empty = 0;
-        clock_.Advance(2000);
+        clock_.Advance(kIdleStepMs);
       }
     }
   }

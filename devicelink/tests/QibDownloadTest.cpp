@@ -186,9 +186,10 @@ TEST_F(QibDownload, WithoutABootSignTheDeviceIsReset) {
   EXPECT_EQ(run.Run(0, base), 0);
   EXPECT_EQ(run.List(), Lines{"Resetting System to Start Booting"});
   EXPECT_EQ(bench().boxes.Texts(), (Lines{"KORVA was reseted", "Download failed"}));
-  EXPECT_TRUE(DeviceGot(bench().Device(), 'p', "reset"));
-  EXPECT_TRUE(bench().Device().WaitForReceived(3));
-  EXPECT_TRUE(DeviceGot(bench().Device(), TGT_BOOT_RESTART));
+  // The device takes the telegrams in its own time.
+  EXPECT_TRUE(DownloadBench::Until([&] {
+    return DeviceGot(bench().Device(), 'p', "reset") && DeviceGot(bench().Device(), TGT_BOOT_RESTART);
+  }));
   EXPECT_EQ(DownloadActive.load(), 0);
   EXPECT_TRUE(bench().app->Link1.GetAckMode());
   EXPECT_TRUE(Enabled(run, 1001));
@@ -224,13 +225,13 @@ TEST_F(QibDownload, BlockAnswersAreRetriedThreeTimes) {
     ASSERT_GE(list.size(), c.last.size());
     EXPECT_EQ(Lines(list.end() - static_cast<long>(c.last.size()), list.end()), c.last);
     EXPECT_EQ(run.Text(1007), c.crcErrors);
-    EXPECT_EQ(boot().Blocks().size(), c.blocks);
+    EXPECT_TRUE(DownloadBench::Until([&] { return boot().Blocks().size() == c.blocks; }))
+        << boot().Blocks().size();
     if (c.result) {
       EXPECT_EQ(boot().File(0), Pattern(50, 1));
       continue;
     }
     EXPECT_EQ(bench().boxes.Texts(), (Lines{"KORVA was reseted", "Download failed"}));
-    EXPECT_TRUE(bench().Device().WaitForReceived(4));
     EXPECT_TRUE(DownloadBench::Until([&] { return boot().Restarts() == 1; }));
   }
 }
@@ -309,7 +310,7 @@ TEST_F(QibDownload, CancelWhileProgrammingAndTheApplicationsCommandsMeanwhile) {
   EXPECT_EQ(bench().app->Link1.ByteWanted().load(), 0);
   EXPECT_EQ(bench().app->SendCommand(SM_GET_DEVICE_INFO, nullptr), 1);
   EXPECT_TRUE(Enabled(run, 1001));
-  EXPECT_EQ(boot().Restarts(), 1);
+  EXPECT_TRUE(DownloadBench::Until([&] { return boot().Restarts() == 1; }));
 }
 
 }  // namespace
