@@ -6,7 +6,10 @@
 #include <QProgressBar>
 
 #include <algorithm>
+#include <atomic>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "devicelink/QibDownload.h"
@@ -311,6 +314,57 @@ TEST_F(QibDownload, CancelWhileProgrammingAndTheApplicationsCommandsMeanwhile) {
   EXPECT_EQ(bench().app->SendCommand(SM_GET_DEVICE_INFO, nullptr), 1);
   EXPECT_TRUE(Enabled(run, 1001));
   EXPECT_TRUE(DownloadBench::Until([&] { return boot().Restarts() == 1; }));
+}
+
+// A download link whose queue fails at the first boot data block.
+class FailingLink : public CDownloadLink {
+ public:
+  FailingLink(CKelvraApp& app, platform::Clock& clock)
+      : CDownloadLink([&app]() -> CDeviceLink& { return app.GetActiveLink(); }, &clock) {}
+  bool SendTelegram(const CTelegram& t) override {
+    if (t.Type() == TGT_BOOT_DATA_BLOCK) throw std::runtime_error("the queue is gone");
+    return CDownloadLink::SendTelegram(t);
+  }
+};
+
+TEST_F(QibDownload, AnExceptionStillPutsTheLinkBack) {
+  ASSERT_TRUE(bench().Connect());
+  const std::string base = bench().Base("release");
+  WriteFile(base + ".gpb", Pattern(20, 1));
+  WriteFile(base + ".gyb", Pattern(20, 2));
+  FailingLink link(*bench().app, bench().clock);
+  link.ParseDeviceInfo(korva::KorvaResponder::DeviceInfo(3).data());
+  platform::Window progress;
+  ASSERT_TRUE(progress.Create());
+  std::vector<DownloadProgress> reports;
+  progress.OnMessage(platform::WM_COPYDATA, [&](const platform::Message& m) -> platform::LRESULT {
+    DownloadProgress p;
+    if (DownloadProgress::Decode(m.data, p)) reports.push_back(p);
+    return 1;
+  });
+  std::atomic<bool> threw{false};
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    CQibDownload procedure(link);
+    procedure.BaseName = base;
+    procedure.SetNotifyTarget(progress.Handle(), kDownloadProgressId);
+    try {
+      procedure.RunQibDownload();
+    } catch (const std::runtime_error&) {
+      threw = true;
+    }
+    done = true;
+  });
+  EXPECT_TRUE(DownloadBench::Until([&] { return done.load(); }));
+  worker.join();
+  EXPECT_TRUE(threw);
+  EXPECT_EQ(DownloadActive.load(), 0);
+  EXPECT_TRUE(bench().app->Link1.GetAckMode());
+  EXPECT_EQ(bench().app->Link1.ByteWanted().load(), 0);
+  ASSERT_GE(reports.size(), 2u);
+  EXPECT_EQ(reports.front().Busy, 1);
+  EXPECT_EQ(reports.back().Busy, 0);  // the dialog goes back to idle
+  EXPECT_EQ(bench().app->SendCommand(SM_GET_DEVICE_INFO, nullptr), 1);
 }
 
 }  // namespace
