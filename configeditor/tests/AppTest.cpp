@@ -123,6 +123,12 @@ constexpr const char* kLabels =
 
 class AppTest : public ::testing::Test {
  protected:
+  void Picture(const char* file) {
+    const char* build = std::getenv("VYD_BUILD_DIR");
+    ASSERT_NE(build, nullptr);
+    EXPECT_TRUE(frame->grab().toImage().save(
+        QString::fromStdString((std::filesystem::path(build) / file).string()), "PNG"));
+  }
   static void SetUpTestSuite() {
     static int argc = 1;
     static char name[] = "configeditor_app_tests";
@@ -193,6 +199,7 @@ TEST_F(AppTest, DefineThenExportSendsTheBlocks) {
   EXPECT_EQ(Child()->StatusMode(), kModeDefine);
   EXPECT_TRUE(frame->isVisible());
   EXPECT_EQ(requests, (std::vector<std::string>{"disable"}));
+  Picture("configeditor_main_frame_define.png");
   messages.Answer(platform::IDNO);  // no service: export all the same
   Child()->OnExport();
   Settle();
@@ -208,10 +215,7 @@ TEST_F(AppTest, ModifyCancelAskedNoThenYes) {
   Settle();
   ASSERT_TRUE(Child());
   frame->resize(frame->size());
-  const char* build = std::getenv("VYD_BUILD_DIR");
-  ASSERT_NE(build, nullptr);
-  EXPECT_TRUE(frame->grab().toImage().save(
-      QString::fromStdString((std::filesystem::path(build) / "configeditor_main_frame.png").string()), "PNG"));
+  Picture("configeditor_main_frame_modify.png");
   messages.Answer({platform::IDNO});
   Child()->OnCancel();
   Settle();
@@ -229,6 +233,8 @@ TEST_F(AppTest, ShowExportsTheFinishAndNeverDisablesTheMainProgram) {
   Settle();
   ASSERT_TRUE(Child());
   EXPECT_TRUE(Child()->ShowView());
+  EXPECT_EQ(Child()->StatusMode(), kModeShow);
+  Picture("configeditor_main_frame_show.png");
   Child()->OnExport();
   Settle();
   EXPECT_EQ(core->replies, (std::vector<std::string>{"Send_FinishShow Work"}));
