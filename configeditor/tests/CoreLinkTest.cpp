@@ -79,9 +79,12 @@ TEST(CoreLink, EventsAndRepliesTravelOverTheBus) {
       coreObject->ReadProfileNames(&r);
       return r;
     };
+    // The test runs outside the application's loop: objects closed with deleteLater go
+    // here, as the loop would take them, not inside the next call's nested wait.
     auto waitFor = [&](const std::function<bool()>& done) {
       for (int i = 0; i < 400 && !done(); ++i) {
         QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
       }
       return done();
@@ -92,6 +95,7 @@ TEST(CoreLink, EventsAndRepliesTravelOverTheBus) {
     EXPECT_EQ(app->GetMode(), kModeDefine);
     messages.Answer(platform::IDNO);
     frame.ActiveChildFrame()->OnExport();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(replies(), "Send_Defined NewCfg block\n");
     // MODIFY, Cancel answered Yes.
     ASSERT_TRUE(waitFor([&] { return frame.ChildFrameCount() == 0; }));
@@ -99,6 +103,7 @@ TEST(CoreLink, EventsAndRepliesTravelOverTheBus) {
     ASSERT_TRUE(waitFor([&] { return frame.ActiveChildFrame() != nullptr; }));
     messages.Answer(platform::IDYES);
     frame.ActiveChildFrame()->OnCancel();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(replies(), "Send_Defined NewCfg block\nSend_Modified_Canceld Work\n");
     // CloseGUI: the window closes, nothing is sent.
     ASSERT_EQ(coreObject->Debug("SHOW"), S_OK);
