@@ -1,0 +1,129 @@
+#pragma once
+// The document of the FIG-encoding program: its FIG libraries (ensemble, service and the
+// two libraries of deleted imported items), the settings that decide how the program
+// works, the data lists, the ensemble data, the FIG checker, the profile check, and the
+// messages of the last import or export. It gives the FIG coders their document
+// (INeloCodingContext); the window side of that (FIG browser, dialog cancel) goes to the
+// editor's windows when the view has put them in place.
+//
+// Files: nelo.ini ([NELO] INI_FILE, at most 300 characters) names the settings file,
+// default nelo_sett.ini; both are looked for in the station folder (names without case).
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "figencoding/model/DataLists.h"
+#include "figencoding/model/EnsembleData.h"
+#include "figencoding/model/FigLibrary.h"
+#include "figencoding/model/FigVerifier.h"
+#include "figencoding/model/KestrinClient.h"
+#include "figencoding/model/SppCheck.h"
+#include "figencoding/model/coders/NeloCodingContext.h"
+
+namespace vyd::figencoding {
+
+inline constexpr int PROVIDER_MODE_SP = 1;
+inline constexpr int PROVIDER_MODE_EP = 2;
+inline constexpr int WORK_MODE_CODING = 1;
+inline constexpr int WORK_MODE_SHOW = 2;
+inline constexpr int WORK_MODE_SERVER = 6;
+inline constexpr uint32_t kFig0ExemptMask = 0x41A31040;
+inline constexpr uint32_t kFig1ExemptMask = 0x33;
+inline constexpr size_t kIniFileValueLength = 300;
+
+// What the editor's windows do for the coders (the view implements it).
+class INeloWindows {
+ public:
+  virtual ~INeloWindows() = default;
+  virtual bool IsFigBrowserOpen() const = 0;
+  virtual void RefreshBrowserServices(std::string_view sidText, int keyKind) = 0;
+  virtual void ResetBrowserServiceSelection() = 0;
+  virtual void CancelDialog() = 0;
+};
+
+class CNeloDoc : public INeloCodingContext {
+ public:
+  // folder: where nelo.ini and the default settings file lie (the station folder).
+  CNeloDoc(KestrinFactory factory, std::filesystem::path folder);
+  ~CNeloDoc() override;
+  CNeloDoc(const CNeloDoc&) = delete;
+  CNeloDoc& operator=(const CNeloDoc&) = delete;
+
+  // The document's reset: the settings, the shared settings, empty libraries, lists.
+  void ReadSettings();
+  // Gives the last item added to the list the SId and long-SId flag of the current service
+  // when it has no key yet; 0. 1 (nothing changed) otherwise.
+  int ApplyCurrentServiceKey(CFigList* list);
+  // "\n[FIGOverView]\n", then per library its heading and "- " name "\n" of each list that
+  // holds items.
+  void WriteFigOverview(std::string& text) const;
+  // 1 when the profile allows the item's FIG or the item is for another ensemble.
+  int IsFigAllowedBySpp(const CFigItem* item) const;
+  // Adds every service of the configuration's service label list to the ensemble data's
+  // service list (empty label); 1 when there is no service list or no service.
+  int FillServiceList();
+  // Appends a warning (and with error the error flag).
+  void AddMessage(const std::string& text, bool error = false);
+
+  void SetWindows(INeloWindows* windows) { m_pWindows = windows; }
+
+  // INeloCodingContext
+  CFigLibrary* GetEnsembleLibrary() override { return m_pEnsembleLibrary.get(); }
+  CFigLibrary* GetServiceLibrary() override { return m_pServiceLibrary.get(); }
+  CDataLists* GetDataLists() override { return &m_DataLists; }
+  CEnsembleData* GetEnsembleData() override { return &m_EnsembleData; }
+  int GetCharacterSet() const override { return m_nCharSet; }
+  int GetDabMode() const override { return m_nDabMode; }
+  int GetInternationalTableId() const override { return m_nInterTableId; }
+  bool IsFigBrowserOpen() const override { return m_pWindows && m_pWindows->IsFigBrowserOpen(); }
+  void RefreshBrowserServices(std::string_view sidText, int keyKind) override;
+  void ResetBrowserServiceSelection() override;
+  void DeleteFigItem(CFigItem* item) override;
+  void CancelDialog() override;
+
+  // members, as the document keeps them
+  int m_nProviderMode = PROVIDER_MODE_EP;
+  int m_nFigFileProvider = 0;
+  int m_nWorkMode = WORK_MODE_CODING;
+  int m_bTestMode = 0;
+  int m_bGenerate = 0;
+  int m_nCharSet = 0;
+  int m_bError = 0;
+  std::vector<std::string> m_Messages;
+  int m_nDabMode = 1;
+  int m_nEnsembleEcc = 0xE0;
+  int m_nInterTableId = 1;
+  std::string m_strFigFile;
+  std::string m_strSppFile;
+  std::string m_strProfileName;
+  std::filesystem::path m_strSettingsFile;
+  int m_nFigFileType = 1;
+  std::string m_strForeignLabels;
+  std::string m_strForeignExtLabels;
+  int m_nExtLabelFlag = 0;
+  uint32_t m_nFig0ExemptMask = kFig0ExemptMask;
+  uint32_t m_nFig1ExemptMask = kFig1ExemptMask;
+  uint32_t m_nFig0ExemptUsed = 0;
+  uint32_t m_nFig1ExemptUsed = 0;
+  std::unique_ptr<CFigLibrary> m_pEnsembleLibrary;
+  std::unique_ptr<CFigLibrary> m_pServiceLibrary;
+  std::unique_ptr<CFigLibrary> m_pDeletedEnsembleLibrary;
+  std::unique_ptr<CFigLibrary> m_pDeletedServiceLibrary;
+  CEnsembleData m_EnsembleData;
+  CDataLists m_DataLists;
+  CFigVerifier m_FigVerifier;
+  CFigList* m_pCurrentList = nullptr;
+  const CServiceEntry* m_pCurrentService = nullptr;
+  CSppCheck m_SppCheck;
+
+ private:
+  INeloWindows* m_pWindows = nullptr;
+};
+
+// The settings file a folder's nelo.ini names ([NELO] INI_FILE, at most 300 characters),
+// default nelo_sett.ini in the folder.
+std::filesystem::path NeloSettingsFile(const std::filesystem::path& folder);
+
+}  // namespace vyd::figencoding
