@@ -69,6 +69,31 @@ class CNeloDoc : public INeloCodingContext {
 
   void SetWindows(INeloWindows* windows) { m_pWindows = windows; }
 
+  // --- label lines of the "[LABEL]" section ----------------------------------------------
+  // Lines are kept and written with "\n" line ends (the file writer gives the file its
+  // CR LF). A label line: SId (8 hex digits), 32 label digits, mask, "S" + P/D, or "C" + P/D +
+  // SCIdS, and the FIG file name; 0 taken, 1 malformed.
+  int ImportLabelLine(const std::string& line);
+  // An extended-label line: SId, count (+ 8 for UCS-2), per segment hex text and flags,
+  // "S" + P/D or P/D + SCIdS, and the FIG file name; 0 taken, 1 malformed.
+  int ImportExtLabelLine(const std::string& line);
+  // The builders: 0 done, 1 when a number field does not read. pd is 'P' or 'D'.
+  int AddServiceLabelFig(char pd, const std::string& sid, const std::string& labelHex, const std::string& label,
+                         const std::string& mask, const std::string& charset, bool otherFile);
+  int AddComponentLabelFig(char pd, const std::string& sid, const std::string& labelHex, const std::string& label,
+                           const std::string& mask, const std::string& charset, const std::string& scids, bool otherFile);
+  int AddEnsembleLabelFig(const std::string& eid, const std::string& labelHex, const std::string& label,
+                          const std::string& mask, const std::string& charset);
+  int AddExtServiceLabelFigs(char pd, const std::string& sid, bool ucs2, int count,
+                             const std::vector<std::string>& segmentHex, const std::vector<std::string>& segmentText,
+                             const std::vector<std::string>& flags, bool otherFile);
+  int AddExtComponentLabelFigs(char pd, const std::string& sid, bool ucs2, int count,
+                               const std::vector<std::string>& segmentHex, const std::vector<std::string>& segmentText,
+                               const std::vector<std::string>& flags, const std::string& scids, bool otherFile);
+  // The "[LABEL]" section of the export, and its extended-label part.
+  void WriteLabelSection(std::string& out);
+  void WriteExtLabelSection(std::string& out);
+
   // INeloCodingContext
   CFigLibrary* GetEnsembleLibrary() override { return m_pEnsembleLibrary.get(); }
   CFigLibrary* GetServiceLibrary() override { return m_pServiceLibrary.get(); }
@@ -119,6 +144,11 @@ class CNeloDoc : public INeloCodingContext {
   CSppCheck m_SppCheck;
 
  private:
+  // Creates an item of the text in the list of the key, checks it against the profile
+  // (silently) and the FIG checker (the warning to the messages) and adds it with its key,
+  // marked as imported. The stored item, or null.
+  CFigItem* TakeImportedFig(CFigLibrary* library, int key, const std::string& text, long sid, int kind);
+
   INeloWindows* m_pWindows = nullptr;
 };
 
