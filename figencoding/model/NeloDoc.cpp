@@ -20,8 +20,10 @@ std::filesystem::path NeloSettingsFile(const std::filesystem::path& folder) {
   return named.is_absolute() ? named : folder / named;
 }
 
-CNeloDoc::CNeloDoc(KestrinFactory factory, std::filesystem::path folder) : m_SppCheck(std::move(factory)) {
-  m_strSettingsFile = NeloSettingsFile(folder);
+CNeloDoc::CNeloDoc(KestrinFactory factory, std::filesystem::path folder)
+    : m_SppCheck(std::move(factory)), m_folder(std::move(folder)) {
+  m_clock = [] { return std::time(nullptr); };
+  m_strSettingsFile = NeloSettingsFile(m_folder);
   LoadRepeatRates(m_strSettingsFile);
   // creates the profile database object; a profile of no name is not there
   m_SppCheck.LoadProfile("");

@@ -9,6 +9,8 @@
 // Files: nelo.ini ([NELO] INI_FILE, at most 300 characters) names the settings file,
 // default nelo_sett.ini; both are looked for in the station folder (names without case).
 #include <cstdint>
+#include <ctime>
+#include <functional>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -43,6 +45,27 @@ class INeloWindows {
   virtual void CancelDialog() = 0;
 };
 
+// What the export and cancel need of the main frame and of the peers' windows (the main
+// frame implements it): the main window, hiding it, closing the FIG dialogs, the mailslot
+// link's send, and the synchronous send of a WM_COMMAND to a top-level window by title.
+class INeloFrame {
+ public:
+  virtual ~INeloFrame() = default;
+  virtual bool HasMainWindow() const = 0;
+  virtual void HideFrame() = 0;
+  virtual void CloseAllDialogs() = 0;
+  // false when the text could not be sent.
+  virtual bool SendMailslotText(const std::string& text) = 0;
+  virtual bool FindWindow(std::string_view title) const = 0;
+  // Returns when the window has handled the command.
+  virtual void SendCommand(std::string_view title, int id) = 0;
+};
+
+inline constexpr const char* kExportFileName = "neloexport.fst";
+inline constexpr const char* kNeloVersionText = "V.4.5.7";
+inline constexpr int kFigFileReady = 4020;
+inline constexpr int kFigFileCancelled = 4021;
+
 class CNeloDoc : public INeloCodingContext {
  public:
   // folder: where nelo.ini and the default settings file lie (the station folder).
@@ -68,6 +91,19 @@ class CNeloDoc : public INeloCodingContext {
   void AddMessage(const std::string& text, bool error = false);
 
   void SetWindows(INeloWindows* windows) { m_pWindows = windows; }
+  void SetFrame(INeloFrame* frame) { m_pFrame = frame; }
+  // The clock of the export's "// Date: " line (default: the system's).
+  void SetClock(std::function<std::time_t()> clock) { m_clock = std::move(clock); }
+
+  // --- export and cancel ----------------------------------------------------------------
+  // SP: neloexport.fst in the folder (written whole under a temporary name, then renamed;
+  // a refused export leaves the earlier file), then 4020 to "Mavrok". EP: the FIG file text
+  // to the ensemble controller.
+  void ExportFigFile();
+  void CancelFigFile();
+  // The EP text of the FIG file.
+  std::string BuildEpFigFileText();
+  const std::filesystem::path& GetFolder() const { return m_folder; }
 
   // --- label lines of the "[LABEL]" section ----------------------------------------------
   // Lines are kept and written with "\n" line ends (the file writer gives the file its
@@ -144,12 +180,21 @@ class CNeloDoc : public INeloCodingContext {
   CSppCheck m_SppCheck;
 
  private:
+  // The exportable items of both libraries in walk order (no blank component labels), or
+  // the conditional ones.
+  std::vector<const CFigItem*> ExportableItems() const;
+  std::vector<const CFigItem*> ConditionalItems() const;
+  std::string DateText() const;
+  std::string HeadingLines() const;
   // Creates an item of the text in the list of the key, checks it against the profile
   // (silently) and the FIG checker (the warning to the messages) and adds it with its key,
   // marked as imported. The stored item, or null.
   CFigItem* TakeImportedFig(CFigLibrary* library, int key, const std::string& text, long sid, int kind);
 
   INeloWindows* m_pWindows = nullptr;
+  INeloFrame* m_pFrame = nullptr;
+  std::function<std::time_t()> m_clock;
+  std::filesystem::path m_folder;
 };
 
 // The settings file a folder's nelo.ini names ([NELO] INI_FILE, at most 300 characters),
