@@ -43,6 +43,9 @@ class INeloWindows {
   virtual void RefreshBrowserServices(std::string_view sidText, int keyKind) = 0;
   virtual void ResetBrowserServiceSelection() = 0;
   virtual void CancelDialog() = 0;
+  // After an import that is not exported at once: refresh the FIG browser, create its
+  // window when it has none, and show the service library's group "Labels".
+  virtual void ShowImportedLabels() {}
 };
 
 // What the export and cancel need of the main frame and of the peers' windows (the main
@@ -62,6 +65,7 @@ class INeloFrame {
 };
 
 inline constexpr const char* kExportFileName = "neloexport.fst";
+inline constexpr const char* kImportFileName = "neloimport.fst";
 inline constexpr const char* kNeloVersionText = "V.4.5.7";
 inline constexpr int kFigFileReady = 4020;
 inline constexpr int kFigFileCancelled = 4021;
@@ -104,6 +108,21 @@ class CNeloDoc : public INeloCodingContext {
   // The EP text of the FIG file.
   std::string BuildEpFigFileText();
   const std::filesystem::path& GetFolder() const { return m_folder; }
+
+  // --- import of the main program's exchange file ---------------------------------------
+  // Reads neloimport.fst of the folder into the freshly reset document (lines read whole).
+  void ImportFigFile();
+  // The configuration's services into the ensemble data's service list; 1 when there is no
+  // service list or no service.
+  int TakeMciServices() { return FillServiceList(); }
+  // The profile's linkage sets and clusters into the data lists, and its ensemble global
+  // data to the region and programme-type label lists; 0.
+  int FillListsFromProfile();
+  // The ECC and international table of the first FIG 0/9 of the profile's ensemble global
+  // data; 0 when there was one, else 1.
+  int TakeEnsembleDataFromEgd();
+  // An error: to the messages, the error flag, and shown.
+  void ReportError(const std::string& text);
 
   // --- label lines of the "[LABEL]" section ----------------------------------------------
   // Lines are kept and written with "\n" line ends (the file writer gives the file its
