@@ -62,6 +62,8 @@ class INeloFrame {
   virtual bool FindWindow(std::string_view title) const = 0;
   // Returns when the window has handled the command.
   virtual void SendCommand(std::string_view title, int id) = 0;
+  // The FIG file text last received from the ensemble controller.
+  virtual std::string ReceivedText() const { return std::string(); }
 };
 
 inline constexpr const char* kExportFileName = "neloexport.fst";
@@ -123,6 +125,17 @@ class CNeloDoc : public INeloCodingContext {
   int TakeEnsembleDataFromEgd();
   // An error: to the messages, the error flag, and shown.
   void ReportError(const std::string& text);
+
+  // --- import of a FIG file text from the ensemble controller (EP installation) ---------
+  void ImportReceivedFigFile();
+  // The MCI of the SPP file (SP deputy only); 0 for an EP FIG file, 1 when the file cannot
+  // be read, else the result of CDataLists::TakeConfDef.
+  int ReadSppConfDef();
+  // The private label definitions of the SPP file; 0 read whole, 1 stopped or not read.
+  int ReadSppFigLabels();
+  // The SPP file named by the received text: a path in the station folder (relative, or
+  // absolute inside it, without ".."); empty when it points elsewhere.
+  std::filesystem::path ResolveSppPath(const std::string& name) const;
 
   // --- label lines of the "[LABEL]" section ----------------------------------------------
   // Lines are kept and written with "\n" line ends (the file writer gives the file its
@@ -205,6 +218,10 @@ class CNeloDoc : public INeloCodingContext {
   std::vector<const CFigItem*> ConditionalItems() const;
   std::string DateText() const;
   std::string HeadingLines() const;
+  // A "FIGFILE REC" line of an import: 0 taken or dropped, 1 to stop (the error reported).
+  // received: the text of the ensemble controller; conditional: the conditional section
+  // with its condition.
+  int TakeFigRecord(const std::string& line, bool received, bool conditional, int condition);
   // Creates an item of the text in the list of the key, checks it against the profile
   // (silently) and the FIG checker (the warning to the messages) and adds it with its key,
   // marked as imported. The stored item, or null.

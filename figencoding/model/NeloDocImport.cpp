@@ -77,6 +77,67 @@ int CNeloDoc::TakeEnsembleDataFromEgd() {
   return 1;
 }
 
+int CNeloDoc::TakeFigRecord(const std::string& line, bool received, bool conditional, int condition) {
+  const char* name = conditional ? "[ConditionalFIGFILE]" : "[FIGFILE]";
+  const std::string text = RecordText(line);
+  auto* item = new CFigItem;
+  if (SetFigItemHex(item, text) != 0) {
+    delete item;
+    ReportError(Format("ERROR: Syntax Error in Section %s !", name));
+    return 1;
+  }
+  if (!IsFigAllowedBySpp(item)) {
+    AddMessage(conditional ? Format("Warning: FIG %01d/%02d (%10s..) blocked by SPP !", item->GetFigType(),
+                                    item->GetFigExtension(), item->Text())
+                           : Format("Warning: FIG %01d/%02d (%s..) blocked by SPP !", item->GetFigType(),
+                                    item->GetFigExtension(), text.substr(0, 10).c_str()));
+    delete item;
+    return 0;
+  }
+  const int key = GetFigKeyOfText(item->Text());
+  // labels come in through the [LABEL] section, or from the SPP file
+  const bool label = received ? (key == 100 || key == 101 || key == 104 || key == 105) : IsLabelKey(key);
+  if (!conditional && label) {
+    delete item;
+    return 0;
+  }
+  item->SetSequence(-1);
+  item->SetImported(1);
+  CFigList* list = key < 0 ? nullptr : m_pEnsembleLibrary->FindList(key);
+  if (!list && key >= 0) list = m_pServiceLibrary->FindList(key);
+  if (!list) {
+    delete item;
+    ReportError(received ? std::string("ERROR: in Import Data !") : Format("ERROR: in Import File \"%s\" !", kImportFileName));
+    return 1;
+  }
+  std::string warning;
+  if (m_FigVerifier.CheckFig(item->Text(), warning)) {
+    if (!warning.empty()) AddMessage(warning);
+    delete item;
+    return 0;
+  }
+  if (conditional) {
+    item->SetCondition(condition);
+  } else {
+    m_DataLists.RegionLabels().AddFromFig(item->Text());
+  }
+  if (key < 100 && IsListFigExtension(key)) {
+    std::string keyText;
+    BuildListKeyText(keyText, item->Text());
+    item->SetContinuation(list->FindByKeyText(keyText) ? 2 : 1);
+    item->SetKeyText(keyText.c_str());
+    if (list->AppendItem(item) != 0) {
+      delete item;
+      return 0;
+    }
+  } else if (list->AddItem(item) != 0) {
+    delete item;
+    return 0;
+  }
+  if (item->GetContinuation() != 2) m_EnsembleData.FigCodingDispatch(item, 0);
+  return 0;
+}
+
 void CNeloDoc::ImportFigFile() {
   const std::filesystem::path path = m_folder / kImportFileName;
   std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -106,66 +167,6 @@ void CNeloDoc::ImportFigFile() {
     TakeMciServices();
     return true;
   };
-  // A "FIGFILE REC" line of the ordinary or the conditional section; false to stop.
-  const auto takeRecord = [&](const std::string& line, bool conditional) {
-    const char* name = conditional ? "[ConditionalFIGFILE]" : "[FIGFILE]";
-    const std::string text = RecordText(line);
-    auto* item = new CFigItem;
-    if (SetFigItemHex(item, text) != 0) {
-      delete item;
-      ReportError(Format("ERROR: Syntax Error in Section %s !", name));
-      return false;
-    }
-    if (!IsFigAllowedBySpp(item)) {
-      AddMessage(conditional ? Format("Warning: FIG %01d/%02d (%10s..) blocked by SPP !", item->GetFigType(),
-                                      item->GetFigExtension(), item->Text())
-                             : Format("Warning: FIG %01d/%02d (%s..) blocked by SPP !", item->GetFigType(),
-                                      item->GetFigExtension(), text.substr(0, 10).c_str()));
-      delete item;
-      return true;
-    }
-    const int key = GetFigKeyOfText(item->Text());
-    if (!conditional && IsLabelKey(key)) {
-      delete item;  // labels come in through the [LABEL] section
-      return true;
-    }
-    item->SetSequence(-1);
-    item->SetImported(1);
-    CFigList* list = key < 0 ? nullptr : m_pEnsembleLibrary->FindList(key);
-    if (!list && key >= 0) list = m_pServiceLibrary->FindList(key);
-    if (!list) {
-      delete item;
-      ReportError(Format("ERROR: in Import File \"%s\" !", kImportFileName));
-      return false;
-    }
-    std::string warning;
-    if (m_FigVerifier.CheckFig(item->Text(), warning)) {
-      if (!warning.empty()) AddMessage(warning);
-      delete item;
-      return true;
-    }
-    if (conditional) {
-      item->SetCondition(condition);
-    } else {
-      m_DataLists.RegionLabels().AddFromFig(item->Text());
-    }
-    if (key < 100 && IsListFigExtension(key)) {
-      std::string keyText;
-      BuildListKeyText(keyText, item->Text());
-      item->SetContinuation(list->FindByKeyText(keyText) ? 2 : 1);
-      item->SetKeyText(keyText.c_str());
-      if (list->AppendItem(item) != 0) {
-        delete item;
-        return true;
-      }
-    } else if (list->AddItem(item) != 0) {
-      delete item;
-      return true;
-    }
-    if (item->GetContinuation() != 2) m_EnsembleData.FigCodingDispatch(item, 0);
-    return true;
-  };
-
   std::string line;
   while (!stop && ReadLine(file, line)) {
     if (line.empty()) {
@@ -231,7 +232,7 @@ void CNeloDoc::ImportFigFile() {
         m_strProfileName = std::string(Trim(line));
         break;
       case kFigFile:
-        if (Begins(TrimStart(line), "FIGFILE REC") && !takeRecord(line, false)) stop = true;
+        if (Begins(TrimStart(line), "FIGFILE REC") && TakeFigRecord(line, false, false, -1) != 0) stop = true;
         break;
       case kLabel:
         if (Begins(line, "\\EXTLABEL")) {
@@ -265,7 +266,7 @@ void CNeloDoc::ImportFigFile() {
               conditionKnown = true;
             }
           }
-        } else if (Begins(TrimStart(line), "FIGFILE REC") && !takeRecord(line, true)) {
+        } else if (Begins(TrimStart(line), "FIGFILE REC") && TakeFigRecord(line, false, true, condition) != 0) {
           stop = true;
         }
         break;
