@@ -46,6 +46,8 @@ class INeloWindows {
   // After an import that is not exported at once: refresh the FIG browser, create its
   // window when it has none, and show the service library's group "Labels".
   virtual void ShowImportedLabels() {}
+  // After a received FIG file: the same, showing FIG 0/11 of the group "Region Definition".
+  virtual void ShowImportedRegions() {}
 };
 
 // What the export and cancel need of the main frame and of the peers' windows (the main

@@ -209,7 +209,7 @@ void CNeloDoc::ImportReceivedFigFile() {
     ReportError("ERROR: Import Data not complete !");
     return;
   }
-  if (m_pWindows) m_pWindows->ShowImportedLabels();
+  if (m_pWindows) m_pWindows->ShowImportedRegions();
 }
 
 }  // namespace vyd::figencoding
