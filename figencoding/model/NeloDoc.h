@@ -70,6 +70,7 @@ class INeloFrame {
 
 inline constexpr const char* kExportFileName = "neloexport.fst";
 inline constexpr const char* kImportFileName = "neloimport.fst";
+inline constexpr const char* kOldImportFileName = "old_neloimport.fst";
 inline constexpr const char* kNeloVersionText = "V.4.5.7";
 inline constexpr int kFigFileReady = 4020;
 inline constexpr int kFigFileCancelled = 4021;
@@ -112,6 +113,13 @@ class CNeloDoc : public INeloCodingContext {
   // The EP text of the FIG file.
   std::string BuildEpFigFileText();
   const std::filesystem::path& GetFolder() const { return m_folder; }
+
+  // --- remapping the FIG records of neloimport.fst to a new MCI -------------------------
+  // Copies neloimport.fst to old_neloimport.fst (byte for byte) and, when it has an
+  // "[MCI_NEW]" section of as many lines as "[MCI]", rewrites the ids of every entry of the
+  // FIG records from the old to the new configuration, with "[MCI]" holding the new one;
+  // 0 when the file was rewritten, 1 when it was left as it was.
+  int ApplyNewMciToImportFile();
 
   // --- import of the main program's exchange file ---------------------------------------
   // Reads neloimport.fst of the folder into the freshly reset document (lines read whole).
