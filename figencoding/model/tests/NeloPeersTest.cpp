@@ -6,6 +6,7 @@
 #include <mutex>
 #include <thread>
 
+#include "figencoding/model/NeloApp.h"
 #include "figencoding/model/NeloDoc.h"
 #include "figencoding/model/NeloPeers.h"
 #include "figencoding/model/tests/FakeKestrin.h"
@@ -100,6 +101,16 @@ TEST(NeloPeers, MavrokIsToldAfterTheFileIsComplete) {
   doc.CancelFigFile();
   EXPECT_EQ(mavrok.Commands(), (std::vector<int>{kFigFileReady, kFigFileCancelled}));
   EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{"Do you really want to cancel actions?"}));
+}
+
+TEST(NeloPeers, OneNeloAtATime) {
+  platform::ScriptedMessageService boxes;
+  EXPECT_TRUE(CNeloApp::CheckSingleInstance());
+  EXPECT_TRUE(boxes.Texts().empty());
+  platform::Window nelo;
+  ASSERT_TRUE(nelo.Create(kNeloWindowTitle));
+  EXPECT_FALSE(CNeloApp::CheckSingleInstance());
+  EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{kNeloAlreadyRunningText}));
 }
 
 }  // namespace
