@@ -1,11 +1,13 @@
 #include "core/VYDCore.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <sstream>
 #include <vector>
 
 #include "common/Format.h"
+#include "core/Answers.h"
 #include "core/Envelope.h"
 #include "platform/Log.h"
 #include "platform/MessageService.h"
@@ -56,25 +58,120 @@ class CVYDCore::DataLinkSink final : public sti::_ISTI_DataLinkEvents {
  public:
   explicit DataLinkSink(CVYDCore* owner) : owner(owner) {}
   void SendIt(const std::string& PMessage) override {
-    if (owner) owner->OnSendIt(PMessage);
+    if (auto* o = owner.load()) o->OnSendIt(PMessage);
   }
   void AckTimeOut() override {
-    if (owner) owner->OnAckTimeOut();
+    if (auto* o = owner.load()) o->OnAckTimeOut();
   }
   void ZudeReconnectNeeded() override {
-    if (owner) owner->OnZudeReconnectNeeded();
+    if (auto* o = owner.load()) o->OnZudeReconnectNeeded();
   }
-  CVYDCore* owner;
+  std::atomic<CVYDCore*> owner;
 };
 
-// The answers of the ensemble provider reach these sinks; what the core makes of them
-// for the main program is the work of the answer handlers.
-class CVYDCore::ActionSink final : public sti::_ISTI_LogicalActionEvents {};
-class CVYDCore::ConfigSink final : public sti::_ISTI_LogicalConfigEvents {};
-class CVYDCore::FigFileSink final : public sti::_ISTI_LogicalFigFileEvents {};
-class CVYDCore::InfoSink final : public sti::_ISTI_LogicalInfoEvents {};
-class CVYDCore::SupervisionSink final : public sti::_ISTI_LogicalSupervisionEvents {};
-class CVYDCore::KestrinSink final : public profiles::_IKestrinEvents {};
+// The answers of the ensemble provider; an event on its way when the core lets go finds
+// no owner.
+class CVYDCore::ActionSink final : public sti::_ISTI_LogicalActionEvents {
+ public:
+  explicit ActionSink(CVYDCore* owner) : owner(owner) {}
+  void Receive_RCONFIG_DEF(const std::string& PName, uint32_t PUTC, uint32_t DFCT) override {
+    if (auto* o = owner.load()) o->OnReceive_RCONFIG_DEF(PName, PUTC, DFCT);
+  }
+  void Receive_RCONFIG_ACK() override {
+    if (auto* o = owner.load()) o->OnReceive_RCONFIG_ACK();
+  }
+  void Receive_RCONFIG_ERR(const std::string& PCause) override {
+    if (auto* o = owner.load()) o->OnReceive_RCONFIG_ERR(PCause);
+  }
+  std::atomic<CVYDCore*> owner;
+};
+
+class CVYDCore::ConfigSink final : public sti::_ISTI_LogicalConfigEvents {
+ public:
+  explicit ConfigSink(CVYDCore* owner) : owner(owner) {}
+  void Receive_CONFDEF(const std::string& PBlock) override {
+    if (auto* o = owner.load()) o->OnReceive_CONFDEF(PBlock);
+  }
+  void Receive_CONFDEF_ERR(const std::string& PName, const std::string& PCause) override {
+    if (auto* o = owner.load()) o->OnReceive_CONFDEF_ERR(PName, PCause);
+  }
+  std::atomic<CVYDCore*> owner;
+};
+
+class CVYDCore::FigFileSink final : public sti::_ISTI_LogicalFigFileEvents {
+ public:
+  explicit FigFileSink(CVYDCore* owner) : owner(owner) {}
+  void Receive_FIGFILE(const std::string& PBlock) override {
+    if (auto* o = owner.load()) o->OnReceive_FIGFILE(PBlock);
+  }
+  void Receive_FIGFILE_ERR(const std::string& PName, const std::string& PCause) override {
+    if (auto* o = owner.load()) o->OnReceive_FIGFILE_ERR(PName, PCause);
+  }
+  std::atomic<CVYDCore*> owner;
+};
+
+class CVYDCore::InfoSink final : public sti::_ISTI_LogicalInfoEvents {
+ public:
+  explicit InfoSink(CVYDCore* owner) : owner(owner) {}
+  void Receive_COUNTER_DEF(uint16_t PCIFcount, uint32_t PUTC, uint16_t PDFCT) override {
+    if (auto* o = owner.load()) o->OnReceive_COUNTER_DEF(PCIFcount, PUTC, PDFCT);
+  }
+  void Receive_CONNAME_ERR(const std::string& PCause) override {
+    if (auto* o = owner.load()) o->OnReceive_CONNAME_ERR(PCause);
+  }
+  void Receive_FIGNAME_ERR(const std::string& PCause) override {
+    if (auto* o = owner.load()) o->OnReceive_FIGNAME_ERR(PCause);
+  }
+  void Receive_CONNAME(const std::string& PBlock) override {
+    if (auto* o = owner.load()) o->OnReceive_CONNAME(PBlock);
+  }
+  void Receive_FIGNAME(const std::string& PBlock) override {
+    if (auto* o = owner.load()) o->OnReceive_FIGNAME(PBlock);
+  }
+  std::atomic<CVYDCore*> owner;
+};
+
+class CVYDCore::SupervisionSink final : public sti::_ISTI_LogicalSupervisionEvents {
+ public:
+  explicit SupervisionSink(CVYDCore* owner) : owner(owner) {}
+  void Receive_PRERROR_GBG() override {
+    if (auto* o = owner.load()) o->OnReceive_PRERROR_GBG();
+  }
+  void Receive_PRERROR_UKN(const std::string& PCmd, const std::string& Ext) override {
+    if (auto* o = owner.load()) o->OnReceive_PRERROR("UKN", PCmd, Ext);
+  }
+  void Receive_PRERROR_SYN(const std::string& PCmd, const std::string& Ext) override {
+    if (auto* o = owner.load()) o->OnReceive_PRERROR("SYN", PCmd, Ext);
+  }
+  void Receive_PRERROR_SEM(const std::string& PCmd, const std::string& Ext) override {
+    if (auto* o = owner.load()) o->OnReceive_PRERROR("SEM", PCmd, Ext);
+  }
+  void Receive_PRERROR_PRT(const std::string& PCmd, const std::string& Ext) override {
+    if (auto* o = owner.load()) o->OnReceive_PRERROR("PRT", PCmd, Ext);
+  }
+  void Receive_ALARMST_DEF(const std::string& PState, uint32_t PUTC) override {
+    if (auto* o = owner.load()) o->OnReceive_ALARMST_DEF(PState, PUTC);
+  }
+  void Receive_STERROR_DEF(uint16_t PSTID, uint8_t PTID, uint8_t PErrType, uint16_t PDFCT) override {
+    if (auto* o = owner.load()) o->OnReceive_STERROR_DEF(PSTID, PTID, PErrType, PDFCT);
+  }
+  std::atomic<CVYDCore*> owner;
+};
+
+class CVYDCore::KestrinSink final : public profiles::_IKestrinEvents {
+ public:
+  explicit KestrinSink(CVYDCore* owner) : owner(owner) {}
+  void ReceivedNewProfile(const std::string& PProfileName) override {
+    if (auto* o = owner.load()) o->OnReceivedNewProfile(PProfileName);
+  }
+  void ChangeProfileName(const std::string& oldName, const std::string& newName) override {
+    if (auto* o = owner.load()) o->OnChangeProfileName(oldName, newName);
+  }
+  void KestrinChanged() override {
+    if (auto* o = owner.load()) o->OnKestrinChanged();
+  }
+  std::atomic<CVYDCore*> owner;
+};
 
 // ======================================================================= life
 
@@ -199,11 +296,11 @@ HRESULT CVYDCore::ConnectController() {
   link_.SetController(logical_);
 
   dataLinkSink_ = std::make_shared<DataLinkSink>(this);
-  actionSink_ = std::make_shared<ActionSink>();
-  configSink_ = std::make_shared<ConfigSink>();
-  figFileSink_ = std::make_shared<FigFileSink>();
-  infoSink_ = std::make_shared<InfoSink>();
-  supervisionSink_ = std::make_shared<SupervisionSink>();
+  actionSink_ = std::make_shared<ActionSink>(this);
+  configSink_ = std::make_shared<ConfigSink>(this);
+  figFileSink_ = std::make_shared<FigFileSink>(this);
+  infoSink_ = std::make_shared<InfoSink>(this);
+  supervisionSink_ = std::make_shared<SupervisionSink>(this);
   // In this order; the first that fails stops the rest (and the profile database is
   // not made then).
   const std::function<HRESULT()> advise[] = {
@@ -253,7 +350,7 @@ void CVYDCore::ConnectKestrin() {
     platform::MessageBox(kString104, "");
     return;
   }
-  kestrinSink_ = std::make_shared<KestrinSink>();
+  kestrinSink_ = std::make_shared<KestrinSink>(this);
   if (SUCCEEDED(component::Advise<profiles::_IKestrinEvents>(
           kestrin_, std::shared_ptr<profiles::_IKestrinEvents>(kestrinSink_), &kestrinCookie_)))
     noScriptThread_ = true;
@@ -261,6 +358,11 @@ void CVYDCore::ConnectKestrin() {
 
 void CVYDCore::DisconnectController() {
   if (dataLinkSink_) dataLinkSink_->owner = nullptr;
+  if (actionSink_) actionSink_->owner = nullptr;
+  if (configSink_) configSink_->owner = nullptr;
+  if (figFileSink_) figFileSink_->owner = nullptr;
+  if (infoSink_) infoSink_->owner = nullptr;
+  if (supervisionSink_) supervisionSink_->owner = nullptr;
   if (!logical_) return;
   // withdrawn in the order they were connected
   if (cookies_[0]) component::Unadvise<sti::_ISTI_DataLinkEvents>(logical_, cookies_[0]);
@@ -295,6 +397,7 @@ void CVYDCore::FinalRelease() {
   supervision_.reset();
   dataLink_.reset();
   // 6. The profile database.
+  if (kestrinSink_) kestrinSink_->owner = nullptr;
   if (kestrin_) {
     if (kestrinCookie_ &&
         SUCCEEDED(component::Unadvise<profiles::_IKestrinEvents>(kestrin_, kestrinCookie_)))
@@ -634,6 +737,111 @@ HRESULT CVYDCore::ReadProfileNames(std::string* PNames) {
   PNames->clear();
   if (!kestrin_) return S_OK;  // no profile database: no names
   return kestrin_->Get_ProfileNames(PNames);
+}
+
+// ======================================================================= answers
+
+void CVYDCore::NoteLinkText(std::initializer_list<std::string_view> texts, const char* what) {
+  for (const auto& t : texts)
+    if (t.find_first_of("[\r\n") != std::string_view::npos) {
+      LogLine(LogLevel::Warning, std::string("a ") + what +
+                                     " from the link holds \"[\" or a line break; they are sent as blanks");
+      return;
+    }
+}
+
+void CVYDCore::OnReceive_RCONFIG_DEF(const std::string& PName, uint32_t PUTC, uint32_t DFCT) {
+  NoteLinkText({PName}, "configuration name");
+  Reply(RconfigDefAnswer(PName, PUTC, DFCT));
+}
+
+void CVYDCore::OnReceive_RCONFIG_ACK() { Reply(RconfigAckAnswer()); }
+
+void CVYDCore::OnReceive_RCONFIG_ERR(const std::string& PCause) {
+  NoteLinkText({PCause}, "cause");
+  Reply(RconfigErrAnswer(PCause));
+}
+
+void CVYDCore::OnReceive_CONFDEF(const std::string& PBlock) {
+  std::shared_ptr<mci::IMCIConfiguration> configuration;
+  platform::ClearErrorInfo();
+  const HRESULT hr = setup_.makeConfiguration ? setup_.makeConfiguration(&configuration) : E_FAIL;
+  if (FAILED(hr) || !configuration) {
+    LogLine(LogLevel::Warning, "a stored configuration is not reported: no configuration object (" + Status(hr) + ")");
+    return;
+  }
+  if (PBlock.find('[') != std::string::npos)
+    LogLine(LogLevel::Warning, "a configuration block from the link holds \"[\"; it is sent as a blank");
+  if (auto answer = ConfdefAnswer(*configuration, PBlock))
+    Reply(*answer);
+  else
+    LogLine(LogLevel::Warning, "a stored configuration that does not load is not reported");
+}
+
+void CVYDCore::OnReceive_CONFDEF_ERR(const std::string& PName, const std::string& PCause) {
+  NoteLinkText({PName, PCause}, "CONFDEF error");
+  Reply(ConfdefErrAnswer(PName, PCause));
+}
+
+void CVYDCore::OnReceive_FIGFILE(const std::string& PBlock) {
+  if (auto answer = FigFileAnswer(PBlock)) Reply(*answer);
+}
+
+void CVYDCore::OnReceive_FIGFILE_ERR(const std::string& PName, const std::string& PCause) {
+  NoteLinkText({PName, PCause}, "FIGFILE error");
+  if (auto answer = FigFileErrAnswer(PName, PCause)) Reply(*answer);
+}
+
+void CVYDCore::OnReceive_COUNTER_DEF(uint16_t PCIFcount, uint32_t PUTC, uint16_t PDFCT) {
+  Reply(CounterDefAnswer(PCIFcount, PUTC, PDFCT));
+}
+
+void CVYDCore::OnReceive_CONNAME_ERR(const std::string& PCause) {
+  NoteLinkText({PCause}, "cause");
+  Reply(ConnameErrAnswer(PCause));
+}
+
+void CVYDCore::OnReceive_FIGNAME_ERR(const std::string& PCause) {
+  NoteLinkText({PCause}, "cause");
+  Reply(FignameErrAnswer(PCause));
+}
+
+void CVYDCore::OnReceive_CONNAME(const std::string& PBlock) { Reply(ConnameAnswer(PBlock)); }
+void CVYDCore::OnReceive_FIGNAME(const std::string& PBlock) { Reply(FignameAnswer(PBlock)); }
+void CVYDCore::OnReceive_PRERROR_GBG() { Reply(PrerrorGbgAnswer()); }
+
+void CVYDCore::OnReceive_PRERROR(const char* kind, const std::string& PCmd, const std::string& Ext) {
+  NoteLinkText({PCmd, Ext}, "PRERROR");
+  Reply(PrerrorAnswer(kind, PCmd, Ext));
+}
+
+void CVYDCore::OnReceive_ALARMST_DEF(const std::string& PState, uint32_t PUTC) {
+  NoteLinkText({PState}, "alarm state");
+  Reply(AlarmstDefAnswer(PState, PUTC));
+}
+
+void CVYDCore::OnReceive_STERROR_DEF(uint16_t PSTID, uint8_t PTID, uint8_t PErrType, uint16_t PDFCT) {
+  Reply(SterrorDefAnswer(PSTID, PTID, PErrType, PDFCT));
+}
+
+void CVYDCore::OnReceivedNewProfile(const std::string& PProfileName) {
+  KillTimer(kTimerProfileTimeout);
+  NoteLinkText({PProfileName}, "profile name");
+  Reply(NewProfileReply(LinkText(PProfileName)));
+}
+
+void CVYDCore::OnChangeProfileName(const std::string& oldName, const std::string& newName) {
+  KillTimer(kTimerProfileTimeout);
+  NoteLinkText({oldName, newName}, "profile name");
+  Reply(ProfileNameChangedReply(LinkText(oldName), LinkText(newName)));
+}
+
+void CVYDCore::OnKestrinChanged() {
+  try {
+    SendProfileNames(kTargetCurrent);
+  } catch (const CallFailed&) {
+    LogLine(LogLevel::Warning, "the profile names could not be read");
+  }
 }
 
 // ======================================================================= commands

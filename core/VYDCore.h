@@ -31,6 +31,7 @@
 #include "core/channel/MailslotChannel.h"
 #include "platform/component/Interface.h"
 #include "platform/winmsg/Window.h"
+#include "mci/TavrinInterfaces.h"
 #include "profiles/kestrin/KestrinInterfaces.h"
 #include "sti/pavonel/PavonelInterfaces.h"
 
@@ -98,6 +99,8 @@ struct CoreSetup {
   std::function<HRESULT(std::shared_ptr<sti::ISTI_Logical>*)> makeController;
   // The profile database (Kestrin).
   std::function<HRESULT(std::shared_ptr<profiles::IKestrin>*)> makeKestrin;
+  // A new MCI configuration object (Tavrin) for a stored configuration's answer.
+  std::function<HRESULT(std::shared_ptr<mci::IMCIConfiguration>*)> makeConfiguration;
   // The shared time-out count (default: VYD_TimeoutCount).
   std::function<uint16_t()> timeoutCount;
   // The local time of the tooltip (default: the system clock).
@@ -170,6 +173,27 @@ class CVYDCore final : public IVYDCore, public component::ConnectionPoint<_IVYDC
   void OnAckTimeOut();
   void OnZudeReconnectNeeded();
 
+  // The answers of the ensemble provider and the profile database's events.
+  void OnReceive_RCONFIG_DEF(const std::string& PName, uint32_t PUTC, uint32_t DFCT);
+  void OnReceive_RCONFIG_ACK();
+  void OnReceive_RCONFIG_ERR(const std::string& PCause);
+  void OnReceive_CONFDEF(const std::string& PBlock);
+  void OnReceive_CONFDEF_ERR(const std::string& PName, const std::string& PCause);
+  void OnReceive_FIGFILE(const std::string& PBlock);
+  void OnReceive_FIGFILE_ERR(const std::string& PName, const std::string& PCause);
+  void OnReceive_COUNTER_DEF(uint16_t PCIFcount, uint32_t PUTC, uint16_t PDFCT);
+  void OnReceive_CONNAME_ERR(const std::string& PCause);
+  void OnReceive_FIGNAME_ERR(const std::string& PCause);
+  void OnReceive_CONNAME(const std::string& PBlock);
+  void OnReceive_FIGNAME(const std::string& PBlock);
+  void OnReceive_PRERROR_GBG();
+  void OnReceive_PRERROR(const char* kind, const std::string& PCmd, const std::string& Ext);
+  void OnReceive_ALARMST_DEF(const std::string& PState, uint32_t PUTC);
+  void OnReceive_STERROR_DEF(uint16_t PSTID, uint8_t PTID, uint8_t PErrType, uint16_t PDFCT);
+  void OnReceivedNewProfile(const std::string& PProfileName);
+  void OnChangeProfileName(const std::string& oldName, const std::string& newName);
+  void OnKestrinChanged();
+
   // The window's handlers.
   void ReadCommandMessage();
   // One command envelope; under the object lock.
@@ -213,6 +237,8 @@ class CVYDCore final : public IVYDCore, public component::ConnectionPoint<_IVYDC
   template <class F>
   HRESULT Request(F&& send);
   void FireCloseGUI();
+  // Logs texts of the link that hold characters the envelope cannot carry.
+  void NoteLinkText(std::initializer_list<std::string_view> texts, const char* what);
   void CloseChannels();
 
   CoreSetup setup_;

@@ -169,6 +169,54 @@ TEST(CoreServer, ConnectReachesOkAndFramesCrossBothChannels) {
   b->Shutdown();
 }
 
+// The ensemble provider's answers, sent by the socket peer, as the main program gets them.
+TEST(CoreServer, TheAnswersOfTheEnsembleProviderReachTheMainProgram) {
+  PrivateBus bus;
+  ASSERT_TRUE(bus.Running()) << bus.Failure();
+  auto a = Connect();
+  std::shared_ptr<IVYDCore> core;
+  ASSERT_EQ(a->CreateInstance(kCoreBusName, &core), S_OK) << bus.Output();
+  FakeMainProgram main;
+  ASSERT_TRUE(main.Start()) << bus.Output();
+  MailslotDataLink link(main);
+  sti::testing::SocketPeer peer(kDefaultEpId, kDefaultSpId);
+  main.onFrame = [&](const std::string& frame) { peer.SendIt(frame); };
+  peer.Start(&link);
+  ASSERT_TRUE(main.SendCommand("[COMMAND]\nCURRENT\nCONNECT\n\n[DATA]\nEP:0100\nSP:0300\n\n[END]"));
+  ASSERT_TRUE(main.WaitForEnvelope(LinkUpReply(), kWait)) << bus.Output();
+
+  struct Row {
+    const char* name;
+    std::vector<std::string> messages;
+    std::string expected;  // empty: the core says nothing
+  };
+  const Row rows[] = {
+      {"RCONFIG DEF", {"RCONFIG DEF Morning 06:30:00 12:100;"}, ExecuteReply("Morning", 6, 30, 0, 12, 100)},
+      {"RCONFIG ACK", {"RCONFIG ACK;"}, ReconfigAckReply()},
+      {"CONFDEF ERR", {"CONFDEF ERR CFG1 NOSPACE;"}, EpErrorReply("CONFDEF CFG1 NOSPACE")},
+      {"FIGFILE ERR", {"FIGFILE ERR F1 FIGCAP;"}, EpErrorReply("FIGFILE F1 FIGCAP")},
+      {"FIGFILE ERR of EnsGlobFigs_All", {"FIGFILE ERR EnsGlobFigs_All FIGCAP;"}, ""},
+      {"COUNTER DEF", {"COUNTER DEF 01:100 10:20:30:400 02:005;"}, CounterReply(1, 100, 10, 20, 30, 400, 2, 5)},
+      {"CONNAME with three names",
+       {"CONNAME DEF 3;", "CONNAME REC A;", "CONNAME REC B;", "CONNAME REC C;", "CONNAME END;"},
+       StoredConfigNamesReply("A\nB\nC")},
+      {"ALARMST", {"ALARMST DEF ALARM 01:02:03;"}, AlarmStateReply("ALARM", 1, 2, 3)},
+      {"CONFDEF without FIG files", {"CONFDEF DEF Cfg2 0 0 0 0 0;", "CONFDEF END;"},
+       StoredConfigReply("Cfg2", "CONFDEF DEF Cfg2 0 0 0 0 0;\nCONFDEF END;", "")},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const size_t before = main.Envelopes().size();
+    for (const auto& m : row.messages) peer.Send(m);
+    // a silent answer is followed by an acknowledgement, which must come first
+    if (row.expected.empty()) peer.Send("RCONFIG ACK;");
+    ASSERT_TRUE(FakeMainProgram::WaitFor([&] { return main.Envelopes().size() > before; }, kWait)) << bus.Output();
+    EXPECT_EQ(main.Envelopes()[before], row.expected.empty() ? ReconfigAckReply() : row.expected);
+  }
+  peer.Stop();
+  a->Shutdown();
+}
+
 TEST(CoreServer, ARequestWhileTheLinkIsDownFailsAndIsAnsweredInternl1) {
   PrivateBus bus;
   ASSERT_TRUE(bus.Running()) << bus.Failure();
