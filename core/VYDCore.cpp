@@ -9,6 +9,7 @@
 #include "common/Format.h"
 #include "core/Answers.h"
 #include "core/Envelope.h"
+#include "platform/Folders.h"
 #include "platform/Log.h"
 #include "platform/MessageService.h"
 #include "platform/component/Component.h"
@@ -185,6 +186,16 @@ CVYDCore::CVYDCore(Token, CoreSetup setup)
                       [this] { return setup_.timeoutCount ? setup_.timeoutCount() : uint16_t{80}; },
                       [this] { platform::PostMessage(window_.Handle(), platform::WM_COMMAND, ID_PROFILE_TIMEOUT); }}) {
   if (!setup_.now) setup_.now = [] { return std::time(nullptr); };
+  TestScriptSetup script;
+  script.clock = setup_.clock;
+  script.folder = setup_.scriptFolder.empty() ? platform::StationFolder() : setup_.scriptFolder;
+  script.spId = [this] { return link_.SpId(); };
+  script.epId = [this] { return static_cast<uint16_t>(link_.EpId()); };
+  script.send = [this](const std::string& message) {
+    const auto controller = link_.Controller();
+    return controller ? controller->Send(message) : platform::Error(kNoController);
+  };
+  script_ = std::make_unique<CTestScript>(std::move(script));
 }
 
 CVYDCore::~CVYDCore() { FinalRelease(); }
@@ -351,9 +362,10 @@ void CVYDCore::ConnectKestrin() {
     return;
   }
   kestrinSink_ = std::make_shared<KestrinSink>(this);
-  if (SUCCEEDED(component::Advise<profiles::_IKestrinEvents>(
-          kestrin_, std::shared_ptr<profiles::_IKestrinEvents>(kestrinSink_), &kestrinCookie_)))
-    noScriptThread_ = true;
+  const HRESULT advised = component::Advise<profiles::_IKestrinEvents>(
+      kestrin_, std::shared_ptr<profiles::_IKestrinEvents>(kestrinSink_), &kestrinCookie_);
+  if (FAILED(advised))
+    LogLine(LogLevel::Warning, "the profile database's events could not be connected (" + Status(advised) + ")");
 }
 
 void CVYDCore::DisconnectController() {
@@ -377,7 +389,8 @@ void CVYDCore::DisconnectController() {
 void CVYDCore::FinalRelease() {
   if (released_) return;
   released_ = true;
-  // 1. No script thread runs in this build.
+  // 1. A script that runs ends (its wait is cut short), joined within a bound.
+  if (script_) script_->Stop();
   // 2. The tray icon.
   if (tray_) tray_->Remove();
   // 3. The link closed, at most 20 tries.
@@ -727,8 +740,14 @@ HRESULT CVYDCore::put_SP_ID(uint16_t newVal) {
 }
 
 HRESULT CVYDCore::Debug(const std::string& DebugMsg) {
-  if (DebugMsg.find('.') != std::string::npos)
-    return platform::Error("Test message scripts are not part of this build of the core", E_NOTIMPL);
+  if (DebugMsg.find('.') != std::string::npos) {
+    if (!CTestScript::CheckName(DebugMsg)) {
+      LogLine(LogLevel::Warning, "a test script is named only by a plain name of the station folder: " + DebugMsg);
+      return platform::Error("The test script must be a plain file name of the station folder", platform::E_INVALIDARG);
+    }
+    if (!script_->Start(DebugMsg)) LogLine(LogLevel::Info, "a test script runs already; " + DebugMsg + " is ignored");
+    return S_OK;
+  }
   return Request([&] { return logical_->Send(DebugMsg); });
 }
 

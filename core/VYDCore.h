@@ -18,6 +18,7 @@
 // stand-ins (tests) or with the real tray icon, controller and database (vyd_core's main).
 #include <cstdint>
 #include <ctime>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -27,6 +28,7 @@
 
 #include "core/CoreInterfaces.h"
 #include "core/LinkManager.h"
+#include "core/TestScript.h"
 #include "core/channel/ChannelNames.h"
 #include "core/channel/MailslotChannel.h"
 #include "platform/component/Interface.h"
@@ -103,6 +105,10 @@ struct CoreSetup {
   std::function<HRESULT(std::shared_ptr<mci::IMCIConfiguration>*)> makeConfiguration;
   // The shared time-out count (default: VYD_TimeoutCount).
   std::function<uint16_t()> timeoutCount;
+  // The clock of the test script (default: the process's).
+  platform::Clock* clock = nullptr;
+  // Where test scripts are (default: the station folder).
+  std::filesystem::path scriptFolder;
   // The local time of the tooltip (default: the system clock).
   std::function<std::time_t()> now;
   // Exit has run: the server must end now.
@@ -250,6 +256,7 @@ class CVYDCore final : public IVYDCore, public component::ConnectionPoint<_IVYDC
   CMailslotChannel simulator_{"simulator channel"};
   CLinkManager link_;
   std::shared_ptr<ICoreTray> tray_;
+  std::unique_ptr<CTestScript> script_;
 
   std::shared_ptr<sti::ISTI_Logical> logical_;
   std::shared_ptr<sti::ISTI_LogicalAction> action_;
@@ -276,7 +283,6 @@ class CVYDCore final : public IVYDCore, public component::ConnectionPoint<_IVYDC
   bool released_ = false;
   bool shuttingDown_ = false;
   bool exiting_ = false;
-  bool noScriptThread_ = false;
 };
 
 }  // namespace vyd::core

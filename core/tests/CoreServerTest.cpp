@@ -18,6 +18,7 @@
 #include "core/VYDCore.h"
 #include "core/tests/FakeMainProgram.h"
 #include "profiles/profile/ProfileInterfaces.h"
+#include "platform/Folders.h"
 #include "platform/Status.h"
 #include "platform/component/Runtime.h"
 #include "platform/component/Server.h"
@@ -159,6 +160,21 @@ TEST(CoreServer, ConnectReachesOkAndFramesCrossBothChannels) {
   EXPECT_EQ(result, 1);
   ASSERT_TRUE(FakeMainProgram::WaitFor([&] { return peer.Received().size() == 2; }, kWait));
   EXPECT_EQ(peer.Received().back(), "FIGFILE SEL FIG1;");
+
+  // raw messages and a script of the station folder on the link
+  ASSERT_TRUE(main.SendCommand("[COMMAND]\nCURRENT\nSTIMESSAGE\n\n[DATA]\nCOUNTER REQ;\n\n[END]"));
+  ASSERT_TRUE(FakeMainProgram::WaitFor([&] { return peer.Received().size() == 3; }, kWait));
+  EXPECT_EQ(peer.Received().back(), "COUNTER REQ;");
+  {
+    std::ofstream script(platform::StationFolder() / "Script1.ini", std::ios::binary);
+    script << "[TXMessages]\r\nmsgnum=2\r\nmsg1=0300 0100 FIGINFO INF;\r\nmsg2=0301 0100 CONINFO INF;\r\n";
+  }
+  ASSERT_TRUE(main.SendCommand("[COMMAND]\nCURRENT\nSTIMESSAGE\n\n[DATA]\nscript1.ini\n\n[END]"));
+  ASSERT_TRUE(FakeMainProgram::WaitFor([&] { return peer.Received().size() == 4; }, kWait));
+  EXPECT_EQ(peer.Received().back(), "FIGINFO INF;");
+  // a name with a folder is refused
+  ASSERT_TRUE(main.SendCommand("[COMMAND]\nCURRENT\nSTIMESSAGE\n\n[DATA]\n../Script1.ini\n\n[END]"));
+  ASSERT_TRUE(main.WaitForEnvelope(Internl1Reply(), kWait));
 
   // the link goes down on request
   ASSERT_TRUE(main.SendCommand("[COMMAND]\nCURRENT\nDISCONNECT\n\n[END]"));
