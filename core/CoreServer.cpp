@@ -48,6 +48,13 @@ int RunCoreServer(int argc, char** argv) {
                               *configuration = client;
                               return hr;
                             };
+                            setup.checkSettings = [] {
+                              CheckSettings c;
+                              c.automodifyPL = VYD_Automodify_PL != 0;
+                              c.protectionLevelData = VYD_ProtectionLevelData;
+                              c.protectionLevelProgram = VYD_ProtectionLevelProgram;
+                              return c;
+                            };
                             setup.timeoutCount = [] { return static_cast<uint16_t>(VYD_TimeoutCount); };
                             setup.onExit = [] { component::QuitServer(); };
                             auto core = CVYDCore::Create(std::move(setup));

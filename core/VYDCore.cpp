@@ -48,8 +48,6 @@ std::string Status(HRESULT hr) {
   return Format("0x%08X%s%s", static_cast<unsigned>(hr), info ? ": " : "", info ? info->description.c_str() : "");
 }
 
-constexpr const char* kNotInThisBuild =
-    "The configuration checks and automatic modification are not part of this build of the core";
 
 }  // namespace
 
@@ -538,30 +536,132 @@ HRESULT CVYDCore::Request(F&& send) {
   return send();
 }
 
-HRESULT CVYDCore::AutoModifyConfig(const std::string&, const std::string&, const std::string&, std::string* PConfig,
-                                   const std::string&, std::string* PLabels, std::string* Result) {
+ProfileView CVYDCore::ProfileOf(const std::string& name) {
+  ProfileView view;
+  if (!kestrin_) return view;
+  std::shared_ptr<component::IUnknown> object;
+  if (FAILED(kestrin_->Get_Profile(name, "IUnknown", &object)) || !object) return view;
+  component::Query(object, &view.profile);
+  component::Query(object, &view.capacity);
+  component::Query(object, &view.limits);
+  return view;
+}
+
+HRESULT CVYDCore::NewConfiguration(std::shared_ptr<mci::IMCIConfiguration>* configuration) {
+  platform::ClearErrorInfo();
+  const HRESULT hr = setup_.makeConfiguration ? setup_.makeConfiguration(configuration) : E_FAIL;
+  if (FAILED(hr) || !*configuration) {
+    configuration->reset();
+    return platform::Error("The MCI configuration server (Tavrin) is not available");
+  }
+  return S_OK;
+}
+
+namespace {
+constexpr const char* kBlockDoesNotLoad = "CONFERR XXXX";
+CheckSettings SettingsOf(const CoreSetup& setup) { return setup.checkSettings ? setup.checkSettings() : CheckSettings{}; }
+}  // namespace
+
+HRESULT CVYDCore::AutoModifyConfig(const std::string& PConfigName, const std::string& PSPP, const std::string& PStreams,
+                                   std::string* PConfig, const std::string& PData, std::string* PLabels,
+                                   std::string* Result) {
   if (!PConfig || !PLabels || !Result) return E_POINTER;
   Result->clear();
-  return platform::Error(kNotInThisBuild, E_NOTIMPL);
+  std::shared_ptr<mci::IMCIConfiguration> c;
+  if (HRESULT hr = NewConfiguration(&c); FAILED(hr)) return hr;
+  if (FAILED(c->Set(*PConfig))) {
+    *Result = kBlockDoesNotLoad;
+    return S_OK;
+  }
+  int b = 0;
+  if (PData == "STREAM") {
+    b = AutoModifyStreams(PStreams, *c, ProfileOf(PSPP), SettingsOf(setup_));
+  } else if (PData == "SPP") {
+    b = AdaptToProfile(*c, ProfileOf(PSPP), SettingsOf(setup_), PLabels);
+  } else if (PData == "CONFIGNAME") {
+    if (FAILED(c->put_Name(PConfigName))) return platform::Error("The configuration name is not valid: " + PConfigName);
+  } else if (PData == "DELSTREAM") {
+    b = DeleteStreams(PStreams, *c, ProfileOf(PSPP));
+  } else {
+    return S_OK;
+  }
+  if (b == kCheckFits) {
+    std::string block;
+    if (FAILED(c->Get(&block))) return platform::Error("The changed configuration cannot be read");
+    *PConfig = block;
+  } else {
+    *Result = AutoModifyCause(PData, b);
+  }
+  return S_OK;
 }
 
-HRESULT CVYDCore::StoreMCI(const std::string&, const std::string&, const std::string&, int32_t* Result) {
+HRESULT CVYDCore::StoreMCI(const std::string& PSPP, const std::string& PConfig, const std::string& PFIGFile,
+                           int32_t* Result) {
   if (!Result) return E_POINTER;
   *Result = 0;
-  return platform::Error(kNotInThisBuild, E_NOTIMPL);
+  if (PConfig.empty()) return S_OK;
+  std::shared_ptr<mci::IMCIConfiguration> c;
+  if (HRESULT hr = NewConfiguration(&c); FAILED(hr)) return hr;
+  if (FAILED(c->Set(PConfig))) return platform::Error("The configuration block does not load");
+  std::string blocks;
+  if (!PFIGFile.empty()) {
+    const size_t first = PFIGFile.find("FIGFILE DEF ");
+    std::istringstream names(PFIGFile.substr(0, first));
+    std::string line;
+    while (std::getline(names, line)) {
+      const auto w = Words(line);
+      if (w.empty()) continue;
+      if (HRESULT hr = c->AddFIGFile(w.front()); FAILED(hr)) return hr;
+    }
+    if (first != std::string::npos) {
+      blocks = PFIGFile.substr(first);
+      for (size_t at = blocks.find("FIGFILE DEF "); at != std::string::npos; at = blocks.find("FIGFILE DEF ", at + 1)) {
+        char name[64] = {};
+        int records = 0;
+        if (std::sscanf(blocks.c_str() + at, "FIGFILE DEF %63s %d", name, &records) == 2) {
+          std::string n(name);
+          if (!n.empty() && n.back() == ';') n.pop_back();
+          if (HRESULT hr = c->AddFIGFile(n); FAILED(hr)) return hr;
+        }
+      }
+    }
+  }
+  if (CheckAgainstProfile(*c, ProfileOf(PSPP)) != kCheckFits) return S_OK;
+  std::string block;
+  if (FAILED(c->Get(&block))) return platform::Error("The configuration cannot be read");
+  HRESULT hr = Request([&] { return config_->Send_CONFDEF(block); });
+  if (FAILED(hr)) return hr;
+  if (!blocks.empty()) {
+    hr = Request([&] { return figFile_->Send_FIGFILE(blocks); });
+    if (FAILED(hr)) return hr;
+  }
+  *Result = 1;
+  return S_OK;
 }
 
-HRESULT CVYDCore::CheckMCI(const std::string&, const std::string&, int32_t* Result) {
+HRESULT CVYDCore::CheckMCI(const std::string& PConfig, const std::string& PSPP, int32_t* Result) {
   if (!Result) return E_POINTER;
   *Result = 0;
-  return platform::Error(kNotInThisBuild, E_NOTIMPL);
+  if (PConfig.empty()) return S_OK;
+  std::shared_ptr<mci::IMCIConfiguration> c;
+  if (HRESULT hr = NewConfiguration(&c); FAILED(hr)) return hr;
+  if (FAILED(c->Set(PConfig))) return S_OK;
+  *Result = CheckAgainstProfile(*c, ProfileOf(PSPP)) == kCheckFits ? 1 : 0;
+  return S_OK;
 }
 
-HRESULT CVYDCore::ReadMaxStreamRate(const std::string&, const std::string&, const std::string&,
+HRESULT CVYDCore::ReadMaxStreamRate(const std::string& PMCI, const std::string& PSPP, const std::string& PStream,
                                     std::string* PMaxRates) {
   if (!PMaxRates) return E_POINTER;
   PMaxRates->clear();
-  return platform::Error(kNotInThisBuild, E_NOTIMPL);
+  std::shared_ptr<mci::IMCIConfiguration> c;
+  if (HRESULT hr = NewConfiguration(&c); FAILED(hr)) return hr;
+  if (!PMCI.empty() && FAILED(c->Set(PMCI))) {
+    *PMaxRates = kBlockDoesNotLoad;
+    return S_OK;
+  }
+  *PMaxRates = ComputeMaxStreamRates(PStream, *c, ProfileOf(PSPP), SettingsOf(setup_));
+  return S_OK;
 }
 
 HRESULT CVYDCore::StoreFIGFile(const std::string& PFIGFile, int32_t* Result) {

@@ -27,6 +27,7 @@
 #include <thread>
 
 #include "core/CoreInterfaces.h"
+#include "core/ConfigChecks.h"
 #include "core/LinkManager.h"
 #include "core/TestScript.h"
 #include "core/channel/ChannelNames.h"
@@ -103,6 +104,8 @@ struct CoreSetup {
   std::function<HRESULT(std::shared_ptr<profiles::IKestrin>*)> makeKestrin;
   // A new MCI configuration object (Tavrin) for a stored configuration's answer.
   std::function<HRESULT(std::shared_ptr<mci::IMCIConfiguration>*)> makeConfiguration;
+  // The shared settings of the checks (default: automatic protection off, levels 3).
+  std::function<CheckSettings()> checkSettings;
   // The shared time-out count (default: VYD_TimeoutCount).
   std::function<uint16_t()> timeoutCount;
   // The clock of the test script (default: the process's).
@@ -243,6 +246,9 @@ class CVYDCore final : public IVYDCore, public component::ConnectionPoint<_IVYDC
   template <class F>
   HRESULT Request(F&& send);
   void FireCloseGUI();
+  // The profile of that name with the interfaces of the checks (empty without one).
+  ProfileView ProfileOf(const std::string& name);
+  HRESULT NewConfiguration(std::shared_ptr<mci::IMCIConfiguration>* configuration);
   // Logs texts of the link that hold characters the envelope cannot carry.
   void NoteLinkText(std::initializer_list<std::string_view> texts, const char* what);
   void CloseChannels();
