@@ -11,6 +11,7 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -228,6 +229,107 @@ TEST(CoreServer, TheAnswersOfTheEnsembleProviderReachTheMainProgram) {
     if (row.expected.empty()) peer.Send("RCONFIG ACK;");
     ASSERT_TRUE(FakeMainProgram::WaitFor([&] { return main.Envelopes().size() > before; }, kWait)) << bus.Output();
     EXPECT_EQ(main.Envelopes()[before], row.expected.empty() ? ReconfigAckReply() : row.expected);
+  }
+  peer.Stop();
+  a->Shutdown();
+}
+
+// The command words of the main program: what the ensemble provider receives and the
+// reply envelope, one row each.
+TEST(CoreServer, TheCommandWordsAsATable) {
+  PrivateBus bus;
+  ASSERT_TRUE(bus.Running()) << bus.Failure();
+  auto a = Connect();
+  std::shared_ptr<IVYDCore> core;
+  ASSERT_EQ(a->CreateInstance(kCoreBusName, &core), S_OK) << bus.Output();
+  std::shared_ptr<profiles::IKestrin> kestrin;
+  ASSERT_EQ(a->CreateInstance("com.vandrel.Kestrin", &kestrin), S_OK);
+  ASSERT_EQ(kestrin->InsertProfile("P1", "RESOURC DEF 5;\nCHANCAP DEF MSC 120;\nIDALLOC DEF SUB 0 3;\n"
+                                         "IDALLOC DEF PS C000 C00F;\nIDLIMIT DEF SUB 2;\nIDLIMIT DEF SCS 3;\nRESOURC END;"),
+            S_OK);
+  FakeMainProgram main;
+  ASSERT_TRUE(main.Start()) << bus.Output();
+  MailslotDataLink link(main);
+  sti::testing::SocketPeer peer(kDefaultEpId, kDefaultSpId);
+  main.onFrame = [&](const std::string& frame) { peer.SendIt(frame); };
+  peer.Start(&link);
+  ASSERT_TRUE(main.SendCommand("[COMMAND]\nCURRENT\nCONNECT\n\n[DATA]\nEP:0100\nSP:0300\nCF:00A0\n\n[END]"));
+  ASSERT_TRUE(main.WaitForEnvelope(LinkUpReply(), kWait)) << bus.Output();
+
+  const std::string fits =
+      "CONFDEF DEF Cfg1 1 0 1 1 0;\nSUBCHAN DEF 1 L 0 2 96;\nCMPNENT DEF 5 A 100 1 0 N;\n"
+      "SERVICE DEF C001 0 0 1 N 5;\nCONFDEF END;";
+  const std::string tooMany =
+      "CONFDEF DEF Big 3 0 0 0 0;\nSUBCHAN DEF 1 L 0 2 16;\nSUBCHAN DEF 2 L 0 2 16;\nSUBCHAN DEF 3 L 0 2 16;\n"
+      "CONFDEF END;";
+  const std::string level5 =
+      "CONFDEF DEF L5 1 0 1 1 0;\nSUBCHAN DEF 1 S 0 0;\nCMPNENT DEF 5 A 100 1 0 N;\n"
+      "SERVICE DEF C001 0 0 1 N 5;\nCONFDEF END;";
+  const auto command = [](const std::string& target, const std::string& word, const std::string& rest) {
+    return "[COMMAND]\n" + target + "\n" + word + "\n\n" + rest + "[END]";
+  };
+  struct Row {
+    const char* name;
+    std::string envelope;
+    std::string reply;                 // empty: none
+    std::vector<std::string> toPeer;   // what the ensemble provider receives, in order
+  };
+  const Row rows[] = {
+      {"CONNECT with blank data", command("CURRENT", "CONNECT", "[DATA]\n  \n\n"), "", {}},
+      {"CONNECT with CF:0120 is refused", command("CURRENT", "CONNECT", "[DATA]\nEP:0100\nSP:0300\nCF:0120\n\n"),
+       LinkFailedReply(), {}},
+      {"ACTIVATE", command("CURRENT", "ACTIVATE", "[MCI]\nMorning\n06:30:00 12:100\n\n"), "",
+       {"RCONFIG REQ Morning 06:30:00 12:100;"}},
+      {"ACTIVATE out of range", command("CURRENT", "ACTIVATE", "[MCI]\nMorning\n24:30:00 12:100\n\n"), "", {}},
+      {"FOO", command("CURRENT", "FOO", ""), UnknownReply(), {}},
+      {"SPPROFILE names in lower case", command("CURRENT", "SPPROFILE", "[DATA]\nnames\n\n"), "", {}},
+      {"no [END]", "[COMMAND]\nCURRENT\nFOO", UnknownReply(), {}},
+      {"a target of 20 characters", command("ABCDEFGHIJKLMNOPQRST", "FOO", ""), "", {}},
+      {"STORE that does not fit", command("Big", "STORE", "[SPP]\nP1\n\n[MCI]\n" + tooMany + "\n\n"),
+       ProfileErrorReply("Big"), {}},
+      {"STORE with two names and a block",
+       command("Cfg1", "STORE",
+               "[SPP]\nP1\n\n[MCI]\n" + fits + "\n\n[FIGFILE]\nF1\nF2\nFIGFILE DEF F3 1;\nFIGFILE REC 0102;\nFIGFILE END;\n\n"),
+       "",
+       {"CONFDEF DEF Cfg1 1 0 1 1 3;", "SUBCHAN DEF 1 L 0 2 96;", "CMPNENT DEF 5 A 100 1 0 N;",
+        "SERVICE DEF C001 0 0 1 0 5;", "USEFIGF DEF F1;", "USEFIGF DEF F2;", "USEFIGF DEF F3;", "CONFDEF END;",
+        "FIGFILE DEF F3 1;", "FIGFILE REC 0102;", "FIGFILE END;"}},
+      {"CHECKMCI", command("Cfg1", "CHECKMCI", "[SPP]\nP1\n\n[MCI]\n" + fits + "\n\n"), CheckMciReply("Cfg1", 1), {}},
+      {"CHECKMCI with an unknown profile", command("Cfg1", "CHECKMCI", "[SPP]\nNOSUCH\n\n[MCI]\n" + fits + "\n\n"),
+       CheckMciReply("Cfg1", 0), {}},
+      {"AUTOMODIFY CONFIGNAME",
+       command("Renamed", "AUTOMODIFY", "[SPP]\nP1\n\n[MCI]\n" + fits + "\n\n[STREAM]\nS1 100 100 0 0 C0 0 0 0 0\n\n[DATA]\nCONFIGNAME\n\n"),
+       AutoModifyReply("Renamed",
+                       "CONFDEF DEF Renamed 1 0 1 1 0;\nSUBCHAN DEF 1 L 0 2 96;\nCMPNENT DEF 5 A 100 1 0 N;\n"
+                       "SERVICE DEF C001 0 0 1 0 5;\nCONFDEF END;",
+                       std::nullopt),
+       {}},
+      {"AUTOMODIFY STREAM at level 5",
+       command("L5", "AUTOMODIFY", "[SPP]\nP1\n\n[MCI]\n" + level5 + "\n\n[STREAM]\nS1 100 100 0 0 60 0 0 1 8\n\n[DATA]\nSTREAM\n\n"),
+       AutoModifyErrorReply("L5", "AMODIFY STRM"), {}},
+      {"AUTOMODIFY SPP with too many sub-channels",
+       command("Big", "AUTOMODIFY", "[SPP]\nP1\n\n[MCI]\n" + tooMany + "\n\n[STREAM]\nS1 100 100 0 0 C0 0 0 0 0\n\n[DATA]\nSPP\n\n"),
+       AutoModifyErrorReply("Big", "AMODIFY SPP_"), {}},
+      {"GETMAXRATE for type 4",
+       command("Cfg1", "GETMAXRATE", "[SPP]\nP1\n\n[MCI]\n" + fits + "\n\n[STREAM]\nF1 200 200 4 0 1770 0 0 0 0\n\n"),
+       GetMaxRateReply("Cfg1", "0200 07D0 0"), {}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const size_t before = main.Envelopes().size();
+    const size_t peerBefore = peer.Received().size();
+    ASSERT_TRUE(main.SendCommand(row.envelope));
+    if (row.reply.empty()) {
+      ASSERT_TRUE(main.SendCommand(command("CURRENT", "FOO", "")));
+    }
+    ASSERT_TRUE(FakeMainProgram::WaitFor([&] { return main.Envelopes().size() > before; }, kWait)) << bus.Output();
+    EXPECT_EQ(main.Envelopes()[before], row.reply.empty() ? UnknownReply() : row.reply);
+    if (!row.toPeer.empty()) {
+      ASSERT_TRUE(FakeMainProgram::WaitFor([&] { return peer.Received().size() >= peerBefore + row.toPeer.size(); },
+                                           kWait));
+    }
+    const auto got = peer.Received();
+    EXPECT_EQ(std::vector<std::string>(got.begin() + static_cast<std::ptrdiff_t>(peerBefore), got.end()), row.toPeer);
   }
   peer.Stop();
   a->Shutdown();
