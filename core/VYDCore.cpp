@@ -1020,8 +1020,8 @@ void CVYDCore::ParseCommandMessage(const std::string& text) {
   const auto names = [](const std::optional<std::string>& section, std::vector<std::string>* out) {
     *out = section ? Words(*section) : std::vector<std::string>{};
     for (const auto& n : *out)
-      if (n.size() > kMaxCommandWord) {
-        LogLine(LogLevel::Warning, "a command with a name longer than 19 characters is dropped: " + n);
+      if (n.size() > kMaxConfigName) {
+        LogLine(LogLevel::Warning, "a command with a name longer than 16 characters is dropped: " + n);
         return false;
       }
     return true;
@@ -1032,8 +1032,8 @@ void CVYDCore::ParseCommandMessage(const std::string& text) {
     if (s.spp) {
       const auto w = Words(*s.spp);
       if (!w.empty()) profileName = w.front();
-      if (profileName.size() > kMaxCommandWord) {
-        LogLine(LogLevel::Warning, "a command with a profile name longer than 19 characters is dropped");
+      if (profileName.size() > kMaxProfileName) {
+        LogLine(LogLevel::Warning, "a command with a profile name longer than 17 characters is dropped");
         return;
       }
     }
@@ -1095,7 +1095,10 @@ void CVYDCore::ParseCommandMessage(const std::string& text) {
             LogLine(LogLevel::Warning, "ACTIVATE with a time or frame count out of range is dropped");
             return;
           }
-          if (w[0].size() > kMaxCommandWord) return;
+          if (w[0].size() > kMaxConfigName) {
+            LogLine(LogLevel::Warning, "ACTIVATE with a configuration name longer than 16 characters is dropped");
+            return;
+          }
           Check(ActivateConfig(w[0], static_cast<uint32_t>(h * 3600 + m * 60 + sec),
                                static_cast<uint16_t>(high * 250 + low), &result));
         }

@@ -85,6 +85,10 @@ inline constexpr const char* kLinkNotEstablished = "The STI-C link is not establ
 inline constexpr const char* kNoController = "The STI controller (Pavonel) is not available";
 // The longest target, command word or name the command reader takes.
 inline constexpr size_t kMaxCommandWord = 19;
+// Profile names (AddProfile makes them 17 characters long), and the names of
+// configurations and FIG files.
+inline constexpr size_t kMaxProfileName = 17;
+inline constexpr size_t kMaxConfigName = 16;
 
 // The tray icon as the object drives it (Qt: CoreTray.h); calls from any thread.
 class ICoreTray {

@@ -230,6 +230,21 @@ TEST(CoreServer, TheAnswersOfTheEnsembleProviderReachTheMainProgram) {
     ASSERT_TRUE(FakeMainProgram::WaitFor([&] { return main.Envelopes().size() > before; }, kWait)) << bus.Output();
     EXPECT_EQ(main.Envelopes()[before], row.expected.empty() ? ReconfigAckReply() : row.expected);
   }
+
+  // the profile database's events: a changed database gives the names, a new current
+  // profile the new profile reply, which stops the profile time-out
+  std::shared_ptr<profiles::IKestrin> kestrin;
+  ASSERT_EQ(a->CreateInstance("com.vandrel.Kestrin", &kestrin), S_OK);
+  std::string added;
+  ASSERT_EQ(kestrin->AddProfile("RESOURC DEF 1;\nCHANCAP DEF MSC 120;\nRESOURC END;", &added), S_OK);
+  ASSERT_TRUE(main.WaitForEnvelope(ProfileNamesReply("CURRENT", added), kWait)) << bus.Output();
+  ASSERT_TRUE(main.SendCommand("[COMMAND]\nCURRENT\nSPPROFILE\n\n[END]"));
+  ASSERT_TRUE(FakeMainProgram::WaitFor([&] { return peer.Received().size() >= 4; }, kWait));
+  ASSERT_EQ(kestrin->Select_Current_Profile(added), S_OK);
+  ASSERT_TRUE(main.WaitForEnvelope(NewProfileReply(added), kWait)) << bus.Output();
+  // 20 s after the request no time-out has come
+  FakeMainProgram::WaitFor([] { return false; }, 21000);
+  for (const auto& e : main.Envelopes()) EXPECT_NE(e, ProfileTimeoutReply());
   peer.Stop();
   a->Shutdown();
 }
@@ -285,6 +300,15 @@ TEST(CoreServer, TheCommandWordsAsATable) {
       {"SPPROFILE names in lower case", command("CURRENT", "SPPROFILE", "[DATA]\nnames\n\n"), "", {}},
       {"no [END]", "[COMMAND]\nCURRENT\nFOO", UnknownReply(), {}},
       {"a target of 20 characters", command("ABCDEFGHIJKLMNOPQRST", "FOO", ""), "", {}},
+      {"a FIG-file name of 17 characters", command("CURRENT", "DEACTIVATE", "[FIGFILE]\nF1 ABCDEFGHIJKLMNOPQ\n\n"), "",
+       {}},
+      {"a profile name of 18 characters",
+       command("Cfg1", "CHECKMCI", "[SPP]\nABCDEFGHIJKLMNOPQR\n\n[MCI]\n" + fits + "\n\n"), "", {}},
+      {"AUTOMODIFY DELSTREAM",
+       command("Cfg1", "AUTOMODIFY", "[SPP]\nP1\n\n[MCI]\n" + fits + "\n\n[STREAM]\nS1 100 100 0 0 FFFFFFFF 0 0 0 4\n\n[DATA]\nDELSTREAM\n\n"),
+       // the sub-channel goes, and with it its component and the service left empty
+       AutoModifyReply("Cfg1", "CONFDEF DEF Cfg1 0 0 0 0 0;\nCONFDEF END;", std::nullopt),
+       {}},
       {"STORE that does not fit", command("Big", "STORE", "[SPP]\nP1\n\n[MCI]\n" + tooMany + "\n\n"),
        ProfileErrorReply("Big"), {}},
       {"STORE with two names and a block",
