@@ -449,6 +449,31 @@ TEST(CoreServer, TheShutdownCommandEndsTheCoreAfterTwoPauses) {
   a->Shutdown();
 }
 
+TEST(CoreServer, EndsThreeSecondsAfterItsLastClient) {
+  PrivateBus bus;
+  ASSERT_TRUE(bus.Running()) << bus.Failure();
+  vyd::testing::ChildProcess server(vyd::testing::BuiltProgram("vyd_core"), {},
+                                    {"DBUS_SESSION_BUS_ADDRESS=" + bus.Address()});
+  ASSERT_TRUE(server.Started());
+  ASSERT_TRUE(FakeMainProgram::WaitFor([&] { return bus.PidOf(kCoreBusName) == server.Pid(); }, kWait))
+      << bus.Output();
+  auto a = Connect();
+  std::shared_ptr<IVYDCore> core;
+  ASSERT_EQ(a->CreateInstance(kCoreBusName, &core), S_OK) << bus.Output();
+  int16_t ep = 0;
+  ASSERT_EQ(core->get_EP_ID(&ep), S_OK);
+  EXPECT_EQ(ep, 256);
+  const auto start = std::chrono::steady_clock::now();
+  core.reset();
+  a->Shutdown();
+  const auto status = server.Wait(20000);
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+  EXPECT_GE(ms, 2900);
+}
+
 TEST(CoreServer, RegistersAndUnregistersItsActivationFile) {
   const auto folder = std::filesystem::temp_directory_path() / ("vyd_core_reg_" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
