@@ -1162,6 +1162,10 @@ void CVYDCore::ParseCommandMessage(const std::string& text) {
       Check(Disconnect(&result));
     } else if (word == "SPPCHANGE") {
       if (!s.spp || !s.data) return;
+      if (s.spp->size() > kMaxProfileName || s.data->size() > kMaxProfileName) {
+        LogLine(LogLevel::Warning, "SPPCHANGE with a profile name longer than 17 characters is dropped");
+        return;
+      }
       if (!kestrin_) throw CallFailed{E_FAIL};
       Check(kestrin_->Change_ProfileName(*s.spp, *s.data));
     } else if (word == "STIMESSAGE") {
@@ -1171,6 +1175,10 @@ void CVYDCore::ParseCommandMessage(const std::string& text) {
       Check(Request([&] { return action_->Send_RCONFIG_INF(); }));
     } else if (word == "GETMAXRATE") {
       if (!s.spp || !s.stream) return;
+      if (s.spp->size() > kMaxProfileName) {
+        LogLine(LogLevel::Warning, "GETMAXRATE with a profile name longer than 17 characters is dropped");
+        return;
+      }
       std::string rates;
       Check(ReadMaxStreamRate(s.mci.value_or(""), *s.spp, *s.stream, &rates));
       Reply(GetMaxRateReply(target, rates));
