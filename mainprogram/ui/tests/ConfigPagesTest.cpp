@@ -1,0 +1,319 @@
+// The pages "Provider IDs", "STI Output" and "STI Input" of the settings sheet, and the
+// COM dialogs 164 and 244, as real windows on the offscreen platform, driven by the
+// dialog kit's driver; the device commands go to a recorder.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/Hex.h"
+#include "mainprogram/config/DeviceLink.h"
+#include "mainprogram/ui/dialogs/ComSettingsDlg.h"
+#include "mainprogram/ui/sheets/ConfigPages.h"
+#include "mainprogram/ui/sheets/ValueComboBox.h"
+#include "mainprogram/ui/tests/StandIns.h"
+#include "platform/MessageService.h"
+#include "platform/ScriptedMessageService.h"
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/DialogDriver.h"
+#include "platform/ui/PropertySheet.h"
+
+namespace vyd::mainprogram::testing {
+namespace {
+
+namespace driver = platform::driver;
+
+// Records each command with its data bytes, as long as the library sends them.
+class ByteRecorder final : public IDeviceLink {
+ public:
+  int InitPort(int*, int*, int, char, uint32_t) override { return 1; }
+  int DeinitPort() override { return 1; }
+  int SendCommand(unsigned code, const void* data) override {
+    size_t n = 0;
+    switch (code) {
+      case SM_SET_PARAMETER: n = 2; break;
+      case SM_SET_SPP_ID: n = 4; break;
+      case SM_SET_STI_TX_SLOTS: n = 4; break;
+      case SM_SET_STI_HSD_INPUT: n = 4; break;
+      case SM_SET_STI_E1_INPUT: n = 3; break;
+      default: break;
+    }
+    std::string line = std::to_string(code);
+    const auto* b = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < n && b; ++i) line += " " + std::to_string(b[i]);
+    sent.push_back(line);
+    return 1;
+  }
+  int GetCommand(int*, uint8_t*) override { return 0; }
+  int ResetFirstNoConnection() override { return 1; }
+  int SetOfflineMode(bool) override { return 1; }
+  int SetMessageTarget(const platform::WindowHandle&) override { return 1; }
+  int SetDebugStatus(int32_t, int32_t) override { return 1; }
+  int SoftwareDownload(const platform::WindowHandle&) override { return 1; }
+  std::vector<std::string> sent;
+};
+
+class Options final : public IConfigSheetDocument {
+ public:
+  bool HasLsdHsdInputOption() override { return option; }
+  bool option = true;
+};
+
+class ConfigPages : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { MakeApplication(); }
+  // Shows the page in a sheet of its own.
+  void Show(CConfigPage& page) {
+    page.SetDeviceLink(&link_);
+    page.SetSheetDocument(&options_);
+    sheet_ = std::make_unique<platform::PropertySheet>("Configuration");
+    sheet_->AddPage(&page);
+    sheet_->Create();
+    QApplication::processEvents();
+  }
+  // OK of the sheet: true when it ended.
+  bool Ok() {
+    sheet_->PressButton(platform::PSBTN_OK);
+    return !sheet_->IsRunning();
+  }
+  void Picture(const char* name) {
+    EXPECT_TRUE(sheet_->grab().save(QString::fromStdString(PictureFile(name).string()), "PNG"));
+  }
+
+  ByteRecorder link_;
+  Options options_;
+  platform::ScriptedMessageService boxes_;
+  std::unique_ptr<platform::PropertySheet> sheet_;
+};
+
+TEST_F(ConfigPages, ProviderIdsAreHexAndSentWhenChangedOrForced) {
+  CPPIDs ids;
+  ids.m_nSppId = 0x1234;
+  ids.m_nEpId = 0xE1;
+  ids.StoreBaseline();
+  ids.SetDeviceLink(&link_);
+  ids.SendToDevice(false);  // never shown: nothing
+  EXPECT_TRUE(link_.sent.empty());
+  EXPECT_FALSE(ids.IsModified());
+  Show(ids);
+  EXPECT_EQ(driver::Text(&ids, IDC_SPP_ID), "1234");
+  EXPECT_EQ(driver::Text(&ids, IDC_EP_ID), "E1");
+  Picture("mainprogram_page_ids.png");
+  ASSERT_TRUE(Ok());
+  EXPECT_FALSE(ids.IsModified());
+  EXPECT_FALSE(ids.NeedsStore());
+  ids.SendToDevice(true);  // forced: sent although nothing changed
+  EXPECT_EQ(link_.sent, std::vector<std::string>{"92 52 18 0 0"});
+  link_.sent.clear();
+  Show(ids);
+  ASSERT_TRUE(driver::Type(&ids, IDC_SPP_ID, " 0f00 "));
+  ASSERT_TRUE(Ok());
+  EXPECT_EQ(ids.m_nSppId, 0xF00u);
+  EXPECT_TRUE(ids.IsModified());
+  EXPECT_TRUE(ids.NeedsReconnect());
+  ids.SendToDevice(false);
+  EXPECT_EQ(link_.sent, std::vector<std::string>{"92 0 15 0 0"});
+  // an illegal id keeps the page open
+  Show(ids);
+  ASSERT_TRUE(driver::Type(&ids, IDC_EP_ID, "0x12"));
+  EXPECT_FALSE(Ok());
+  EXPECT_EQ(boxes_.Texts().back(), "You entered an illegal hex number !");
+  sheet_->EndDialog(platform::IDCANCEL);
+}
+
+TEST_F(ConfigPages, StiOutputLimitsTheUsedSlotsByTheFirstSlot) {
+  struct Case {
+    const char* first;
+    const char* used;
+    int expectFirst, expectUsed;
+  } cases[] = {{"10", "21", 10, 21}, {"10", "25", 10, 21}, {"16", "30", 16, 16}, {"31", "5", 31, 1}, {"15", "16", 15, 16}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.first) + "/" + c.used);
+    CPPConfigSTIOutput page;
+    page.m_nCfLength = 128;
+    Show(page);
+    ASSERT_TRUE(driver::Type(&page, IDC_OUT_FIRST_SLOT, c.first));
+    ASSERT_TRUE(driver::Type(&page, IDC_OUT_USED_SLOTS, c.used));
+    ASSERT_TRUE(Ok());
+    EXPECT_EQ(page.m_nFirstSlot, c.expectFirst);
+    EXPECT_EQ(page.m_nUsedSlots, c.expectUsed);
+  }
+  EXPECT_EQ(CPPConfigSTIOutput::MaxUsedSlots(10), 21);
+  EXPECT_EQ(CPPConfigSTIOutput::MaxUsedSlots(16), 16);
+  EXPECT_EQ(CPPConfigSTIOutput::MaxUsedSlots(31), 1);
+}
+
+TEST_F(ConfigPages, StiOutputControlFileLengthAndLineInterface) {
+  CPPConfigSTIOutput page;
+  page.m_nCfLength = 20;  // a stored length outside 33..255 shows 128
+  page.SetLineInterface(0);
+  page.m_nFirstSlot = 3;
+  page.m_nUsedSlots = 4;
+  page.StoreBaseline();
+  Show(page);
+  EXPECT_EQ(driver::Text(&page, IDC_OUT_CF_LENGTH), "128");
+  for (const char* refused : {"32", "256"}) {
+    ASSERT_TRUE(driver::Type(&page, IDC_OUT_CF_LENGTH, refused));
+    EXPECT_FALSE(Ok());
+    EXPECT_EQ(boxes_.Texts().back(), "Please enter an integer between 33 and 255.");
+  }
+  ASSERT_TRUE(driver::Type(&page, IDC_OUT_CF_LENGTH, "200"));
+  // X.21 disables the slot fields, the clock and the frame format
+  ASSERT_TRUE(driver::Click(&page, IDC_LINE_X21));
+  for (int id : {IDC_OUT_FIRST_SLOT, IDC_OUT_USED_SLOTS, IDC_OUT_CLOCK, IDC_OUT_FRAME_FORMAT})
+    EXPECT_FALSE(page.GetDlgItem(id)->isEnabled()) << id;
+  EXPECT_TRUE(page.GetDlgItem(IDC_OUT_CF_LENGTH)->isEnabled());
+  Picture("mainprogram_page_sti_output.png");
+  ASSERT_TRUE(Ok());
+  EXPECT_EQ(page.GetLineInterface(), 2);
+  EXPECT_TRUE(page.IsModified());
+  EXPECT_TRUE(page.NeedsStore());
+  EXPECT_TRUE(page.NeedsReconnect());
+  page.m_bTwoDevices = 1;
+  page.SendToDevice(false);
+  // the slot values are still sent
+  EXPECT_EQ(link_.sent, (std::vector<std::string>{"1 1 2", "1 4 0", "1 28 0", "94 3 4 200 1"}));
+  link_.sent.clear();
+  page.SendToDevice(true);
+  EXPECT_EQ(link_.sent, (std::vector<std::string>{"1 1 2", "1 4 0", "1 28 0", "94 3 4 200 1", "1 21 1", "1 68 1",
+                                                   "1 69 2", "1 74 1"}));
+  // the line codes
+  for (auto [code, index] : {std::pair<int, int>{0, 0}, {2, 1}, {5, 2}}) {
+    page.SetLineInterface(static_cast<uint8_t>(code));
+    EXPECT_EQ(page.m_nLineInterface, index);
+    EXPECT_EQ(page.GetLineInterface(), code);
+  }
+  page.SetLineInterface(7);  // leaves the choice
+  EXPECT_EQ(page.m_nLineInterface, 2);
+}
+
+TEST_F(ConfigPages, StiInputBackChannelSlotAndInputs) {
+  CPPConfigSTIInput page;
+  page.m_bBackchannel = 0;
+  page.m_nSlot = 5;
+  page.m_bHsdInput = 1;
+  page.m_nHsdRate = 3;
+  page.m_bLsdInput = 1;
+  page.m_nLsdBaud = 4;
+  options_.option = false;
+  Show(page);
+  // the back channel is ticked at every activation
+  auto* back = page.GetDlgItemAs<QAbstractButton>(IDC_IN_BACKCHANNEL);
+  EXPECT_TRUE(back->isChecked());
+  EXPECT_TRUE(page.GetDlgItem(IDC_IN_SLOT)->isEnabled());
+  // without the LSD/HSD option the "active" boxes are greyed, their states still exchanged
+  EXPECT_FALSE(page.GetDlgItem(IDC_IN_HSD_ACTIVE)->isEnabled());
+  EXPECT_FALSE(page.GetDlgItem(IDC_IN_LSD_ACTIVE)->isEnabled());
+  EXPECT_TRUE(page.GetDlgItemAs<QAbstractButton>(IDC_IN_HSD_ACTIVE)->isChecked());
+  EXPECT_EQ(driver::Text(&page, IDC_IN_HSD_RATE), "192");
+  EXPECT_EQ(driver::Text(&page, IDC_IN_LSD_BAUD), "9600");
+  Picture("mainprogram_page_sti_input.png");
+  for (const char* refused : {"0", "32"}) {
+    ASSERT_TRUE(driver::Type(&page, IDC_IN_SLOT, refused));
+    EXPECT_FALSE(Ok());
+    EXPECT_EQ(boxes_.Texts().back(), "Please enter an integer between 1 and 31.");
+  }
+  // cleared, any number passes
+  ASSERT_TRUE(driver::Click(&page, IDC_IN_BACKCHANNEL));
+  EXPECT_FALSE(page.GetDlgItem(IDC_IN_SLOT)->isEnabled());
+  ASSERT_TRUE(Ok());
+  EXPECT_EQ(page.m_nSlot, 32);
+  EXPECT_FALSE(page.GetBackchannel());
+  EXPECT_TRUE(page.IsModified());
+  EXPECT_FALSE(page.NeedsReconnect());
+  page.SendToDevice(false);
+  // the inputs did not change: only the E1 input
+  EXPECT_EQ(link_.sent, std::vector<std::string>{"160 0 32 0"});
+  link_.sent.clear();
+  page.SendToDevice(true);
+  EXPECT_EQ(link_.sent, (std::vector<std::string>{"95 3 0 1 4", "160 0 32 0"}));
+  // shown again after clearing: ticked again
+  Show(page);
+  EXPECT_TRUE(page.GetDlgItemAs<QAbstractButton>(IDC_IN_BACKCHANNEL)->isChecked());
+  sheet_->EndDialog(platform::IDCANCEL);
+}
+
+TEST_F(ConfigPages, ComSettingsPresets) {
+  struct Case {
+    int port1, port2;
+    const char* shown1;
+    const char* shown2;
+  } cases[] = {{20, 0, "COM20", ""}, {0, 3, "COM1", "COM3"}, {21, 21, "COM1", "COM1"}, {2, 20, "COM2", "COM20"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.port1);
+    CComSettingsDlg dialog;
+    dialog.SetComPort(c.port1);
+    dialog.SetComPort2(c.port2);
+    dialog.SetBaudRate(19200);
+    dialog.Create();
+    EXPECT_EQ(driver::Text(&dialog, IDC_COM_PORT1), c.shown1);
+    EXPECT_EQ(driver::Text(&dialog, IDC_COM_PORT2), c.shown2);
+    EXPECT_EQ(driver::Entries(&dialog, IDC_COM_PORT1).size(), 20u);
+    EXPECT_FALSE(dialog.GetDlgItem(platform::IDCANCEL)->isEnabled());
+    EXPECT_FALSE(dialog.GetDlgItem(IDC_COM_PORT2)->isEnabled());
+    EXPECT_FALSE(dialog.GetDlgItem(IDC_COM_BAUD2)->isEnabled());
+    // device 2 follows device 1's baud rate at once
+    ASSERT_TRUE(driver::ChooseText(&dialog, IDC_COM_BAUD1, "38400"));
+    EXPECT_EQ(driver::Text(&dialog, IDC_COM_BAUD2), "38400");
+    ASSERT_TRUE(driver::Click(&dialog, platform::IDOK));
+    EXPECT_EQ(dialog.GetBaudRate(), 38400);
+    EXPECT_EQ(dialog.GetComPort2(), 0);  // the box left unticked
+  }
+  CComSettingsDlg dialog;
+  dialog.m_bAllowCancel = 1;
+  dialog.SetComPort(4);
+  dialog.SetComPort2(5);
+  dialog.m_bRedundancy = 1;  // cleared when the dialog opens
+  dialog.Create();
+  EXPECT_TRUE(dialog.GetDlgItem(platform::IDCANCEL)->isEnabled());
+  EXPECT_FALSE(dialog.GetDlgItemAs<QAbstractButton>(IDC_COM_REDUNDANCY)->isChecked());
+  ASSERT_TRUE(driver::Click(&dialog, IDC_COM_REDUNDANCY));
+  EXPECT_TRUE(dialog.GetDlgItem(IDC_COM_PORT2)->isEnabled());
+  EXPECT_FALSE(dialog.GetDlgItem(IDC_COM_BAUD2)->isEnabled());
+  EXPECT_TRUE(dialog.grab().save(QString::fromStdString(PictureFile("mainprogram_com_settings.png").string()), "PNG"));
+  ASSERT_TRUE(driver::Click(&dialog, platform::IDOK));
+  EXPECT_EQ(dialog.GetComPort(), 4);
+  EXPECT_EQ(dialog.GetComPort2(), 5);
+  EXPECT_EQ(dialog.GetBaudRate(), 38400);  // the start choice
+}
+
+TEST_F(ConfigPages, ComPortSettingsOpensWithOddAnd9600) {
+  for (int round = 0; round < 2; ++round) {
+    CComPortSettingsDlg dialog;
+    dialog.m_cParity = 'E';
+    dialog.m_nBaudRate = 38400;
+    dialog.Create();
+    EXPECT_EQ(driver::Text(&dialog, IDC_PORT_PARITY), "Odd");
+    EXPECT_EQ(driver::Text(&dialog, IDC_PORT_BAUD), "9600");
+    EXPECT_EQ(driver::Entries(&dialog, IDC_PORT_PARITY), (std::vector<std::string>{"None", "Even", "Odd"}));
+    if (round == 1) {
+      EXPECT_TRUE(dialog.grab().save(QString::fromStdString(PictureFile("mainprogram_com_port_settings.png").string()), "PNG"));
+    }
+    ASSERT_TRUE(driver::ChooseText(&dialog, IDC_PORT_PARITY, "None"));
+    ASSERT_TRUE(driver::ChooseText(&dialog, IDC_PORT_BAUD, "19200"));
+    ASSERT_TRUE(driver::Click(&dialog, platform::IDOK));
+    EXPECT_EQ(dialog.m_cParity, 'N');
+    EXPECT_EQ(dialog.m_nBaudRate, 19200);
+  }
+}
+
+TEST(ValueComboBox, EntriesCarryTheirValues) {
+  MakeApplication();
+  CValueComboBox box;
+  EXPECT_EQ(box.GetSelectedItemData(), -1);
+  EXPECT_EQ(box.AddItem("None", 'N'), 0);
+  EXPECT_EQ(box.AddItem("Odd", 'O'), 1);
+  EXPECT_EQ(box.SelectItemData('O'), 1);
+  EXPECT_EQ(box.GetSelectedItemData(), 'O');
+  EXPECT_EQ(box.SelectItemData('X'), -1);
+  EXPECT_EQ(box.GetCurSel(), -1);
+  EXPECT_EQ(box.GetSelectedItemData(), -1);
+}
+
+}  // namespace
+}  // namespace vyd::mainprogram::testing
