@@ -167,11 +167,11 @@ void CPPConfigSTIOutput::CreateControls(platform::DialogBuilder& b) {
   m_spinUsed = Spin(b, IDC_OUT_USED_SLOTS_SPIN, IDC_OUT_USED_SLOTS, 128, 68, 12);
   slot.push_back(m_spinUsed);
   slot.push_back(b.Text("( max 30 )", 144, 70, 50, 8));
-  slot.push_back(b.Text("Clock:", 14, 96, 40, 8));
-  slot.push_back(b.Combo(IDC_OUT_CLOCK, 58, 94, 80, 60, platform::CBS_DROPDOWNLIST,
+  slot.push_back(b.Text("Clock:", 14, 96, 26, 8));
+  slot.push_back(b.Combo(IDC_OUT_CLOCK, 42, 94, 74, 60, platform::CBS_DROPDOWNLIST,
                          {"internal clock", "external clock", "recovered clock"}));
-  slot.push_back(b.Text("Frame format:", 146, 96, 46, 8));
-  slot.push_back(b.Combo(IDC_OUT_FRAME_FORMAT, 192, 94, 50, 60, platform::CBS_DROPDOWNLIST, {"double-frame", "multi-frame"}));
+  slot.push_back(b.Text("Frame format:", 124, 96, 48, 8));
+  slot.push_back(b.Combo(IDC_OUT_FRAME_FORMAT, 174, 94, 68, 60, platform::CBS_DROPDOWNLIST, {"double-frame", "multi-frame"}));
   b.Text("Size of the Control File:", 14, 122, 84, 8);
   b.Edit(IDC_OUT_CF_LENGTH, 98, 120, 30, 12);
   b.Text("( max 255 )", 134, 122, 50, 8);

@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "common/Hex.h"
+#include "common/Format.h"
 #include "mainprogram/config/DeviceLink.h"
 #include "mainprogram/ui/dialogs/ComSettingsDlg.h"
 #include "mainprogram/ui/sheets/ConfigPages.h"
+#include "mainprogram/ui/sheets/SchedulerPage.h"
+#include "platform/ui/FileDialog.h"
 #include "mainprogram/ui/sheets/ValueComboBox.h"
 #include "mainprogram/ui/tests/StandIns.h"
 #include "platform/MessageService.h"
@@ -313,6 +315,104 @@ TEST(ValueComboBox, EntriesCarryTheirValues) {
   EXPECT_EQ(box.SelectItemData('X'), -1);
   EXPECT_EQ(box.GetCurSel(), -1);
   EXPECT_EQ(box.GetSelectedItemData(), -1);
+}
+
+
+// ---- the scheduler page
+
+class SchedulerPage : public ConfigPages {
+ protected:
+  void ShowScheduler(CPPConfigScheduler& page) {
+    sheet_ = std::make_unique<platform::PropertySheet>("Configuration");
+    sheet_->AddPage(&page);
+    sheet_->Create();
+    QApplication::processEvents();
+  }
+  static void Fill(CPPConfigScheduler& page, unsigned korva, unsigned minMci, unsigned maxMci, unsigned asap) {
+    page.SetKorvaTime(korva);
+    page.SetMinMciTime(minMci);
+    page.SetMaxMciTime(maxMci);
+    page.SetAsapTime(asap);
+  }
+};
+
+TEST_F(SchedulerPage, RangesFollowTheTimes) {
+  struct Case {
+    unsigned korva, minMci;
+    const char* minRange;
+    const char* maxRange;
+  } cases[] = {{15, 100, "( 35...115 )", "( 120...86400 )"}, {30, 60, "( 50...115 )", "( 115...86400 )"},
+               {15, 40, "( 35...115 )", "( 115...86400 )"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.korva);
+    CPPConfigScheduler page;
+    Fill(page, c.korva, c.minMci, 86400, 20);
+    ShowScheduler(page);
+    EXPECT_EQ(driver::Text(&page, IDC_SCH_RANGE_MIN_MCI), c.minRange);
+    EXPECT_EQ(driver::Text(&page, IDC_SCH_RANGE_MAX_MCI), c.maxRange);
+    EXPECT_EQ(driver::Text(&page, IDC_SCH_RANGE_KORVA), "( 10...30 )");
+    EXPECT_EQ(driver::Text(&page, IDC_SCH_RANGE_ASAP2_FIRST), vyd::Format("( %u...%u )", c.korva + 5, c.korva + 60));
+    EXPECT_EQ(driver::Text(&page, IDC_SCH_RANGE_ASAP2_SECOND), vyd::Format("( %u...%u )", c.korva + 10, c.korva + 3600));
+    ASSERT_TRUE(Ok());
+    EXPECT_EQ(page.GetKorvaTime(), static_cast<std::time_t>(c.korva));
+  }
+}
+
+TEST_F(SchedulerPage, LeavingTheKorvaTimeUpdatesTheRangesAtOnce) {
+  CPPConfigScheduler page;
+  Fill(page, 15, 40, 200, 20);
+  ShowScheduler(page);
+  ASSERT_TRUE(driver::Type(&page, IDC_SCH_KORVA, "25"));
+  page.GetDlgItem(IDC_SCH_KORVA)->setFocus(Qt::OtherFocusReason);
+  page.GetDlgItem(IDC_SCH_ASAP)->setFocus(Qt::TabFocusReason);
+  QApplication::processEvents();
+  // the stored MinMciTime 40 lies outside 45..115 now: the read after leaving the field refuses it
+  EXPECT_EQ(driver::Text(&page, IDC_SCH_RANGE_MIN_MCI), "( 45...115 )");
+  EXPECT_FALSE(Ok());
+  EXPECT_EQ(boxes_.Texts().back(), "Please enter an integer between 45 and 115.");
+  ASSERT_TRUE(driver::Type(&page, IDC_SCH_MIN_MCI, "45"));
+  EXPECT_TRUE(Ok());
+}
+
+TEST_F(SchedulerPage, AsapTimeAndStartUp) {
+  for (const char* refused : {"31", "4"}) {
+    CPPConfigScheduler page;
+    Fill(page, 15, 40, 200, 20);
+    ShowScheduler(page);
+    ASSERT_TRUE(driver::Type(&page, IDC_SCH_ASAP, refused));
+    EXPECT_FALSE(Ok());
+    EXPECT_EQ(boxes_.Texts().back(), "Please enter an integer between 5 and 30.");
+    sheet_->EndDialog(platform::IDCANCEL);
+  }
+  CPPConfigScheduler page;
+  Fill(page, 15, 40, 200, 20);
+  page.m_bAutoLoad = 0;
+  page.m_bStartAfterLoading = 1;
+  page.m_strSclFile = "week.SCL";
+  std::vector<platform::FileDialogRequest> asked;
+  page.runFileDialog = [&](const platform::FileDialogRequest& r) {
+    asked.push_back(r);
+    return std::optional<std::string>("/station/month.SCL");
+  };
+  ShowScheduler(page);
+  // cleared: the start-up controls are greyed, their values still exchanged
+  for (int id : {IDC_SCH_FILE, IDC_SCH_BROWSE, IDC_SCH_START_AFTER_LOADING})
+    EXPECT_FALSE(page.GetDlgItem(id)->isEnabled()) << id;
+  EXPECT_EQ(driver::Text(&page, IDC_SCH_FILE), "week.SCL");
+  ASSERT_TRUE(driver::Click(&page, IDC_SCH_AUTOLOAD));
+  for (int id : {IDC_SCH_FILE, IDC_SCH_BROWSE, IDC_SCH_START_AFTER_LOADING})
+    EXPECT_TRUE(page.GetDlgItem(id)->isEnabled()) << id;
+  ASSERT_TRUE(driver::Click(&page, IDC_SCH_BROWSE));
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].defaultExt, "SCL");
+  EXPECT_EQ(asked[0].initialName, "week.SCL");
+  EXPECT_EQ(asked[0].filter, "Scheduler Configurations *.SCL|*.SCL| All Files (*.*) |*.*||");
+  EXPECT_EQ(driver::Text(&page, IDC_SCH_FILE), "/station/month.SCL");
+  Picture("mainprogram_page_scheduler.png");
+  ASSERT_TRUE(Ok());
+  EXPECT_EQ(page.m_bAutoLoad, 1);
+  EXPECT_EQ(page.m_bStartAfterLoading, 1);
+  EXPECT_EQ(page.m_strSclFile, "/station/month.SCL");
 }
 
 }  // namespace
