@@ -28,14 +28,20 @@ void CSpinButtonCtrl::SetRange(int lower, int upper) {
   upper_ = upper;
 }
 
-void CSpinButtonCtrl::Step(int direction) {
-  if (!buddy_) return;
-  bool ok = false;
-  int v = buddy_->text().trimmed().toInt(&ok);
-  if (!ok) v = lower_;
+bool CSpinButtonCtrl::Step(int direction) {
+  int v = pos_;
+  if (buddy_) {
+    bool ok = false;
+    v = buddy_->text().trimmed().toInt(&ok);
+    if (!ok) v = lower_;
+  }
   const int lo = std::min(lower_, upper_), hi = std::max(lower_, upper_);
-  v = std::clamp(v + direction, lo, hi);
-  buddy_->setText(QString::number(v));
+  const int next = v + direction;
+  if (next < lo || next > hi) return false;  // only inside the range
+  if (acceptStep && !acceptStep(next)) return false;
+  pos_ = next;
+  if (buddy_) buddy_->setText(QString::number(next));
+  return true;
 }
 
 }  // namespace vyd::mainprogram

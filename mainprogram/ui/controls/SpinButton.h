@@ -1,8 +1,12 @@
 #pragma once
 // CSpinButtonCtrl: the up-down control beside a number edit (its buddy). An arrow moves
 // the buddy's number one step within the range and writes it back ("%d"); the buddy's
-// text is what the dialog exchanges, as with the framework's spin buttons.
+// text is what the dialog exchanges, as with the framework's spin buttons. Without a
+// buddy the control keeps its position itself. The owner may refuse a step (the
+// UDN_DELTAPOS answer): acceptStep gets the new position and answers whether it is taken.
 #include <QWidget>
+
+#include <functional>
 
 class QLineEdit;
 class QToolButton;
@@ -17,8 +21,11 @@ class CSpinButtonCtrl : public QWidget {
   void SetRange(int lower, int upper);
   int Lower() const { return lower_; }
   int Upper() const { return upper_; }
-  // One step up (+1) or down (-1), as a click on an arrow.
-  void Step(int direction);
+  void SetPos(int position) { pos_ = position; }
+  int GetPos() const { return pos_; }
+  // One step up (+1) or down (-1), as a click on an arrow; false when it was refused.
+  bool Step(int direction);
+  std::function<bool(int)> acceptStep;
 
  private:
   QLineEdit* buddy_ = nullptr;
@@ -26,6 +33,7 @@ class CSpinButtonCtrl : public QWidget {
   QToolButton* down_;
   int lower_ = 0;
   int upper_ = 100;
+  int pos_ = 0;
 };
 
 }  // namespace vyd::mainprogram

@@ -40,7 +40,7 @@ class FocusOut final : public QObject {
 
 }  // namespace
 
-CPPConfigScheduler::CPPConfigScheduler() : PropertyPage({IDD_PP_SCHEDULER, "Scheduler", 260, 170}) {
+CPPConfigScheduler::CPPConfigScheduler() : PropertyPage({IDD_PP_SCHEDULER, "Scheduler", 260, 184}) {
   ComputeRanges();
   MapCommand(IDC_SCH_AUTOLOAD, [this] {
     UpdateData(true);
@@ -86,11 +86,11 @@ void CPPConfigScheduler::CreateControls(platform::DialogBuilder& b) {
   b.Edit(IDC_SCH_MAX_MCI, 36, 104, 40, 12);
   b.Text("", 80, 106, 80, 8, platform::SS_LEFT, IDC_SCH_RANGE_MAX_MCI);
 
-  b.GroupBox("Start up", 7, 122, 246, 44);
-  b.CheckBox(IDC_SCH_AUTOLOAD, "Load scheduler list on startup", 14, 132, 120, 10);
-  b.CheckBox(IDC_SCH_START_AFTER_LOADING, "Get Current Config from scheduler list", 136, 132, 114, 10);
-  b.Edit(IDC_SCH_FILE, 14, 147, 180, 12);
-  b.PushButton(IDC_SCH_BROWSE, "Browse", 198, 146, 50, 14);
+  b.GroupBox("Start up", 7, 122, 246, 56);
+  b.CheckBox(IDC_SCH_AUTOLOAD, "Load scheduler list on startup", 14, 132, 160, 10);
+  b.Edit(IDC_SCH_FILE, 14, 145, 180, 12);
+  b.PushButton(IDC_SCH_BROWSE, "Browse", 198, 144, 50, 14);
+  b.CheckBox(IDC_SCH_START_AFTER_LOADING, "Get Current Config from scheduler list", 14, 162, 200, 10);
 }
 
 void CPPConfigScheduler::DoDataExchange(platform::DataExchange& dx) {

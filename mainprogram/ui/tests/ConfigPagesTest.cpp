@@ -15,6 +15,7 @@
 #include "mainprogram/ui/dialogs/ComSettingsDlg.h"
 #include "mainprogram/ui/sheets/ConfigPages.h"
 #include "mainprogram/ui/sheets/SchedulerPage.h"
+#include "mainprogram/ui/sheets/CodecPages.h"
 #include "platform/ui/FileDialog.h"
 #include "mainprogram/ui/sheets/ValueComboBox.h"
 #include "mainprogram/ui/tests/StandIns.h"
@@ -24,6 +25,9 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/DialogDriver.h"
 #include "platform/ui/PropertySheet.h"
+#include "mainprogram/ui/controls/GroupCheckBox.h"
+#include "mainprogram/config/CodecData.h"
+#include <functional>
 
 namespace vyd::mainprogram::testing {
 namespace {
@@ -43,6 +47,8 @@ class ByteRecorder final : public IDeviceLink {
       case SM_SET_STI_TX_SLOTS: n = 4; break;
       case SM_SET_STI_HSD_INPUT: n = 4; break;
       case SM_SET_STI_E1_INPUT: n = 3; break;
+      case SM_SET_SLOT_CONFIG: n = 20; break;
+      case SM_ENCODER_COMMAND: n = static_cast<const uint8_t*>(data)[1] == 57 ? 21 : 4; break;
       default: break;
     }
     std::string line = std::to_string(code);
@@ -413,6 +419,190 @@ TEST_F(SchedulerPage, AsapTimeAndStartUp) {
   EXPECT_EQ(page.m_bAutoLoad, 1);
   EXPECT_EQ(page.m_bStartAfterLoading, 1);
   EXPECT_EQ(page.m_strSclFile, "/station/month.SCL");
+}
+
+
+// ---- the encoder pages
+
+CCodecData Encoder(uint8_t address, uint8_t model, uint8_t reserved, int number) {
+  CCodecData c;
+  c.SetAddress(address);
+  c.SetEquipment(model);
+  c.SetReservedSlots(reserved);
+  c.SetNumber(number);
+  c.SetName("Enc" + std::to_string(number));
+  return c;
+}
+
+class CodecPage : public ConfigPages {
+ protected:
+  void Fill(CPPConfigCodec& page, std::vector<CCodecData> codecs) {
+    for (size_t i = 0; i < codecs.size(); ++i) page.m_codecs[i] = codecs[i];
+    page.m_nCodecs = static_cast<int>(codecs.size());
+    input_.m_bBackchannel = 1;
+    page.SetStiInputPage(&input_);
+    page.StoreBaseline();
+  }
+  static std::vector<std::string> Without(const std::vector<std::string>& sent, const std::string& prefix) {
+    std::vector<std::string> out;
+    for (const std::string& s : sent)
+      if (s.rfind(prefix, 0) == 0) out.push_back(s);
+    return out;
+  }
+  CPPConfigSTIInput input_;
+};
+
+TEST_F(CodecPage, CapacityLowersTheLastSlotsUntilTheyFit) {
+  CPPConfigCodec page;
+  Fill(page, {Encoder(129, 18, 8, 1), Encoder(130, 19, 8, 2), Encoder(131, 18, 8, 3), Encoder(132, 18, 8, 4)});
+  EXPECT_EQ(page.ComputeCapacityLeft(), 0);
+  std::vector<int> kept;
+  for (int i = 0; i < 4; ++i) kept.push_back(page.m_codecs[i].GetReservedSlots());
+  EXPECT_EQ(kept, (std::vector<int>{8, 8, 8, 7}));
+  input_.m_bBackchannel = 0;  // without the back channel 32 slots
+  EXPECT_EQ(page.ComputeCapacityLeft(), 64);
+}
+
+TEST_F(CodecPage, ReservedSlotsSpinRespectsTheCapacity) {
+  CPPConfigCodec page;
+  Fill(page, {Encoder(129, 18, 6, 1), Encoder(130, 19, 6, 2), Encoder(131, 18, 6, 3), Encoder(132, 18, 6, 4),
+              Encoder(133, 18, 4, 5), Encoder(134, 18, 3, 6)});
+  Show(page);
+  ASSERT_EQ(page.m_nCapacity, 0);
+  page.SelectTab(4);
+  EXPECT_EQ(page.CurrentTab(), 4);
+  EXPECT_EQ(driver::Text(&page, IDC_CODEC_MAX_RATE), "256");
+  EXPECT_FALSE(page.StepReservedSlots(1));  // nothing left
+  EXPECT_EQ(page.m_codecs[4].GetReservedSlots(), 4);
+  EXPECT_TRUE(page.StepReservedSlots(-1));
+  EXPECT_EQ(page.m_codecs[4].GetReservedSlots(), 3);
+  EXPECT_EQ(driver::Text(&page, IDC_CODEC_MAX_RATE), "192");
+  EXPECT_EQ(driver::Text(&page, IDC_CODEC_CAPACITY), "64");
+  EXPECT_TRUE(page.StepReservedSlots(1));
+  EXPECT_FALSE(page.StepReservedSlots(1));
+}
+
+TEST_F(CodecPage, TabsLevelsInputAndAdrConverter) {
+  CPPConfigCodec page;
+  Fill(page, {Encoder(129, 18, 4, 1), Encoder(130, 19, 4, 2), Encoder(113, 1, 2, 3), Encoder(40, 3, 2, 4)});
+  Show(page);
+  CDisabledTabCtrl* tabs = platform::FindControlAs<CDisabledTabCtrl>(&page, IDC_CODEC_TABS);
+  ASSERT_NE(tabs, nullptr);
+  ASSERT_EQ(tabs->count(), 4);
+  EXPECT_EQ(tabs->tabText(0).toStdString(), "KORVA QX5 DAB 1");
+  EXPECT_EQ(tabs->tabText(1).toStdString(), "KORVA QX5 DAB+ 2");
+  EXPECT_EQ(tabs->tabText(2).toStdString(), "ADR Converter 3");
+  EXPECT_EQ(tabs->tabText(3).toStdString(), "Encoder 4");
+  // a QX5 encoder: 13 levels from -3 to 9
+  std::vector<std::string> levels = driver::Entries(&page, IDC_CODEC_LEVEL);
+  ASSERT_EQ(levels.size(), 13u);
+  EXPECT_EQ(levels.front(), "-3,0");
+  EXPECT_EQ(levels[3], "0");
+  EXPECT_EQ(levels.back(), "9,0");
+  EXPECT_FALSE(platform::FindControlAs<QAbstractButton>(&page, IDC_CODEC_OLD_HW)->isChecked());
+  // Digital disables the level and the impedance at once; Analog enables them
+  ASSERT_TRUE(driver::ChooseText(&page, IDC_CODEC_INPUT, "Digital"));
+  EXPECT_FALSE(page.GetDlgItem(IDC_CODEC_LEVEL)->isEnabled());
+  EXPECT_FALSE(page.GetDlgItem(IDC_CODEC_IMPEDANCE)->isEnabled());
+  ASSERT_TRUE(driver::ChooseText(&page, IDC_CODEC_INPUT, "Analog"));
+  EXPECT_TRUE(page.GetDlgItem(IDC_CODEC_LEVEL)->isEnabled());
+  EXPECT_TRUE(page.GetDlgItem(IDC_CODEC_IMPEDANCE)->isEnabled());
+  // an ADR converter: no name, parameters disabled, 3 reserved slots
+  page.SelectTab(2);
+  EXPECT_TRUE(page.GetDlgItem(IDC_CODEC_NAME)->isHidden());
+  EXPECT_FALSE(page.GetDlgItem(IDC_CODEC_LEVEL)->isEnabled());
+  EXPECT_FALSE(page.GetDlgItem(IDC_CODEC_PAD)->isEnabled());
+  EXPECT_EQ(page.m_codecs[2].GetReservedSlots(), 3);
+  EXPECT_FALSE(page.GetDlgItem(IDC_CODEC_SLOTS_SPIN)->isEnabled());
+  // another encoder: 7 levels, "Is Old Hw" ticked
+  page.SelectTab(3);
+  levels = driver::Entries(&page, IDC_CODEC_LEVEL);
+  EXPECT_EQ(levels, (std::vector<std::string>{"-6,0", "-3,8", "0", "2,75", "6,0", "9,0", "12,0"}));
+  EXPECT_TRUE(platform::FindControlAs<QAbstractButton>(&page, IDC_CODEC_OLD_HW)->isChecked());
+  Picture("mainprogram_page_codec.png");
+  sheet_->EndDialog(platform::IDCANCEL);
+}
+
+TEST_F(CodecPage, ChangesSendTheirCommands) {
+  struct Case {
+    const char* what;
+    std::function<void(CPPConfigCodec&)> change;
+    bool modified, params, slotConfig;
+    size_t commands = 10;  // encoder commands
+  } cases[] = {
+      {"name only", [](CPPConfigCodec& p) { ASSERT_TRUE(driver::Type(&p, IDC_CODEC_NAME, "Morning")); }, false, true,
+       false},
+      {"encoder input only", [](CPPConfigCodec& p) { ASSERT_TRUE(driver::ChooseText(&p, IDC_CODEC_INPUT, "Digital")); },
+       true, true, false},
+      {"disabled", [](CPPConfigCodec& p) { ASSERT_TRUE(driver::Click(&p, IDC_CODEC_DISABLE)); }, true, true, true, 0},
+      {"nothing", [](CPPConfigCodec&) {}, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    link_.sent.clear();
+    CPPConfigCodec page;
+    Fill(page, {Encoder(129, 18, 4, 1), Encoder(113, 1, 3, 2)});
+    page.m_codecs[0].SetLevelIn(2);
+    page.StoreBaseline();
+    Show(page);
+    c.change(page);
+    ASSERT_TRUE(Ok());
+    EXPECT_EQ(page.IsModified(), c.modified);
+    EXPECT_EQ(page.AreEncoderParamsModified(), c.params);
+    page.SendToDevice(false);
+    EXPECT_EQ(Without(link_.sent, "164").size(), c.slotConfig ? 1u : 0u);
+    const std::vector<std::string> commands = Without(link_.sent, "512 ");
+    if (!c.params) {
+      EXPECT_TRUE(link_.sent.empty());
+      continue;
+    }
+    ASSERT_EQ(commands.size(), c.commands);
+    if (c.commands == 0) continue;
+    std::vector<std::string> subs;
+    for (const std::string& s : commands) subs.push_back(s.substr(8, s.find(' ', 8) - 8));
+    EXPECT_EQ(subs, (std::vector<std::string>{"2", "5", "9", "14", "15", "70", "50", "69", "19", "57"}));
+    EXPECT_EQ(commands[0], "512 129 2 2 0");
+    if (std::string(c.what) == "name only") {
+      // [3], the name, its terminator, and zeros to the 19th byte
+      EXPECT_EQ(commands[9], "512 129 57 3 77 111 114 110 105 110 103 0 0 0 0 0 0 0 0 0 0 0");
+    }
+  }
+  // a disabled slot sends 0 reserved slots, twice
+  CPPConfigCodec page;
+  Fill(page, {Encoder(129, 18, 4, 1), Encoder(130, 18, 5, 2)});
+  Show(page);
+  ASSERT_TRUE(driver::Click(&page, IDC_CODEC_DISABLE));
+  ASSERT_TRUE(Ok());
+  link_.sent.clear();
+  page.SendToDevice(false);
+  ASSERT_FALSE(link_.sent.empty());
+  EXPECT_EQ(link_.sent[0], "164 0 5 0 0 0 0 0 0 0 0 0 5 0 0 0 0 0 0 0 0");
+}
+
+TEST_F(CodecPage, DetectionPageAsksTheSheetToDetect) {
+  CPPConfigDetectEnc page;
+  page.m_strCaption = "2/1 Encoder";
+  page.m_strResult = "KORVA 1\r\nEncoder  1 : KORVA QX5 DAB, Adr. 129\r\n";
+  std::vector<bool> requests;
+  page.setDetectRequest = [&](bool on) { requests.push_back(on); };
+  page.SetDeviceLink(&link_);
+  sheet_ = std::make_unique<platform::PropertySheet>("Configuration");
+  CPPIDs next;
+  sheet_->AddPage(&page);
+  sheet_->AddPage(&next);
+  sheet_->SetWizardMode();
+  sheet_->Create();
+  QApplication::processEvents();
+  EXPECT_EQ(platform::GetWindowText(page.GetDlgItem(IDC_DETECT_GROUP)), "2/1 Encoder");
+  EXPECT_EQ(driver::Text(&page, IDC_DETECT_RESULT), page.m_strResult);
+  Picture("mainprogram_page_detect.png");
+  sheet_->PressButton(platform::PSBTN_NEXT);
+  EXPECT_EQ(requests, std::vector<bool>{false});
+  sheet_->PressButton(platform::PSBTN_BACK);
+  ASSERT_TRUE(driver::Click(&page, IDC_DETECT_BUTTON));
+  EXPECT_EQ(requests, (std::vector<bool>{false, true}));
+  EXPECT_FALSE(sheet_->IsRunning());
+  EXPECT_EQ(sheet_->Result(), platform::IDCANCEL);
 }
 
 }  // namespace
