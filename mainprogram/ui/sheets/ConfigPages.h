@@ -13,6 +13,9 @@
 //   SendToDevice(f)   the page's device commands, when modified or forced (f)
 // A page never shown reports no modification and sends nothing unless forced.
 #include <cstdint>
+#include <string>
+
+#include "mainprogram/config/FIGFileData.h"
 #include <vector>
 
 #include "platform/ui/PropertyPage.h"
@@ -30,6 +33,8 @@ class IConfigSheetDocument {
   virtual ~IConfigSheetDocument() = default;
   // The device has the LSD and HSD inputs (bit 1 of its option byte).
   virtual bool HasLsdHsdInputOption() = 0;
+  // Reads a FIG file description file into the record; TRUE on success.
+  virtual bool ReadFigFile(const std::string& path, CFIGFileData& record) = 0;
 };
 
 // What the pages have in common: the sheet's document, the device link, the shown flag.

@@ -16,6 +16,8 @@
 #include "mainprogram/ui/sheets/ConfigPages.h"
 #include "mainprogram/ui/sheets/SchedulerPage.h"
 #include "mainprogram/ui/sheets/CodecPages.h"
+#include "mainprogram/ui/sheets/MiscPage.h"
+#include <map>
 #include "platform/ui/FileDialog.h"
 #include "mainprogram/ui/sheets/ValueComboBox.h"
 #include "mainprogram/ui/tests/StandIns.h"
@@ -69,7 +71,16 @@ class ByteRecorder final : public IDeviceLink {
 class Options final : public IConfigSheetDocument {
  public:
   bool HasLsdHsdInputOption() override { return option; }
+  bool ReadFigFile(const std::string& path, CFIGFileData& record) override {
+    read.push_back(path);
+    auto it = files.find(path);
+    if (it == files.end()) return false;
+    record = it->second;
+    return true;
+  }
   bool option = true;
+  std::map<std::string, CFIGFileData> files;
+  std::vector<std::string> read;
 };
 
 class ConfigPages : public ::testing::Test {
@@ -603,6 +614,121 @@ TEST_F(CodecPage, DetectionPageAsksTheSheetToDetect) {
   EXPECT_EQ(requests, (std::vector<bool>{false, true}));
   EXPECT_FALSE(sheet_->IsRunning());
   EXPECT_EQ(sheet_->Result(), platform::IDCANCEL);
+}
+
+
+// ---- the conditional FIG page
+
+class MiscPage : public ConfigPages {
+ protected:
+  void Prepare(CPPConfigMisc& page, bool driver) {
+    page.driverCheck = [driver](uint32_t) { return driver; };
+  }
+};
+
+TEST_F(MiscPage, TriggerMasksShowAndSave) {
+  struct Case {
+    uint8_t zero, one, n;
+    const char* shown;  // bit 6 (On/Off) down to bit 0
+    uint8_t zeroAfter, oneAfter, nAfter;
+  } cases[] = {{0x7F, 0x01, 0x40, "NXXXXX1", 0xFF, 0x01, 0x40},
+               {0x7E, 0x00, 0x00, "XXXXXX0", 0xFE, 0x00, 0x00},
+               {0x00, 0x30, 0x01, "011000N", 0xB1, 0x30, 0x01}};  // later rules win: N over 1 over 0
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    CPPConfigMisc page;
+    Prepare(page, true);
+    page.m_nZeroMask = c.zero;
+    page.m_nOneMask = c.one;
+    page.m_nNMask = c.n;
+    page.m_bFigI = 1;
+    page.m_nFigIMode = 0;
+    Show(page);
+    std::string shown;
+    for (int bit = 6; bit >= 0; --bit) shown += driver::Text(&page, kTriggerCombos[bit]);
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_TRUE(page.GetDlgItem(kTriggerCombos[0])->isEnabled());  // mode 1
+    EXPECT_FALSE(page.GetDlgItem(kInputPinFields[0])->isEnabled());
+    ASSERT_TRUE(Ok());
+    EXPECT_EQ(page.m_nZeroMask, c.zeroAfter);
+    EXPECT_EQ(page.m_nOneMask, c.oneAfter);
+    EXPECT_EQ(page.m_nNMask, c.nAfter);
+  }
+}
+
+TEST_F(MiscPage, WithoutTheDriverBothSwitchesAreOff) {
+  CPPConfigMisc page;
+  Prepare(page, false);
+  page.m_bFigI = 1;
+  page.m_bFigO = 1;
+  Show(page);
+  for (int id : {IDC_MISC_TTL_INPUT, IDC_MISC_TTL_OUTPUT}) {
+    EXPECT_FALSE(page.GetDlgItemAs<QAbstractButton>(id)->isChecked()) << id;
+    EXPECT_FALSE(page.GetDlgItem(id)->isEnabled()) << id;
+  }
+  EXPECT_EQ(driver::Text(&page, IDC_MISC_DRIVER), "Activate Driver");
+  // the button changes nothing here: no restart message
+  ASSERT_TRUE(driver::Click(&page, IDC_MISC_DRIVER));
+  EXPECT_TRUE(boxes_.Texts().empty());
+  ASSERT_TRUE(Ok());
+  EXPECT_EQ(page.m_bFigI, 0);
+  EXPECT_EQ(page.m_bFigO, 0);
+}
+
+TEST_F(MiscPage, Mode2PinsAndConditionsFromFigFiles) {
+  CPPConfigMisc page;
+  Prepare(page, true);
+  page.m_bFigI = 1;
+  page.m_nFigIMode = 1;
+  page.m_bFigO = 1;
+  page.m_nPinCond = {0x01, 0x02, 0x80, 0x04, 0x05};
+  CFIGFileData conditional;
+  conditional.SetType(kFigFileConditional);
+  conditional.SetCondition(0x1C5);
+  CFIGFileData plain;
+  plain.SetCondition(0x33);
+  options_.files["/ff/cond.DFF"] = conditional;
+  options_.files["/ff/static.DFF"] = plain;
+  std::vector<std::string> answers = {"/ff/static.DFF", "/ff/cond.DFF", "/ff/cond.DFF"};
+  std::vector<platform::FileDialogRequest> asked;
+  page.runFileDialog = [&](const platform::FileDialogRequest& r) {
+    asked.push_back(r);
+    std::string next = answers.front();
+    answers.erase(answers.begin());
+    return std::optional<std::string>(next);
+  };
+  Show(page);
+  EXPECT_EQ(driver::Text(&page, IDC_MISC_DRIVER), "Deactivate Driver");
+  // pin 12 with 0x80 is greyed with its button; the others are enabled
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(page.GetDlgItem(kInputPinFields[i])->isEnabled(), i != 2) << i;
+    EXPECT_EQ(page.GetDlgItem(IDC_MISC_SELECT_FIRST + i)->isEnabled(), i != 2) << i;
+  }
+  EXPECT_FALSE(page.GetDlgItem(kTriggerCombos[3])->isEnabled());
+  EXPECT_TRUE(page.GetDlgItem(kOutputPinFields[4])->isEnabled());
+  // a static FIG file leaves the condition; a conditional one with 0xC5 gives 0x05
+  ASSERT_TRUE(driver::Click(&page, IDC_MISC_SELECT_FIRST + 0));
+  EXPECT_EQ(driver::Text(&page, kInputPinFields[0]), "1");
+  ASSERT_TRUE(driver::Click(&page, IDC_MISC_SELECT_FIRST + 1));
+  EXPECT_EQ(driver::Text(&page, kInputPinFields[1]), "5");
+  ASSERT_TRUE(driver::Click(&page, IDC_MISC_SELECT_FIRST + 5 + 3));  // output pin 4
+  EXPECT_EQ(driver::Text(&page, kOutputPinFields[3]), "5");
+  ASSERT_EQ(asked.size(), 3u);
+  EXPECT_EQ(asked[0].filter, "Conditional FigFiles (*.DFF)|*.DFF||");
+  EXPECT_EQ(asked[0].defaultExt, "DFF");
+  Picture("mainprogram_page_misc.png");
+  ASSERT_TRUE(Ok());
+  EXPECT_EQ(page.m_nPinCond[1], 0x05);
+  EXPECT_EQ(page.m_nOutCond[3], 0x05);
+  EXPECT_EQ(page.m_nFigIMode, 1);
+  // without a document the buttons do nothing
+  page.SetSheetDocument(nullptr);
+  sheet_ = std::make_unique<platform::PropertySheet>("Configuration");
+  sheet_->AddPage(&page);
+  sheet_->Create();
+  ASSERT_TRUE(driver::Click(&page, IDC_MISC_SELECT_FIRST + 0));
+  EXPECT_EQ(asked.size(), 3u);
+  sheet_->EndDialog(platform::IDCANCEL);
 }
 
 }  // namespace
