@@ -15,10 +15,14 @@ struct Entry {
 // The table, in the order of the ids. The rich-text messages are RTF documents with
 // CR LF between their lines.
 constexpr Entry kStrings[] = {
+    {112,
+     "Configuration"},
     {128,
      "Mavrok\n\nMK\nMKC Type (*.MKC)\n.MKC\nMavrok.Document\nConfig Document"},
     {136,
      "Korva Scheduler\n\n\nSCL Type (*.SCL)\n.SCL\nScheduler.Document\nScheduler Document"},
+    {5999,
+     "You will not be able to receive\nerror messages, because you do not\nhave a control file backchannel!"},
     {7011,
      "Waiting for the status of the encoders.\nIt takes not more than %d %s."},
     {7015,
@@ -129,6 +133,8 @@ constexpr Entry kStrings[] = {
      "Waiting for initialization and settings of the KORVA.\rIt takes up to %d %s.\rPlease wait."},
     {32836,
      "Waiting for end of storing the settings in the KORVA.\rIt takes up to %d %s.\rPlease wait."},
+    {32837,
+     "This will cause a short interruption of the audio signal.\nAre you sure ?"},
     {32841,
      "Waiting for the requested MCI configuration from the Ensemble Provider.\nIt takes about %d %s."},
     {59143,

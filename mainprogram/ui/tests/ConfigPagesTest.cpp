@@ -11,12 +11,15 @@
 #include <vector>
 
 #include "common/Format.h"
+#include "common/QtText.h"
+#include "mainprogram/ui/MavrokStrings.h"
 #include "mainprogram/config/DeviceLink.h"
 #include "mainprogram/ui/dialogs/ComSettingsDlg.h"
 #include "mainprogram/ui/sheets/ConfigPages.h"
 #include "mainprogram/ui/sheets/SchedulerPage.h"
 #include "mainprogram/ui/sheets/CodecPages.h"
 #include "mainprogram/ui/sheets/MiscPage.h"
+#include "mainprogram/ui/sheets/PSConfiguration.h"
 #include <map>
 #include "platform/ui/FileDialog.h"
 #include "mainprogram/ui/sheets/ValueComboBox.h"
@@ -729,6 +732,171 @@ TEST_F(MiscPage, Mode2PinsAndConditionsFromFigFiles) {
   ASSERT_TRUE(driver::Click(&page, IDC_MISC_SELECT_FIRST + 0));
   EXPECT_EQ(asked.size(), 3u);
   sheet_->EndDialog(platform::IDCANCEL);
+}
+
+
+// ---- the sheet and the page protocol
+
+// The document's part around the settings sheet after OK (steps 4 to 8), as a harness
+// that exercises the pages' contract against the recorder.
+struct SettingsRun {
+  bool commandHandlerConnected = true;
+  bool timeoutChanged = false;
+  std::vector<std::string> commandHandler;  // what went to the command handler
+};
+
+void AfterSettingsOk(CPSConfiguration& sheet, SettingsRun& run, IDeviceLink& link) {
+  // 4. the reconnect decision
+  if (run.commandHandlerConnected &&
+      (sheet.m_ids.NeedsReconnect() || sheet.m_stiOutput.NeedsReconnect() || sheet.m_stiInput.NeedsReconnect() ||
+       sheet.m_codec.NeedsReconnect() || run.timeoutChanged))
+    run.commandHandler.push_back("DISCONNECT");
+  // 5. the store decision
+  const bool store = sheet.m_ids.NeedsStore() || sheet.m_stiOutput.NeedsStore() || sheet.m_stiInput.NeedsStore() ||
+                     sheet.m_codec.IsModified();
+  if (store) {
+    if (platform::AfxMessageBox(LoadMavrokString(IDS_STORE_INTERRUPTION).value(), platform::MB_YESNO) != platform::IDYES)
+      return;
+    link.SendCommand(SM_DISCONNECT, nullptr);
+  }
+  // 6. no back channel
+  if (!sheet.m_stiInput.GetBackchannel())
+    platform::AfxMessageBox(LoadMavrokString(IDS_NO_BACKCHANNEL).value(), platform::MB_ICONEXCLAMATION);
+  // 7. the sends
+  link.SendCommand(SM_SERVICE_LOGIN, nullptr);
+  sheet.m_stiOutput.SendToDevice(false);
+  link.SendCommand(SM_SET_STREAM_IDS, nullptr);
+  sheet.m_ids.SendToDevice(false);
+  sheet.m_stiInput.SendToDevice(false);
+  sheet.m_codec.SendToDevice(false);
+  // 8. storing
+  const bool params = sheet.m_codec.AreEncoderParamsModified();
+  if (params) {
+    const uint8_t all[2] = {0xFF, 31};
+    link.SendCommand(SM_ENCODER_COMMAND, all);
+  }
+  if (sheet.m_stiOutput.IsModified() || sheet.m_stiInput.IsModified()) link.SendCommand(SM_SAVE_CODEC_CONFIG, nullptr);
+  if (sheet.m_ids.IsModified() || sheet.m_stiOutput.IsModified() || sheet.m_stiInput.IsModified() || params) {
+    link.SendCommand(SM_STORE_ENCODER_LIST, nullptr);
+    link.SendCommand(SM_STI_SAVE, nullptr);
+  }
+  if (store) link.SendCommand(SM_CALL, nullptr);
+}
+
+class ExtraPage : public platform::PropertyPage {
+ public:
+  ExtraPage() : PropertyPage({9999, "VYD Settings", 250, 120}) {}
+  std::vector<int> commands;
+
+ protected:
+  void CreateControls(platform::DialogBuilder& b) override { b.Text("Shared settings of the station", 10, 10, 200, 8); }
+  bool OnCommand(int id, int code) override {
+    commands.push_back(id);
+    return PropertyPage::OnCommand(id, code);
+  }
+};
+
+class SettingsSheet : public ConfigPages {
+ protected:
+  void Fill(CPSConfiguration& sheet) {
+    sheet.SetDeviceLink(&link_);
+    sheet.SetDocument(&options_);
+    sheet.m_ids.m_nSppId = 0x1234;
+    sheet.m_stiOutput.m_nCfLength = 128;
+    sheet.m_stiInput.m_bBackchannel = 1;
+    sheet.m_codec.m_codecs[0] = Encoder(129, 18, 4, 1);
+    sheet.m_codec.m_nCodecs = 1;
+  }
+  // Visits every page, as an operator looking through the sheet would.
+  static void VisitAll(CPSConfiguration& sheet) {
+    for (int i = 0; i < sheet.GetPageCount(); ++i) sheet.SetActivePage(i);
+    sheet.SetActivePage(0);
+  }
+};
+
+TEST_F(SettingsSheet, PagesInOrderAndOkWithoutChanges) {
+  CPSConfiguration sheet;
+  EXPECT_EQ(FromQString(sheet.windowTitle()), "Configuration");
+  const char* titles[] = {"Encoder Detection", "Provider IDs", "STI Output", "STI Input", "Encoder Configuration",
+                          "Conditional FIG FILES", "Scheduler"};
+  ASSERT_EQ(sheet.GetPageCount(), 7);
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(sheet.GetPage(i)->Template().caption, titles[i]) << i;
+  // the settings mode: without the detection page
+  sheet.RemovePage(&sheet.m_detect);
+  Fill(sheet);
+  sheet.m_misc.driverCheck = [](uint32_t) { return false; };
+  sheet.m_scheduler.SetKorvaTime(15);
+  sheet.m_scheduler.SetMinMciTime(40);
+  sheet.m_scheduler.SetMaxMciTime(200);
+  sheet.m_scheduler.SetAsapTime(20);
+  sheet.Create();
+  VisitAll(sheet);
+  sheet.SetActivePage(&sheet.m_stiOutput);
+  EXPECT_TRUE(sheet.grab().save(QString::fromStdString(PictureFile("mainprogram_sheet_settings.png").string()), "PNG"));
+  sheet.PressButton(platform::PSBTN_OK);
+  ASSERT_FALSE(sheet.IsRunning());
+  EXPECT_EQ(sheet.Result(), platform::IDOK);
+  SettingsRun run;
+  AfterSettingsOk(sheet, run, link_);
+  EXPECT_TRUE(run.commandHandler.empty());
+  EXPECT_TRUE(boxes_.Texts().empty());
+  EXPECT_EQ(link_.sent, (std::vector<std::string>{"308", "90"}));
+}
+
+TEST_F(SettingsSheet, ControlFileLengthAsksBeforeStoring) {
+  for (int answer : {platform::IDYES, platform::IDNO}) {
+    SCOPED_TRACE(answer == platform::IDYES ? "Yes" : "No");
+    link_.sent.clear();
+    boxes_.Clear();
+    CPSConfiguration sheet;
+    sheet.RemovePage(&sheet.m_detect);
+    Fill(sheet);
+    sheet.m_misc.driverCheck = [](uint32_t) { return false; };
+    sheet.m_scheduler.SetKorvaTime(15);
+    sheet.m_scheduler.SetMinMciTime(40);
+    sheet.m_scheduler.SetMaxMciTime(200);
+    sheet.m_scheduler.SetAsapTime(20);
+    sheet.Create();
+    sheet.SetActivePage(&sheet.m_stiOutput);
+    ASSERT_TRUE(driver::Type(&sheet.m_stiOutput, IDC_OUT_CF_LENGTH, "200"));
+    sheet.PressButton(platform::PSBTN_OK);
+    ASSERT_FALSE(sheet.IsRunning());
+    boxes_.Answer(answer);
+    SettingsRun run;
+    AfterSettingsOk(sheet, run, link_);
+    EXPECT_EQ(run.commandHandler, std::vector<std::string>{"DISCONNECT"});
+    ASSERT_FALSE(boxes_.Texts().empty());
+    EXPECT_EQ(boxes_.Texts()[0], "This will cause a short interruption of the audio signal.\nAre you sure ?");
+    if (answer == platform::IDNO) {
+      EXPECT_TRUE(link_.sent.empty());
+    } else {
+      EXPECT_EQ(link_.sent, (std::vector<std::string>{"8", "308", "1 1 0", "1 4 0", "1 28 0", "94 1 1 200 0", "90",
+                                                       "304", "305", "306", "7"}));
+    }
+  }
+}
+
+TEST_F(SettingsSheet, WizardModeAndTheCloseBox) {
+  ExtraPage extra;
+  CPSConfiguration sheet(&extra);
+  Fill(sheet);
+  sheet.m_detect.m_strCaption = "1 Encoder";
+  sheet.m_detect.m_strResult = "Encoder  1 : KORVA QX5 DAB, Adr. 129\r\n";
+  sheet.m_misc.driverCheck = [](uint32_t) { return true; };
+  ASSERT_EQ(sheet.GetPageCount(), 8);
+  EXPECT_EQ(sheet.GetPage(5), &extra);  // after the encoder page
+  sheet.SetWizardMode();
+  sheet.Create();
+  EXPECT_TRUE(sheet.grab().save(QString::fromStdString(PictureFile("mainprogram_sheet_wizard.png").string()), "PNG"));
+  // Next from the detection page clears the request
+  sheet.SetDetectRequest(true);
+  sheet.PressButton(platform::PSBTN_NEXT);
+  EXPECT_FALSE(sheet.IsDetectRequested());
+  EXPECT_EQ(sheet.GetActivePage(), &sheet.m_ids);
+  // the close box sends the shared settings page OK first, then closes
+  sheet.close();
+  EXPECT_EQ(extra.commands, std::vector<int>{platform::IDOK});
+  EXPECT_FALSE(sheet.IsRunning());
 }
 
 }  // namespace
