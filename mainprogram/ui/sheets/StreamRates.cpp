@@ -59,7 +59,7 @@ std::vector<ValueEntry> SamplingEntries(bool dabPlus, int codingMode) {
 
 RateList BuildRateList(const RateRequest& q) {
   const bool all = q.virtualStream;
-  const int slots = q.slots, half = q.half;
+  const int slots = q.reservedSlots, half = q.half;
   if (q.fromStiInput) {
     if (!q.dabPlus)
       return FromSteps({{Range(8, 64), true, 64},

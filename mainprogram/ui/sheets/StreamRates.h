@@ -27,7 +27,7 @@ struct RateRequest {
   bool fromStiInput = false;  // an audio stream taken from the STI input
   int sampling = 0;           // 0 or 1 as in SamplingEntries
   int codingMode = 3;
-  int slots = 0;              // the encoder's reserved slots
+  int reservedSlots = 0;      // the encoder's reserved slots
   int half = 0;               // half of them, rounded down
   bool virtualStream = false; // every step is included
 };
