@@ -100,9 +100,9 @@ CComPortSettingsDlg::~CComPortSettingsDlg() = default;
 
 void CComPortSettingsDlg::CreateControls(platform::DialogBuilder& b) {
   b.Text("Baud rate:", 10, 12, 40, 8);
-  b.Control(new CValueComboBox, IDC_PORT_BAUD, 54, 10, 86, 12);
+  MakeValueCombo(b, *this, IDC_PORT_BAUD, 54, 10, 86);
   b.Text("Parity:", 10, 32, 40, 8);
-  b.Control(new CValueComboBox, IDC_PORT_PARITY, 54, 30, 86, 12);
+  MakeValueCombo(b, *this, IDC_PORT_PARITY, 54, 30, 86);
   b.PushButton(platform::IDOK, "OK", 36, 54, 50, 14, true);
   b.PushButton(platform::IDCANCEL, "Cancel", 90, 54, 50, 14);
 }

@@ -167,7 +167,7 @@ void CPPConfigCodec::CreateControls(platform::DialogBuilder& b) {
   b.Text("Encoder Input:", 14, 71, 56, 8);
   b.Combo(IDC_CODEC_INPUT, 72, 69, 60, 40, platform::CBS_DROPDOWNLIST, {"Analog", "Digital"});
   b.Text("Main Level In:", 14, 87, 56, 8, platform::SS_LEFT, IDC_CODEC_LEVEL_LABEL);
-  m_level = b.Control(new CValueComboBox, IDC_CODEC_LEVEL, 72, 85, 44, 12);
+  m_level = MakeValueCombo(b, *this, IDC_CODEC_LEVEL, 72, 85, 44);
   b.Text("dBu", 120, 87, 16, 8, platform::SS_LEFT, IDC_CODEC_LEVEL_UNIT);
   b.CheckBox(IDC_CODEC_PAD, "PAD", 14, 103, 40, 10);
   b.Text("XPAD bytes:", 62, 104, 44, 8);

@@ -275,7 +275,7 @@ const CCodecData* CPPStreamMPEGCodec::ChosenCodec() const {
 
 void CPPStreamMPEGCodec::CreateControls(platform::DialogBuilder& b) {
   b.Text("Encoder No.  Unit", 14, 14, 160, 8, platform::SS_LEFT, IDC_CODEC_HEADER);
-  b.Control(new CValueComboBox, IDC_CODEC_LIST, 14, 26, 200, 12);
+  MakeValueCombo(b, *this, IDC_CODEC_LIST, 14, 26, 200);
 }
 
 bool CPPStreamMPEGCodec::OnInitDialog() {
@@ -396,8 +396,8 @@ CPPStreamCMode::CPPStreamCMode() : CStreamPage({135, "Coding Mode", 230, 130}) {
 
 void CPPStreamCMode::CreateControls(platform::DialogBuilder& b) {
   b.Text("Enter stream coding mode and sampling frequency", 14, 14, 200, 8);
-  b.Control(new CValueComboBox, IDC_MODE_LIST, 14, 28, 130, 12);
-  b.Control(new CValueComboBox, IDC_SAMPLING_LIST, 150, 28, 66, 12);
+  MakeValueCombo(b, *this, IDC_MODE_LIST, 14, 28, 130);
+  MakeValueCombo(b, *this, IDC_SAMPLING_LIST, 150, 28, 66);
 }
 
 void CPPStreamCMode::FillLists() {
@@ -487,7 +487,7 @@ uint32_t CPPStreamRate::GetRateBytes() const {
 
 void CPPStreamRate::CreateControls(platform::DialogBuilder& b) {
   b.Text("Enter Stream Rate", 14, 14, 100, 8);
-  b.Control(new CValueComboBox, IDC_RATE_LIST, 14, 26, 80, 12);
+  MakeValueCombo(b, *this, IDC_RATE_LIST, 14, 26, 80);
   b.Edit(IDC_RATE_FREE, 14, 26, 40, 12);
   b.Text("kBit/s", 58, 28, 120, 8, platform::SS_LEFT, IDC_RATE_UNIT);
   b.Combo(IDC_RATE_KIND, 120, 26, 80, 40, platform::CBS_DROPDOWNLIST, {"MPEG Stream", "DAB+ Stream"});
@@ -711,7 +711,8 @@ void CPPStreamExtId::DoDataExchange(platform::DataExchange& dx) {
     uint32_t id = 0;
     DDX_Hex(dx, IDC_EXTID_EDIT, id);
     if (id != kFirstStream) DDV_MinMaxHex(dx, IDS_STREAM_ID_RANGE, id, 0, 0xFFF);
-    m_nId = id;
+    // "take the first stream": the field was read and checked, the id is the mark
+    m_nId = m_nChoice == 0 ? kFirstStream : id;
   } else {
     platform::SetWindowText(dx.PrepareEditCtrl(IDC_EXTID_EDIT),
                             m_nId == kFirstStream ? std::string() : vyd::Format("%X", m_nId));

@@ -6,6 +6,11 @@
 
 #include "platform/ui/ComboBox.h"
 
+namespace vyd::platform {
+class DialogBuilder;
+class DialogHost;
+}
+
 namespace vyd::mainprogram {
 
 class CValueComboBox : public platform::ComboBox {
@@ -20,5 +25,9 @@ class CValueComboBox : public platform::ComboBox {
   // -1 without a selection.
   intptr_t GetSelectedItemData() const;
 };
+
+// A value combo box as a control of the dialog being built (cy: one line), whose choices
+// reach the dialog as CBN_SELCHANGE of the id, as the builder's own combos do.
+CValueComboBox* MakeValueCombo(platform::DialogBuilder& b, platform::DialogHost& host, int id, int x, int y, int cx);
 
 }  // namespace vyd::mainprogram
