@@ -83,6 +83,7 @@ CMavrokDoc::CMavrokDoc(const Context& context)
   m_scheduler.LoadSettings();
   LoadAlarmTables();
   MapDocumentCommands();
+  MapChannelCommands();
 }
 
 CMavrokDoc::~CMavrokDoc() = default;
@@ -751,6 +752,10 @@ std::optional<CommandUi> CMavrokDoc::GetCommandUi(int id) {
       return CommandUi{true, m_nViewTab == kConfigNew};
     case kCmdSaveConfig:
       return CommandUi{IsModified(), false};
+    case kCmdNeloButton:
+      return OnUpdateNeloButton();
+    case kCmdViewSpStatus:
+      return CommandUi{true, Dialogs().IsAlarmDialogVisible()};
     case kCmdSyncTime:
       return CommandUi{m_bDeviceInitialised, m_bSyncTime};
     case kCmdRequestCurrentAtStartup:

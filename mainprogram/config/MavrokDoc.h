@@ -40,16 +40,19 @@
 #include "mainprogram/config/AlarmTable.h"
 #include "mainprogram/config/CfgIdMng.h"
 #include "mainprogram/config/CodecData.h"
+#include "mainprogram/config/CommandData.h"
 #include "mainprogram/config/Configuration.h"
 #include "mainprogram/config/DeviceLink.h"
 #include "mainprogram/config/FFMap.h"
 #include "mainprogram/config/MCIMap.h"
 #include "mainprogram/config/MavrokApp.h"
+#include "mainprogram/config/MavrokDialogs.h"
 #include "mainprogram/config/MavrokViews.h"
 #include "mainprogram/config/ProfileDatabase.h"
 #include "mainprogram/config/Scheduler.h"
 #include "mainprogram/config/TtlInputSettings.h"
 #include "mainprogram/links/EventFlags.h"
+#include "mainprogram/links/MailslotLink.h"
 #include "mainprogram/links/ProtocolFile.h"
 #include "platform/Event.h"
 #include "platform/winmsg/Window.h"
@@ -63,6 +66,20 @@ namespace vyd::mainprogram {
 // The WM_COMMAND ids of the main window.
 enum MavrokCommand : int {
   kCmdSaveConfig = 1133,
+  kCmdSaveConfigAs = 1028,
+  kCmdEditMci = 1011,
+  kCmdNeloButton = 1012,
+  kCmdMciInfo = 1134,
+  kCmdReceiveCommandHandler = kCmdReceiveFromCore,  // 4000
+  kCmdProcessCommandHandler = kCmdProcessFromCore,  // 4001
+  kCmdNeloExport = 4020,
+  kCmdNeloCancel = 4021,
+  kCmdOpenConfig = 32789,
+  kCmdViewSpStatus = 33136,
+  kCmdRestartCommandHandler = 33138,
+  kCmdFigConfigOverview = 33158,
+  kCmdFigFileInfo = 33170,
+  kCmdZudeDatabaseInfo = 33179,
   kCmdMainViewOk = 1070,
   kCmdWaitBoxCancel = 1043,  // a window message to the main view, not a command
   kCmdTtlInputChanged = 1224,  // a window message of the parallel-port library
@@ -161,6 +178,12 @@ class CMavrokDoc {
     IProgramProfile* profile = nullptr;
     platform::Clock* clock = nullptr;
     ISteadyClock* steadyClock = nullptr;
+    IMavrokDialogs* dialogs = nullptr;
+    // The "-WOE" switch: the command handler's start also starts the simulator.
+    bool withSimulator = false;
+    // The name of an STI stream type (GetStiStreamTypeName of the operator interface);
+    // none: "???".
+    const char* (*streamTypeName)(uint16_t type) = nullptr;
   };
 
   explicit CMavrokDoc(const Context& context);
@@ -308,21 +331,101 @@ class CMavrokDoc {
   }
   std::string GetSettingsText() { return FormatSettingsReport(); }
 
-  // ---- operations the configuration files, the command channel, the reconfiguration
-  // thread, the device reconfiguration, the conformity check and the device settings file
-  // bring
+  // ---- the channels to the control-file core (MavrokDocChannel.cpp)
+  // Brings both channels up (once, at the first document's start): starts the
+  // configuration editor when the core's window is missing, connects the command-handler
+  // link and then the transport-layer link, and with "-WOE" starts the simulator. TRUE.
+  bool StartCommandHandler(int progressBase);
+  void OnReceiveCommandHandler();
+  void OnProcessCommandHandler();
+  // Every ERROR envelope, and SPPROFILE answers other than "NAMES", "OK" and "LOCAL".
+  void HandleProfileAnswer(CCommandData& command);
+  void OnViewSpStatus();
+  void OnRestartCommandHandler() { StartCommandHandler(0); }
+
+  // ---- requests to the control-file core (MavrokDocSend.cpp)
+  // kind: kCmdDefine, kCmdModify or kCmdAutoModify; mode 1 STREAM, 2 CONFIGNAME, 3 SPP,
+  // 4 DELSTREAM, else none.
+  void SendConfigCommand(int kind, int mode, const CConfiguration& configuration);
+  void SendShownConfigCommand(int kind, int mode);
+  void SendShowConfig(const CConfiguration& configuration);
+  void OnEditMci();
+  void SendActivate(CSchedulerData& item, bool manual, bool withFigFiles, bool withMci, bool pendingFigFilesOnly);
+  void SendActivateFigFiles(const std::vector<std::string>& names);
+  void SendActivateFigFile(const std::string& name) { SendActivateFigFiles({name}); }
+  void SendDeactivateFigFiles(const std::vector<std::string>& names);
+  void SendDeactivateFigFile(const std::string& name) { SendDeactivateFigFiles({name}); }
+  virtual void SendDeleteStored(const std::string& mciName, const std::vector<std::string>& figFileNames,
+                                const std::string& profileName);
+  void RequestCancel();
+  void RequestStiErrorInfo();
+  void RequestAlarmStateInfo();
+  virtual bool RequestCounter(bool wait);
+  void RequestSpProfile();
+  void RequestSpProfileNames();
+  void SendSpConfig();
+  // FALSE when not connected, when the multiplexer has no room, or when the answer that
+  // completes the MCI did not come.
+  bool StoreForActivation(CSchedulerData& item, bool withMci, bool withFigFiles, bool staticOnly,
+                          CConfiguration& configuration, CSchedulerData& itemCopy);
+  void SendFigFileNow(const CFIGFileData& figFile);
+  void RequestConfigInfo(const std::string& name);
+  void RequestFigFileInfo(const std::string& name);
+  bool SendConnect(bool wait);
+  bool SendDisconnect(bool wait);
+  void SendStiMessage(const std::string& text);
+  bool SendCheckMci(const CConfiguration& configuration);
+  bool RequestMaxRate(uint32_t streamId, uint32_t& rate, const CConfiguration& configuration);
+  void RequestConfigFromZude(const std::string& name, bool intoCurrent);
+  void OnMciInfo();
+
+  // ---- configuration files (MavrokDocFiles.cpp)
   // target: 1 CURRENT, 2 NEXT, 10 the given configuration, any other value WORK.
   virtual bool OpenConfigFile(const std::string& path, int target, CConfiguration* configuration, bool silent,
-                              bool programFolderFile, const std::string* targetProfile) = 0;
+                              bool programFolderFile, const std::string* targetProfile);
   virtual bool SaveConfigFile(const std::string& path, bool current, const CConfiguration& configuration,
-                              bool addToRecent, bool updateViews) = 0;
-  virtual void OnSaveConfig() = 0;
-  virtual void OnOpenConfig() = 0;
+                              bool addToRecent, bool updateViews);
+  bool WriteFigFileCopy(const std::string& folder, const std::string& subFolder, const std::string& fileName,
+                        CFIGFileData& figFile);
+  bool ReadFigFile(const std::string& path, CFIGFileData& figFile);
+  virtual void OnSaveConfig();
+  void OnSaveConfigAs() { SaveConfigAs(); }
+  bool SaveConfigAs();
+  virtual void OnOpenConfig();
+  void SaveCurrentConfig();
+
+  // ---- the FIG-encoding program (MavrokDocNelo.cpp)
+  void StartNelo();
+  void SendToNelo(bool generate, const CFIGFileData& figFile, bool show, const CConfiguration& configuration,
+                  const CMCIData* previousMci);
+  void OnNeloExport();
+  void OnNeloCancel() { m_bNeloBusy = false; }
+  void CreateFigFile(bool generate, const std::string& name, bool show, const CMCIData* previousMci);
+  void ActivateFigFile(const CFIGFileData& figFile);
+  void DeactivateFigFile(const CFIGFileData& figFile);
+  void RenameFigFile(const CFIGFileData& figFile);
+  void RemoveFigFileFromWorkConfig(const CFIGFileData& figFile);
+  void OnFigConfigOverview();
+  void OnZudeDatabaseInfo();
+  void OnFigFileInfo();
+  CommandUi OnUpdateNeloButton();
+  void GenerateFigFileWithEncoder(const CConfiguration& configuration, const CMCIData* previousMci);
+
+  // ---- operations the reconfiguration thread, the device set-up, the device
+  // reconfiguration, the conformity check and the device settings file bring
   virtual void StartReconfiguration() = 0;
   virtual int ToggleConditionalFigs(int condition, bool wholeWord) = 0;
-  virtual void RequestCounter(bool wait) = 0;
-  virtual void SendDeleteStored(const std::string& mciName, const std::vector<std::string>& figFileNames,
-                                const std::string& profileName) = 0;
+  // An EXECUTE of the core (createdLocally FALSE) or one made here on a one-way link.
+  virtual void ExecuteFromCommandHandler(int hour, int minute, int second, int frameCount, bool createdLocally) = 0;
+  // The local EXECUTE on a one-way link (command 32833).
+  virtual void CreateExecute() = 0;
+  virtual int TimeToFrameCount(int hour, int minute, int second, int milliseconds) = 0;
+  virtual bool InitProfileLimits() = 0;
+  virtual bool CheckSystemConformity(bool requestProfile, const std::string* previousProfile,
+                                     bool forceReconfiguration) = 0;
+  virtual bool CheckFicCapacity(bool deactivate) = 0;
+  // Converts one configuration to another profile; FALSE when that failed.
+  virtual bool ConvertConfiguration(CConfiguration& configuration, const std::string& targetProfile) = 0;
   virtual bool ConvertConfigurations(const std::string& oldProfile, const std::string& newProfile,
                                      const std::vector<std::string>& names, bool quiet) = 0;
   virtual std::string FormatSettingsReport() = 0;
@@ -447,9 +550,27 @@ class CMavrokDoc {
   CfgIdMng m_idMap;
   CTtlInputSettings m_ttlInputs[5];
   IKestrin* m_pKestrin;
+  // The two channels to the control-file core.
+  CMailslotLink m_cmdLink;
+  CMailslotLink m_tlLink;
+  // Set while a store waits for the AUTOMODIFY answer that completes its MCI, and once
+  // that answer has come.
+  bool m_bStoreAnswered = false;
+  // The steady time of the last accepted resynchronisation (none: 0).
+  int64_t m_nLastResyncMs = 0;
+  bool m_bHadResync = false;
+  // How long a store waits for the AUTOMODIFY answer that completes its MCI.
+  uint32_t m_nStoreAnswerWaitMs = 60000;
+  // The list of stored configuration names (dialog 9137).
+  std::vector<std::string> m_storedConfigNames;
+  // The document is closing down: exports of the FIG-encoding program are ignored.
+  std::atomic<bool> m_bClosing{false};
 
  protected:
   IMavrokViews& Views();
+  IMavrokDialogs& Dialogs();
+  // The error line of a name from outside that cannot become a file or folder name.
+  void LogRefusedName(const std::string& what, const std::string& name);
   platform::WindowHandle MainWindow();
 
  private:
@@ -460,6 +581,16 @@ class CMavrokDoc {
   void ScanChangedAlarms(int from, bool& systemDue, bool& encoderDue);
   void SendFerrowReports(bool systemDue, bool encoderDue);
   void MapDocumentCommands();
+  void MapChannelCommands();
+  // One envelope: the header with the name and the command word, as records.
+  void QueueCommandHeader(const std::string& name, int code);
+  void QueueSection(const std::string& header);
+  void QueueEnd();
+  bool ReadConfigLines(std::istream& in, const std::string& path, int target, CConfiguration& cfg,
+                       bool programFolderFile, const std::string& folderName, const std::string& title,
+                       bool firstLineRead);
+  void RequestFigFileFromStore(const std::string& storedName);
+  void SendFigFileSwitch(const std::vector<std::string>& names, bool on);
 
   bool m_bModified = false;
   MenuEntries m_externalTriggers;

@@ -62,6 +62,8 @@ class ISchedulerDocument {
   virtual ~ISchedulerDocument() = default;
   // Starts (TRUE) or stops the scheduler as its Start and Stop commands do.
   virtual void SetRunning(bool running) = 0;
+  // Cancels the next item (the operator agreed to cancel a reconfiguration in progress).
+  virtual void CancelNextItem() = 0;
 };
 
 // The channel to the outside program Ferrow: texts queued for it (any thread).

@@ -338,7 +338,33 @@ class TestDoc final : public CMavrokDoc {
     toggled.emplace_back(condition, whole);
     return 1;
   }
-  void RequestCounter(bool wait) override { counterRequests.push_back(wait); }
+  bool RequestCounter(bool wait) override {
+    counterRequests.push_back(wait);
+    return true;
+  }
+  void ExecuteFromCommandHandler(int h, int m, int s, int fc, bool local) override {
+    executes.push_back({h, m, s, fc, local});
+  }
+  void CreateExecute() override { ++localExecutes; }
+  int TimeToFrameCount(int h, int m, int s, int ms) override {
+    return static_cast<int>(((static_cast<int64_t>(h) * 3600 + m * 60 + s) * 1000 + ms) / 24 % 5000);
+  }
+  bool InitProfileLimits() override {
+    ++profileLimitInits;
+    return true;
+  }
+  bool CheckSystemConformity(bool request, const std::string* previous, bool force) override {
+    conformityChecks.push_back({request, previous ? *previous : std::string("<none>"), force});
+    return true;
+  }
+  bool CheckFicCapacity(bool deactivate) override {
+    ficChecks.push_back(deactivate);
+    return true;
+  }
+  bool ConvertConfiguration(CConfiguration& configuration, const std::string& profile) override {
+    singleConversions.emplace_back(configuration.GetName(), profile);
+    return convertResult;
+  }
   void SendDeleteStored(const std::string& mci, const std::vector<std::string>& figs,
                         const std::string& profile) override {
     deletes.push_back({mci, figs, profile});
@@ -384,12 +410,31 @@ class TestDoc final : public CMavrokDoc {
   std::vector<bool> counterRequests;
   std::vector<Deleted> deletes;
   std::vector<Conversion> conversions;
+  struct Execute {
+    int h, m, s, fc;
+    bool local;
+    bool operator==(const Execute&) const = default;
+  };
+  struct Conformity {
+    bool request;
+    std::string previous;
+    bool force;
+    bool operator==(const Conformity&) const = default;
+  };
+  std::vector<Execute> executes;
+  int localExecutes = 0;
+  int profileLimitInits = 0;
+  std::vector<Conformity> conformityChecks;
+  std::vector<bool> ficChecks;
+  std::vector<std::pair<std::string, std::string>> singleConversions;
+  bool convertResult = true;
 };
 
 // The host: the main window "Mavrok" on the test thread, the stand-ins, and the document.
-class DocHost {
+template <class Doc>
+class BasicDocHost {
  public:
-  explicit DocHost(platform::Clock* clock = nullptr, bool withWindow = true) {
+  explicit BasicDocHost(platform::Clock* clock = nullptr, bool withWindow = true, IMavrokDialogs* dialogs = nullptr) {
     if (withWindow) {
       std::string error;
       EXPECT_TRUE(window.Create("Mavrok", &error)) << error;
@@ -404,7 +449,8 @@ class DocHost {
     c.shared = &shared;
     c.profile = &profile;
     c.clock = clock;
-    doc = std::make_unique<TestDoc>(c);
+    c.dialogs = dialogs;
+    doc = std::make_unique<Doc>(c);
     doc->ServeCommands(window);
     // the main view passes the wait box's Cancel on
     window.OnMessage(kCmdWaitBoxCancel, [this](const platform::Message& m) -> platform::LRESULT {
@@ -412,7 +458,7 @@ class DocHost {
       return 0;
     });
   }
-  ~DocHost() {
+  ~BasicDocHost() {
     window.Destroy();
     doc.reset();
   }
@@ -430,7 +476,8 @@ class DocHost {
   FakeFerrow ferrow;
   FakeShared shared;
   platform::Window window;
-  std::unique_ptr<TestDoc> doc;
+  std::unique_ptr<Doc> doc;
 };
+using DocHost = BasicDocHost<TestDoc>;
 
 }  // namespace vyd::mainprogram::testing

@@ -435,6 +435,7 @@ TEST(MavrokDocReconfiguration, TryReconfigurationAtEntersTheItemAndStartsIt) {
   TestDoc& d = *h.doc;
   struct SchedulerDoc : ISchedulerDocument {
     void SetRunning(bool running) override { calls.push_back(running); }
+    void CancelNextItem() override {}
     std::vector<bool> calls;
   } schedulerDoc;
   d.m_pSchedulerDoc = &schedulerDoc;

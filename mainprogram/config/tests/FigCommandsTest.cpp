@@ -1,0 +1,277 @@
+// The activation and store of a reconfiguration on the command channel, and the FIG file
+// commands of the operator, against the in-process peer of ChannelTestHost.h.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "common/Format.h"
+#include "mainprogram/config/tests/ChannelTestHost.h"
+#include "platform/ScriptedMessageService.h"
+
+namespace vyd::mainprogram::testing {
+namespace {
+
+class FigCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host = std::make_unique<ChannelHost>(nullptr, true, &dialogs);
+    ASSERT_TRUE(Doc().StartCommandHandler(5));
+    Doc().SetCommandHandlerConnected(true);
+    std::lock_guard<std::recursive_mutex> g(Doc().m_cs);
+    CConfiguration& cur = Doc().m_cfgCurrent;
+    cur.SetName("Morning");
+    cur.SetProfileName("SPP_A");
+    cur.SetId(0x0a);
+    cur.SetProfileId(1);
+    cur.SetFicCapacity(100);
+    peer.TakeRecords();
+  }
+  void TearDown() override { host.reset(); }
+  ChannelDoc& Doc() { return *host->doc; }
+  static CFIGFileData Fig(const std::string& name, int bps, bool selected) {
+    CFIGFileData f;
+    f.SetName(name);
+    f.SetFigBps(bps);
+    f.SetSelected(selected);
+    f.SetFigText("FIGFILE DEF " + name + " 1;");
+    return f;
+  }
+  // Runs the call on a thread of its own (as the reconfiguration thread does) while the
+  // test thread serves the windows.
+  void OnWorker(const std::function<void()>& call) {
+    std::atomic<bool> done{false};
+    std::thread t([&] {
+      call();
+      done = true;
+    });
+    platform::WaitOptions options;
+    options.recheckMs = 10;
+    platform::WaitPumping([&] { return done.load(); }, 30000, options);
+    t.join();
+  }
+
+  CorePeer peer;
+  FakeDialogs dialogs;
+  std::unique_ptr<ChannelHost> host;
+  platform::ScriptedMessageService boxes;
+  bool answerAutomodify = true;
+};
+
+TEST_F(FigCommands, ActivationOfAnItemWithItsMciAndStaticFigFiles) {
+  CSchedulerData item;
+  item.SetItemName("Noon item");
+  item.SetConfigName("Noon");
+  item.SetProfileName("SPP_A");
+  item.SetId(0x0b);
+  item.SetProfileId(1);
+  item.SetTime(12, 0, 0);
+  item.GetFigFiles().push_back(Fig("LABELS", 10, true));
+  CFIGFileData cond = Fig("ALARM", 10, true);
+  cond.SetType(kFigFileConditional);
+  item.GetFigFiles().push_back(cond);
+  Doc().m_idMap.FindOrAddProfile("SPP_A", false, 1);
+  Doc().m_idMap.AddEntry("Noon", "SPP_A", 0x0b, 1, true);
+  std::time_t start = 0;
+  item.GetNextStartTime(&start, false);
+  std::tm tm{};
+  localtime_r(&start, &tm);
+  const int fc = Doc().TimeToFrameCount(tm.tm_hour, tm.tm_min, tm.tm_sec, 0);
+  Doc().SendActivate(item, true, true, true, false);
+  EXPECT_EQ(peer.TakeRecords(),
+            (std::vector<std::string>{"[COMMAND]", "Noon item", "ACTIVATE", "", "[MCI]", "0b1Noon",
+                                      Format("%02d:%02d:%02d %02d:%03d", tm.tm_hour, tm.tm_min, tm.tm_sec, fc / 250,
+                                             fc % 250),
+                                      "", "[FIGFILE]", "0b1LABELS", "", "[END]", ""}));
+  EXPECT_EQ(item.GetFrameCount(), fc);
+  EXPECT_NE(host->views.statusText.find("Requesting manual reconfiguration at "), std::string::npos);
+  EXPECT_EQ(Doc().localExecutes, 0);
+
+  // without a name; on a one-way link the EXECUTE is made here
+  item.SetItemName("");
+  Doc().m_bUni = true;
+  Doc().SendActivate(item, false, false, true, false);
+  const std::vector<std::string> records = peer.TakeRecords();
+  ASSERT_GE(records.size(), 2u);
+  EXPECT_EQ(records[1], "X_NAME_X");
+  EXPECT_EQ(Doc().localExecutes, 1);
+}
+
+TEST_F(FigCommands, StoreSendsTheMciTheCoreCompletedAndTheNewFigFiles) {
+  // the core completes each AUTOMODIFY with an MCI of its own
+  peer.window.OnCommand(kCmdProcessId, [this](const platform::Message&) -> platform::LRESULT {
+    std::vector<std::string> lines(peer.pending.begin(), peer.pending.end());
+    peer.pending.clear();
+    if (lines.size() > 2 && lines[2] == "AUTOMODIFY" && answerAutomodify) {
+      std::string message;
+      for (const char* l : {"[COMMAND]", "0b1Noon", "AUTOMODIFY", "[MCI]", "CONFDEF DEF 0b1Noon 2 0 0 0 0;", "[END]"})
+        message += std::string(l) + "\n\n";
+      peer.toMavrok->Write(message + '\0');
+      platform::PostMessage(host->window.Handle(), platform::WM_COMMAND, kCmdReceiveCommandHandler);
+      platform::PostMessage(host->window.Handle(), platform::WM_COMMAND, kCmdProcessCommandHandler);
+    }
+    return 0;
+  });
+  Doc().m_idMap.FindOrAddProfile("SPP_A", false, 1);
+  CSchedulerData item;
+  item.SetConfigName("Noon");
+  item.SetProfileName("SPP_A");
+  item.GetFigFiles().push_back(Fig("LABELS", 10, true));
+  CConfiguration cfg;
+  cfg.SetName("Noon");
+  cfg.SetProfileName("SPP_A");
+  CStreamData s;
+  s.SetId(1);
+  cfg.GetStreamList().push_back(s);
+  cfg.GetMCIData().GetTextRef() = "CONFDEF DEF Noon 1 0 0 0 0;\n";
+  cfg.GetFigFileList().push_back(Fig("LABELS", 10, true));
+  CSchedulerData copy = item;
+  bool stored = false;
+  OnWorker([&] { stored = Doc().StoreForActivation(item, true, true, false, cfg, copy); });
+  ASSERT_TRUE(stored);
+  const std::string name = cfg.GetIdName();
+  EXPECT_EQ(name.substr(3), "Noon");
+  EXPECT_EQ(item.GetId(), cfg.GetId());
+  EXPECT_EQ(copy.GetId(), cfg.GetId());
+  std::vector<std::string> records = peer.TakeRecords();
+  ASSERT_GE(records.size(), 12u);
+  const std::vector<std::string> store(records.end() - 15, records.end());
+  EXPECT_EQ(store[1], name);
+  EXPECT_EQ(store[2], "STORE");
+  EXPECT_EQ(store[4], "[SPP]");
+  EXPECT_EQ(store[7], "[MCI]");
+  EXPECT_EQ(store[8], "CONFDEF DEF 0b1Noon 2 0 0 0 0;") << "the MCI as the core completed it";
+  EXPECT_EQ(store[10], "[FIGFILE]");
+  EXPECT_EQ(store[11].substr(0, 22), "FIGFILE DEF " + name.substr(0, 3) + "LABELS ");
+  EXPECT_TRUE(Doc().m_mciMap.Contains(name));
+  EXPECT_TRUE(Doc().m_ffMap.Contains(name.substr(0, 3) + "LABELS"));
+
+  // without the core's answer nothing is stored
+  answerAutomodify = false;
+  Doc().m_nStoreAnswerWaitMs = 300;
+  item.SetConfigName("Late");
+  cfg.SetName("Late");
+  cfg.SetId(kNoId);
+  cfg.SetProfileId(kNoId);
+  cfg.GetFigFileList().clear();
+  item.GetFigFiles().clear();
+  OnWorker([&] { stored = Doc().StoreForActivation(item, true, false, false, cfg, copy); });
+  EXPECT_FALSE(stored);
+  records = peer.TakeRecords();
+  EXPECT_EQ(std::count(records.begin(), records.end(), "STORE"), 0);
+  EXPECT_FALSE(Doc().m_mciMap.Contains(cfg.GetIdName()));
+}
+
+TEST_F(FigCommands, ActivatingAFigFileNeedsFicCapacity) {
+  {
+    std::lock_guard<std::recursive_mutex> g(Doc().m_cs);
+    Doc().m_cfgCurrent.GetFigFileList() = {Fig("A", 40, true), Fig("B", 60, false)};
+  }
+  Doc().ActivateFigFile(Fig("B", 60, false));
+  EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{"There is not enough FIC capacity !\nFIG File was not activated !"}));
+  EXPECT_TRUE(peer.TakeRecords().empty());
+  boxes.Clear();
+
+  // stored already: only the ACTIVATE
+  Doc().m_ffMap.Add("0a1B");
+  Doc().ActivateFigFile(Fig("B", 59, false));
+  EXPECT_TRUE(boxes.Texts().empty());
+  EXPECT_EQ(peer.TakeRecords(),
+            (std::vector<std::string>{"[COMMAND]", "CURRENT", "ACTIVATE", "", "[FIGFILE]", "0a1B", "", "[END]", ""}));
+  EXPECT_TRUE(Doc().m_cfgCurrent.FindFigFile("B")->IsSelected());
+
+  // not stored while CURRENT is re-keyed: refused
+  Doc().m_bRekeyed = true;
+  Doc().m_cfgCurrent.SetFicCapacity(200);
+  Doc().ActivateFigFile(Fig("C", 1, false));
+  EXPECT_EQ(boxes.Texts().size(), 1u);
+  EXPECT_NE(boxes.Texts()[0].find("while a reconfiguration is in progress"), std::string::npos);
+  EXPECT_TRUE(peer.TakeRecords().empty());
+
+  Doc().m_bRekeyed = false;
+  Doc().DeactivateFigFile(Fig("B", 59, true));
+  EXPECT_EQ(peer.TakeRecords(),
+            (std::vector<std::string>{"[COMMAND]", "CURRENT", "DEACTIVATE", "", "[FIGFILE]", "0a1B", "", "[END]", ""}));
+  EXPECT_FALSE(Doc().m_cfgCurrent.FindFigFile("B")->IsSelected());
+}
+
+TEST_F(FigCommands, RenameAsksAgainForATakenNameAndMovesTheLabels) {
+  CConfiguration work;
+  work.SetName("Morning");
+  work.GetFigFileList() = {Fig("A", 1, true), Fig("LABELS", 1, true)};
+  CLabelData l;
+  l.SetText("00001234 " + std::string(32, '2') + " C0DE S P A");
+  work.GetLabelList().push_back(l);
+  {
+    std::lock_guard<std::recursive_mutex> g(Doc().m_cs);
+    Doc().m_cfgShown = work;
+    Doc().m_cfgWork = work;
+  }
+  Doc().m_nViewTab = kConfigWork;
+  dialogs.names = {"labels", " New Name "};
+  Doc().RenameFigFile(Fig("A", 1, true));
+  EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{"The FIG File exists already !\nPlease enter a different name."}));
+  EXPECT_EQ(dialogs.nameAsked, (std::vector<std::string>{"A", "A"}));
+  ASSERT_NE(Doc().m_cfgWork.FindFigFile("New_Name"), nullptr);
+  std::string labelName;
+  ASSERT_TRUE(Doc().m_cfgWork.GetLabelList()[0].GetLabelName(labelName));
+  EXPECT_EQ(labelName, "New_Name");
+  EXPECT_TRUE(Doc().IsModified());
+
+  Doc().RemoveFigFileFromWorkConfig(Fig("LABELS", 1, true));
+  EXPECT_EQ(Doc().m_cfgShown.GetFigFileList().size(), 1u);
+
+  Doc().m_nViewTab = kConfigCurrent;
+  dialogs.names = {"Other"};
+  Doc().RenameFigFile(Fig("New_Name", 1, true));
+  EXPECT_EQ(dialogs.nameAsked.size(), 2u) << "only in WORK";
+}
+
+TEST_F(FigCommands, TheNeloButton) {
+  struct Case {
+    int tab;
+    bool figFiles, streams, profile, busy, enabled;
+  };
+  const Case cases[] = {
+      {kConfigCurrent, true, false, false, false, true}, {kConfigCurrent, false, true, true, false, false},
+      {kConfigNext, true, false, false, true, false},    {kConfigWork, false, true, true, false, true},
+      {kConfigNew, false, true, false, false, false},    {kConfigWork, true, false, true, false, false},
+      {kConfigWork, false, true, true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tab);
+    CConfiguration shown;
+    if (c.figFiles) shown.GetFigFileList().push_back(Fig("A", 1, true));
+    if (c.streams) shown.GetStreamList().push_back(CStreamData());
+    if (c.profile) shown.SetProfileName("SPP_A");
+    {
+      std::lock_guard<std::recursive_mutex> g(Doc().m_cs);
+      Doc().m_cfgShown = shown;
+    }
+    Doc().m_nViewTab = static_cast<uint8_t>(c.tab);
+    Doc().m_bNeloBusy = c.busy;
+    EXPECT_EQ(Doc().GetCommandUi(kCmdNeloButton)->enabled, c.enabled);
+  }
+}
+
+TEST_F(FigCommands, EscapeOnTheStoredDataDialogsAsksForNothing) {
+  dialogs.zudeChoice = StoredDataChoice{.result = 2, .closedByCancel = true};
+  Doc().OnCommand(kCmdZudeDatabaseInfo);
+  dialogs.figInfoChoice = StoredDataChoice{.result = 2, .closedByCancel = true};
+  Doc().OnCommand(kCmdFigFileInfo);
+  dialogs.zudeChoice = StoredDataChoice{.result = 2};  // "Request MCI" without a chosen entry
+  Doc().OnCommand(kCmdZudeDatabaseInfo);
+  EXPECT_TRUE(peer.TakeRecords().empty());
+  EXPECT_EQ(dialogs.zudeViews, (std::vector<std::string>{"Morning", "Morning"}));
+
+  // "Try to Del. All" sends the deletions the dialog collected
+  dialogs.zudeChoice =
+      StoredDataChoice{.result = 4, .figFileDeletes = {"0a1OLD"}, .mciDeletes = {"051Old", "061Older"}};
+  Doc().OnCommand(kCmdZudeDatabaseInfo);
+  const std::vector<std::string> records = peer.TakeRecords();
+  EXPECT_EQ(std::count(records.begin(), records.end(), "DELETE"), 3);
+  EXPECT_NE(std::find(records.begin(), records.end(), "0a1OLD"), records.end());
+  EXPECT_NE(std::find(records.begin(), records.end(), "061Older"), records.end());
+}
+
+}  // namespace
+}  // namespace vyd::mainprogram::testing

@@ -1,0 +1,287 @@
+// The configuration files: Save and Open byte for byte with CR LF, the FIG file copies,
+// CURRENT.MKC, the operator's messages, and the folders.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "common/Files.h"
+#include "common/Format.h"
+#include "mainprogram/config/tests/ChannelTestHost.h"
+#include "platform/ScriptedMessageService.h"
+
+namespace vyd::mainprogram::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Slurp(const std::string& path) { return ReadWholeFile(path).value_or("<missing>"); }
+
+class ConfigFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::remove_all(ProgramFolder() + "SPP_A");
+    fs::remove_all(ProgramFolder() + "Elsewhere");
+    fs::remove_all(ProgramFolder() + "CURRENT_ff");
+    fs::remove(ProgramFolder() + "CURRENT.MKC");
+    host = std::make_unique<ChannelHost>(nullptr, true, &dialogs);
+    ASSERT_TRUE(Doc().StartCommandHandler(5));
+    Doc().SetCommandHandlerConnected(true);
+    // the core completes each AUTOMODIFY with the MCI it was given
+    peer.window.OnCommand(kCmdProcessId, [this](const platform::Message&) -> platform::LRESULT {
+      std::vector<std::string> lines;
+      while (!peer.pending.empty()) {
+        lines.push_back(peer.pending.front());
+        peer.pending.pop_front();
+      }
+      peer.records.clear();
+      ++automodifies;
+      if (lines.size() < 3 || lines[2] != "AUTOMODIFY") return 0;
+      std::vector<std::string> answer = {"[COMMAND]", lines[1], "AUTOMODIFY", "[MCI]"};
+      for (size_t i = 0; i + 1 < lines.size(); ++i)
+        if (lines[i] == "[MCI]") answer.push_back(lines[i + 1]);
+      answer.push_back("[END]");
+      std::string message;
+      for (const std::string& l : answer) message += l + "\n\n";
+      peer.toMavrok->Write(message + '\0');
+      platform::PostMessage(host->window.Handle(), platform::WM_COMMAND, kCmdReceiveCommandHandler);
+      platform::PostMessage(host->window.Handle(), platform::WM_COMMAND, kCmdProcessCommandHandler);
+      return 0;
+    });
+  }
+  void TearDown() override { host.reset(); }
+  ChannelDoc& Doc() { return *host->doc; }
+
+  static CConfiguration Morning() {
+    CConfiguration c;
+    c.SetName("Morning");
+    c.SetProfileName("SPP_A");
+    CStreamData s;
+    s.SetName("Radio1");
+    s.SetId(1);
+    s.SetType(1);
+    c.GetStreamList().push_back(s);
+    CLabelData l;
+    l.SetText("00001234 52616469 6f203120 20202020 20202020 S P Radio 1           LABELS");
+    c.GetLabelList().push_back(l);
+    c.GetMCIData().GetTextRef() = "CONFDEF DEF Morning 1 0 0 0 0;\nCONFDEF END;\n";
+    CFIGFileData f;
+    f.SetName("LABELS");
+    f.SetFigText("FIGFILE DEF LABELS 1 0;");
+    c.GetFigFileList().push_back(f);
+    return c;
+  }
+
+  CorePeer peer;
+  FakeDialogs dialogs;
+  std::unique_ptr<ChannelHost> host;
+  platform::ScriptedMessageService boxes;
+  int automodifies = 0;
+};
+
+TEST_F(ConfigFiles, SaveWritesTheLayoutByteForByteAndOpenReadsItBack) {
+  const CConfiguration cfg = Morning();
+  ASSERT_TRUE(Doc().SaveConfigFile("Morning.MKC", false, cfg, true, true));
+  EXPECT_EQ(automodifies, 1) << "the core completed the configuration first";
+  const std::string stream = cfg.GetStreamList()[0].Format(1);
+  const std::string expected =
+      "\r\n\r\n[SPP]\r\nSPP_A\r\n\r\n[STREAM]\r\n" + stream +
+      "\r\n\r\n[LABEL]\r\n00001234 52616469 6f203120 20202020 20202020 S P Radio 1           LABELS\r\n\r\n"
+      "[MCI]\r\nCONFDEF DEF Morning 1 0 0 0 0;\r\nCONFDEF END;\r\n\r\n"
+      "[FIGConfigData]\r\n0 0 000 0 00 00 0 0000 LABELS\r\n\r\n"
+      "[FF_LABELS]\r\nFIGFILE=LABELS\r\nType=NOCOND\r\nCharset=0\r\nERROR=N\r\n\r\n[FIGFILE]\r\nFIGFILE DEF LABELS 1 "
+      "0;\r\n\r\n\r\n"
+      "[SPPContent]\r\n?\r\n\r\n\r\n"
+      "[SystemInfo]\r\nSettings report line 1\r\nline 2\r\n";
+  EXPECT_EQ(Slurp(ProgramFolder() + "SPP_A/Morning.MKC"), expected);
+  EXPECT_EQ(Slurp(ProgramFolder() + "SPP_A/Morning_ff/LABELS.FIG"),
+            "FIGFILE=LABELS\r\nType=NOCOND\r\nCharset=0\r\nERROR=N\r\n\r\n[FIGFILE]\r\nFIGFILE DEF LABELS 1 0;\r\n");
+  EXPECT_EQ(host->ferrow.texts.back(), "DATABSE DEF CONFDEF;");
+  ASSERT_FALSE(host->app.recent.empty());
+  EXPECT_EQ(host->app.recent.back().first, ProgramFolder() + "SPP_A/Morning.MKC");
+
+  boxes.Answer(platform::IDNO);  // the file's profile text is not added to the database
+  ASSERT_TRUE(Doc().OpenConfigFile(ProgramFolder() + "SPP_A/Morning.MKC", kConfigWork, nullptr, false, false, nullptr));
+  const CConfiguration& work = Doc().m_cfgWork;
+  EXPECT_EQ(work.GetName(), "Morning");
+  EXPECT_EQ(work.GetProfileName(), "SPP_A") << "from the folder";
+  ASSERT_EQ(work.GetStreamList().size(), 1u);
+  EXPECT_EQ(work.GetStreamList()[0].Format(1), stream);
+  ASSERT_EQ(work.GetLabelList().size(), 1u);
+  EXPECT_EQ(work.GetMCIData().GetTextRef(), "CONFDEF DEF Morning 1 0 0 0 0;\nCONFDEF END;\n");
+  ASSERT_EQ(work.GetFigFileList().size(), 1u);
+  EXPECT_NE(work.GetFigFileList()[0].GetFigText().find("FIGFILE DEF LABELS 1 0;"), std::string::npos);
+  EXPECT_EQ(Doc().m_nViewTab, kConfigWork);
+}
+
+TEST_F(ConfigFiles, AProfileTextIsAddedOnlyWithTheOperatorsYesAndNeverSilently) {
+  host->kestrin.known = "SPP_NEW";
+  ASSERT_TRUE(Doc().SaveConfigFile("Morning.MKC", false, Morning(), false, false));
+  CConfiguration read;
+  ASSERT_TRUE(Doc().OpenConfigFile(ProgramFolder() + "SPP_A/Morning.MKC", 10, &read, true, false, nullptr));
+  EXPECT_EQ(read.GetProfileName(), "SPP_A") << "a silent caller never adds";
+  boxes.Answer(platform::IDYES);
+  ASSERT_TRUE(Doc().OpenConfigFile(ProgramFolder() + "SPP_A/Morning.MKC", 10, &read, false, false, nullptr));
+  EXPECT_EQ(read.GetProfileName(), "SPP_NEW");
+  host->kestrin.known = "../x";
+  boxes.Answer(platform::IDYES);
+  ASSERT_TRUE(Doc().OpenConfigFile(ProgramFolder() + "SPP_A/Morning.MKC", 10, &read, false, false, nullptr));
+  EXPECT_EQ(read.GetProfileName(), "SPP_A") << "a name that is no folder name is refused";
+}
+
+TEST_F(ConfigFiles, EmptyMciGoesToMktAndSaveNamesTheFileAfterTheConfiguration) {
+  CConfiguration cfg = Morning();
+  cfg.GetMCIData() = CMCIData();
+  {
+    std::lock_guard<std::recursive_mutex> g(Doc().m_cs);
+    Doc().m_cfgShown = cfg;
+    Doc().m_cfgWork = cfg;
+  }
+  Doc().m_nViewTab = kConfigWork;
+  Doc().OnCommand(kCmdSaveConfig);
+  EXPECT_TRUE(fs::exists(ProgramFolder() + "SPP_A/Morning.MKT"));
+  EXPECT_EQ(automodifies, 0) << "nothing to complete without MCI";
+  EXPECT_TRUE(boxes.Texts().empty());
+}
+
+TEST_F(ConfigFiles, CurrentMkcWithTheScheduleMarkAndOldForms) {
+  {
+    std::lock_guard<std::recursive_mutex> g(Doc().m_cs);
+    Doc().m_cfgCurrent = Morning();
+    Doc().m_cfgCurrent.SetName("Evening");
+    Doc().m_cfgCurrent.SetFromSchedule(true);
+  }
+  Doc().OnCommand(kCmdSaveCurrentConfig);
+  const std::string text = Slurp(ProgramFolder() + "CURRENT.MKC");
+  EXPECT_EQ(text.substr(0, 12), "Evening!!!\r\n");
+  EXPECT_TRUE(fs::exists(ProgramFolder() + "CURRENT_ff/LABELS.FIG"));
+  EXPECT_TRUE(fs::exists(ProgramFolder() + "IDMAP.BIN"));
+  EXPECT_TRUE(fs::exists(ProgramFolder() + "MCIMAP.BIN"));
+  EXPECT_TRUE(fs::exists(ProgramFolder() + "FFMAP.BIN"));
+  EXPECT_EQ(automodifies, 0);
+
+  {
+    std::lock_guard<std::recursive_mutex> g(Doc().m_cs);
+    Doc().m_cfgCurrent = CConfiguration();
+  }
+  ASSERT_TRUE(Doc().OpenConfigFile(ProgramFolder() + "CURRENT.MKC", kConfigCurrent, nullptr, false, true, nullptr));
+  EXPECT_EQ(Doc().m_cfgCurrent.GetName(), "Evening");
+  EXPECT_TRUE(Doc().m_cfgCurrent.IsFromSchedule());
+  EXPECT_EQ(Doc().m_cfgCurrent.GetProfileName(), "SPP_A") << "[SPP] counts in CURRENT.MKC";
+  EXPECT_EQ(Doc().m_cfgCurrent.GetFigFileList().size(), 1u);
+  EXPECT_EQ(Doc().m_cfgShown.GetName(), "Evening");
+  EXPECT_EQ(Doc().m_nViewTab, kConfigCurrent);
+
+  // an old CURRENT.MKC that starts with its streams, and one with an empty first line
+  for (const std::string& first : {std::string("[STREAM]"), std::string("")}) {
+    SCOPED_TRACE(first);
+    const std::string stream = Morning().GetStreamList()[0].Format(1);
+    ASSERT_TRUE(AtomicReplaceFile(ProgramFolder() + "CURRENT.MKC", first + "\r\n" +
+                                                                       (first.empty() ? "[STREAM]\r\n" : "") + stream +
+                                                                       "\r\n\r\n[MCI]\r\nCONFDEF END;\r\n"));
+    ASSERT_TRUE(Doc().OpenConfigFile(ProgramFolder() + "CURRENT.MKC", kConfigCurrent, nullptr, false, true, nullptr));
+    EXPECT_EQ(Doc().m_cfgCurrent.GetName(), "CUR_CONFIG");
+    EXPECT_FALSE(Doc().m_cfgCurrent.IsFromSchedule());
+    EXPECT_EQ(Doc().m_cfgCurrent.GetStreamList().size(), 1u);
+  }
+}
+
+TEST_F(ConfigFiles, FigCopiesLongNamesMissingCopiesAndAFailedCopy) {
+  CConfiguration cfg = Morning();
+  cfg.GetFigFileList()[0].SetName("ABCDEFGHIJKLMN");
+  ASSERT_TRUE(Doc().SaveConfigFile("Morning.MKC", false, cfg, false, false));
+  EXPECT_TRUE(fs::exists(ProgramFolder() + "SPP_A/Morning_ff/ABCDEFGHIJKL.FIG"));
+  const std::string text = Slurp(ProgramFolder() + "SPP_A/Morning.MKC");
+  EXPECT_NE(text.find("0 0 000 0 00 00 0 0000 ABCDEFGHIJKL\r\n"), std::string::npos);
+  EXPECT_NE(text.find("[FF_ABCDEFGHIJKL]"), std::string::npos);
+
+  // the copy is gone: the record comes from its list line
+  fs::remove(ProgramFolder() + "SPP_A/Morning_ff/ABCDEFGHIJKL.FIG");
+  CConfiguration read;
+  boxes.Answer(platform::IDNO);
+  ASSERT_TRUE(Doc().OpenConfigFile(ProgramFolder() + "SPP_A/Morning.MKC", 10, &read, false, false, nullptr));
+  ASSERT_EQ(read.GetFigFileList().size(), 1u);
+  EXPECT_EQ(read.GetFigFileList()[0].GetName(), "ABCDEFGHIJKL");
+  EXPECT_EQ(read.GetFigFileList()[0].GetFigText(), "");
+
+  // a copy that cannot be written: FALSE, and the file on disk stays as it was
+  fs::remove_all(ProgramFolder() + "SPP_A/Morning_ff");
+  { std::ofstream(ProgramFolder() + "SPP_A/Morning_ff") << "in the way"; }
+  EXPECT_FALSE(Doc().SaveConfigFile("Morning.MKC", false, Morning(), false, false));
+  EXPECT_EQ(Slurp(ProgramFolder() + "SPP_A/Morning.MKC"), text);
+  fs::remove(ProgramFolder() + "SPP_A/Morning_ff");
+}
+
+TEST_F(ConfigFiles, TheOperatorsMessages) {
+  // 7035: no configuration under the name CURRENT
+  EXPECT_FALSE(Doc().SaveConfigFile("current.MKT", false, Morning(), false, false));
+  ASSERT_EQ(boxes.Texts().size(), 1u);
+  EXPECT_EQ(boxes.Texts()[0],
+            "It is not allowed to save a configuration with the name CURRENT !\nPlease choose a different name.");
+  boxes.Clear();
+
+  // 7034: Save As with a title of 13 characters; 12 pass
+  {
+    std::lock_guard<std::recursive_mutex> g(Doc().m_cs);
+    Doc().m_cfgShown = Morning();
+  }
+  Doc().m_nViewTab = kConfigWork;
+  dialogs.fileChoice = FileDialogChoice{ProgramFolder() + "SPP_A/ABCDEFGHIJKLM.MKC", "ABCDEFGHIJKLM"};
+  EXPECT_FALSE(Doc().SaveConfigAs());
+  ASSERT_EQ(boxes.Texts().size(), 1u);
+  EXPECT_EQ(boxes.Texts()[0],
+            "The name for the configuration ist to long.\n\nIt is limited to a maximum of 12 characters !");
+  EXPECT_EQ(dialogs.fileRequests.back().defaultExtension, "MKC");
+  boxes.Clear();
+  dialogs.fileChoice = FileDialogChoice{ProgramFolder() + "SPP_A/ABCDEFGHIJKL.MKC", "ABCDEFGHIJKL"};
+  EXPECT_TRUE(Doc().SaveConfigAs());
+  EXPECT_TRUE(fs::exists(ProgramFolder() + "SPP_A/ABCDEFGHIJKL.MKC"));
+  EXPECT_TRUE(boxes.Texts().empty());
+
+  // 7012: a file outside its profile folder
+  fs::create_directories(ProgramFolder() + "Elsewhere");
+  boxes.Answer(platform::IDYES);
+  EXPECT_TRUE(Doc().SaveConfigFile(ProgramFolder() + "Elsewhere/Noon.MKC", false, Morning(), false, false));
+  EXPECT_EQ(boxes.Texts().back(), "You selected a wrong folder.\n\nShould the configuration saved in the correct folder?");
+  EXPECT_TRUE(fs::exists(ProgramFolder() + "SPP_A/Noon.MKC"));
+  EXPECT_FALSE(fs::exists(ProgramFolder() + "Elsewhere/Noon.MKC"));
+  boxes.Answer(platform::IDNO);
+  EXPECT_TRUE(Doc().SaveConfigFile(ProgramFolder() + "Elsewhere/Late.MKC", false, Morning(), false, false));
+  EXPECT_TRUE(fs::exists(ProgramFolder() + "Elsewhere/Late.MKC"));
+  boxes.Clear();
+
+  // 32779 unless silent or CURRENT; Cancel in the file dialog reads nothing and says so
+  EXPECT_FALSE(Doc().OpenConfigFile(ProgramFolder() + "SPP_A/None.MKT", kConfigWork, nullptr, false, false, nullptr));
+  EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{"File " + ProgramFolder() + "SPP_A/None.MKT cannot be loaded!"}));
+  EXPECT_FALSE(Doc().OpenConfigFile(ProgramFolder() + "SPP_A/None.MKT", kConfigWork, nullptr, true, false, nullptr));
+  EXPECT_FALSE(Doc().OpenConfigFile(ProgramFolder() + "None.MKC", kConfigCurrent, nullptr, false, true, nullptr));
+  EXPECT_EQ(boxes.Texts().size(), 1u);
+  dialogs.fileChoice.reset();
+  EXPECT_FALSE(Doc().OpenConfigFile("", kConfigWork, nullptr, false, false, nullptr));
+  EXPECT_EQ(dialogs.fileRequests.back().filter, "Configurations *.MKT;*.MKC|*.MKT;*.MKC| All Files (*.*) |*.*||");
+}
+
+TEST_F(ConfigFiles, AudioStreamsTakeTheirCodecsAndAStreamThatNamesNoCodecGets255) {
+  Doc().m_codecs[0][2].SetAddress(0x33);
+  Doc().m_codecs[0][4].SetAddress(0x45);
+  CConfiguration cfg = Morning();
+  cfg.GetStreamList().clear();
+  for (auto [id, address] : {std::pair<uint32_t, uint8_t>{3, 0}, {12, 4}, {7, 0x45}}) {
+    CStreamData s;
+    s.SetType(0);
+    s.SetId(id);
+    s.SetCodecAddress(address);
+    cfg.GetStreamList().push_back(s);
+  }
+  ASSERT_TRUE(Doc().SaveConfigFile("Morning.MKC", false, cfg, false, false));
+  CConfiguration read;
+  ASSERT_TRUE(Doc().OpenConfigFile(ProgramFolder() + "SPP_A/Morning.MKC", 10, &read, true, false, nullptr));
+  ASSERT_EQ(read.GetStreamList().size(), 3u);
+  EXPECT_EQ(read.GetStreamList()[0].GetCodecAddress(), 0x33);
+  EXPECT_TRUE(Doc().m_codecs[0][2].IsAssigned());
+  EXPECT_EQ(read.GetStreamList()[1].GetCodecAddress(), kNoCodecAddress);
+  EXPECT_EQ(read.GetStreamList()[2].GetId(), 5u);
+}
+
+}  // namespace
+}  // namespace vyd::mainprogram::testing

@@ -1,0 +1,162 @@
+#include "mainprogram/links/MailslotLink.h"
+
+#include <chrono>
+#include <thread>
+
+#include "common/Format.h"
+#include "platform/Log.h"
+#include "platform/winmsg/Window.h"
+
+namespace vyd::mainprogram {
+
+CMailslotLink::CMailslotLink() = default;
+
+CMailslotLink::~CMailslotLink() { Close(); }
+
+bool CMailslotLink::Connect(const std::string& peerTitle, const std::string& ownSlot, const std::string& peerSlot,
+                            int readId, int processId, int connectCommand) {
+  m_peerTitle = peerTitle;
+  m_readId = readId;
+  m_processId = processId;
+  Close();
+  m_received = std::make_unique<std::deque<std::string>>();
+  CreateOwnSlot(ownSlot);
+  const auto start = std::chrono::steady_clock::now();
+  platform::WindowHandle peer;
+  for (;;) {
+    peer = platform::FindWindow(peerTitle);
+    if (peer) break;
+    if (std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(kConnectWaitMs)) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  if (!peer) return false;
+  platform::SendMessageTimeout(peer, platform::WM_COMMAND, static_cast<platform::WPARAM>(connectCommand), 0,
+                               platform::kDefaultSendTimeoutMs);
+  return OpenPeerSlot(peerSlot);
+}
+
+bool CMailslotLink::CreateOwnSlot(const std::string& name) {
+  std::string error;
+  m_ownSlot = platform::Mailslot::Create(name, kMaxLinkMessage, platform::kMailslotReadTimeoutMs, &error);
+  if (!m_ownSlot) platform::LogF(platform::LogLevel::Warning, "mailslot %s not created: %s", name.c_str(), error.c_str());
+  return true;
+}
+
+bool CMailslotLink::OpenPeerSlot(const std::string& name) {
+  m_peerSlot = platform::MailslotWriter::Open(name, kMaxLinkMessage);
+  return m_peerSlot != nullptr;
+}
+
+bool CMailslotLink::Close() {
+  m_peerSlot.reset();
+  m_ownSlot.reset();
+  m_received.reset();
+  return true;
+}
+
+void CMailslotLink::Refuse(size_t length) {
+  const std::string text =
+      Format("record of %zu characters to %s refused: a message carries at most %zu", length, m_peerTitle.c_str(),
+             kMaxRecordLength);
+  platform::LogLine(platform::LogLevel::Error, text);
+  if (m_protocol) m_protocol->Write("ERR", kSourceMK, text);
+}
+
+bool CMailslotLink::Queue(const std::string& text, bool lineByLine) {
+  std::lock_guard<std::recursive_mutex> g(m_lock);
+  auto append = [&](std::string_view record, size_t extra) {
+    if (m_buffer.size() + record.size() + extra >= kMaxLinkMessage) {
+      // the buffer goes out as one part; the process notification waits for the sender's flush
+      if (!FlushParts(false)) {
+        m_pending.push_back(std::move(m_buffer));
+        m_buffer.clear();
+      }
+    }
+    m_buffer.append(record);
+    m_buffer.append("\n\n");
+  };
+  if (!lineByLine) {
+    if (text.size() > kMaxRecordLength) {
+      Refuse(text.size());
+      return false;
+    }
+    append(text, 2);
+    return true;
+  }
+  bool ok = true;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    const std::string_view line(text.data() + pos, end - pos);
+    if (line.size() > kMaxRecordLength) {
+      Refuse(line.size());
+      ok = false;
+    } else {
+      append(line, 3);
+    }
+    pos = end + 1;
+  }
+  return ok;
+}
+
+bool CMailslotLink::FlushParts(bool withProcess) {
+  const platform::WindowHandle peer = platform::FindWindow(m_peerTitle);
+  if (!peer) return false;
+  auto notifyRead = [&] { platform::PostMessage(peer, platform::WM_COMMAND, static_cast<platform::WPARAM>(m_readId), 0); };
+  while (!m_pending.empty()) {
+    Write(m_pending.front());
+    m_pending.pop_front();
+    notifyRead();
+  }
+  Write(m_buffer);
+  if (m_trace && m_traceSink) m_traceSink("MK >> VYD\n" + m_buffer);
+  notifyRead();
+  m_buffer.clear();
+  if (withProcess)
+    platform::PostMessage(peer, platform::WM_COMMAND, static_cast<platform::WPARAM>(m_processId), 0);
+  return true;
+}
+
+bool CMailslotLink::Flush(bool withProcess) {
+  std::lock_guard<std::recursive_mutex> g(m_lock);
+  return FlushParts(withProcess);
+}
+
+bool CMailslotLink::Write(const std::string& text) {
+  if (!m_peerSlot || text.size() >= kMaxLinkMessage) return false;
+  std::string message = text;
+  message.push_back('\0');
+  return m_peerSlot->Write(message);
+}
+
+bool CMailslotLink::Receive() {
+  if (!m_ownSlot) return false;
+  if (!m_received) m_received = std::make_unique<std::deque<std::string>>();
+  std::string text;
+  for (;;) {
+    std::string piece;
+    if (m_ownSlot->Read(piece, kMaxLinkMessage) != platform::MailslotRead::Message) break;
+    text += piece;
+    if (piece.size() < kMaxLinkMessage) break;
+  }
+  if (text.empty()) return false;
+  size_t pos = 0;
+  for (;;) {
+    const size_t sep = text.find("\n\n", pos);
+    if (sep == std::string::npos) break;
+    m_received->push_back(text.substr(pos, sep - pos));
+    pos = sep + 2;
+  }
+  return true;
+}
+
+bool CMailslotLink::PopMessage(std::string& text) {
+  text.clear();
+  if (!m_received || m_received->empty()) return false;
+  text = std::move(m_received->front());
+  m_received->pop_front();
+  return true;
+}
+
+}  // namespace vyd::mainprogram

@@ -1,0 +1,130 @@
+#pragma once
+// The main program's end of one channel to the control-file core: a pair of mailslots, the
+// one this program reads (created here) and the core's (opened for writing), with the
+// core's window "VYD Command Handler", which gets two WM_COMMAND notifications after each
+// write (read, then process).
+//
+// Wire form (the core writes and reads the same): a record is one line of text followed by
+// "\n\n" (an empty record, just "\n\n", stands for an empty line); a mailslot message is
+// one or more records and one NUL byte, below 8000 bytes in all. A record that cannot fit
+// into one message (more than 7997 characters) is refused: it is logged and the sender
+// told so.
+//
+// Records queued while the core's window is missing are kept, in order, and written by the
+// next flush that finds the window; nothing is written twice. Senders hold the link's lock
+// from their first queued record to their flush, so that envelopes of the user-interface
+// thread and of the reconfiguration thread do not mix. Receive and PopMessage run on the
+// user-interface thread only.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "mainprogram/config/ProgramContext.h"
+#include "platform/mailslot/Mailslot.h"
+#include "platform/winmsg/Messages.h"
+
+namespace vyd::mainprogram {
+
+// The longest record a message can carry: the record, its "\n\n" and the NUL in 8000 bytes.
+inline constexpr size_t kMaxRecordLength = 7997;
+inline constexpr size_t kMaxLinkMessage = 8000;
+// How long Connect looks for the core's window.
+inline constexpr uint32_t kConnectWaitMs = 20000;
+
+// The channels' names and ids.
+inline constexpr const char* kCommandHandlerTitle = "VYD Command Handler";
+inline constexpr const char* kCmdOwnSlot = "\\\\.\\MAILSLOT\\MKVYDCH";
+inline constexpr const char* kCmdPeerSlot = "\\\\.\\MAILSLOT\\VYDCHMK";
+inline constexpr const char* kTlOwnSlot = "\\\\.\\MAILSLOT\\MKVYDTLH";
+inline constexpr const char* kTlPeerSlot = "\\\\.\\MAILSLOT\\VYDTLHMK";
+inline constexpr int kCmdReadId = 4002;
+inline constexpr int kCmdProcessId = 4003;
+inline constexpr int kCmdConnectId = 4004;
+inline constexpr int kTlReadId = 4007;
+inline constexpr int kTlProcessId = 4008;
+inline constexpr int kTlConnectId = 4009;
+// The ids the core posts to "Mavrok".
+inline constexpr int kCmdReceiveFromCore = 4000;
+inline constexpr int kCmdProcessFromCore = 4001;
+inline constexpr int kTlReceiveFromCore = 4005;
+inline constexpr int kTlForwardFromCore = 4006;
+
+class CMailslotLink {
+ public:
+  CMailslotLink();
+  ~CMailslotLink();
+  CMailslotLink(const CMailslotLink&) = delete;
+  CMailslotLink& operator=(const CMailslotLink&) = delete;
+
+  // Sets the link up: closes what was open, creates the own slot, looks for the peer's
+  // window for up to 20 s, sends it the connect command (the peer opens its ends before the
+  // call returns) and opens the peer's slot. FALSE when no window came or the peer's slot
+  // could not be opened.
+  bool Connect(const std::string& peerTitle, const std::string& ownSlot, const std::string& peerSlot, int readId,
+               int processId, int connectCommand);
+  // Creates the reading mailslot (8000 bytes, 500 ms read time-out); always TRUE, a failure
+  // is logged only.
+  bool CreateOwnSlot(const std::string& name);
+  bool OpenPeerSlot(const std::string& name);
+  bool Close();
+
+  // Appends a record (line by line: one record per line of the text) to the outgoing
+  // buffer, flushing first (read notification only) when the buffer would grow too long.
+  // FALSE when a record longer than 7997 characters was refused (the other lines of the
+  // text are queued).
+  bool Queue(const std::string& text, bool lineByLine);
+  bool QueueText(std::string text, bool lineByLine) { return Queue(text, lineByLine); }
+  // Writes what is queued and notifies the peer's window (and, when asked, the process
+  // notification after the last part). FALSE, and everything kept for the next flush,
+  // when the window is not there.
+  bool Flush(bool withProcess);
+  // Writes the text and its NUL to the peer's slot when it is open and the text is below
+  // 8000 characters; FALSE otherwise.
+  bool Write(const std::string& text);
+
+  // Reads the own slot and appends the records to the receive queue; FALSE when nothing
+  // was read.
+  bool Receive();
+  bool PopMessage(std::string& text);
+
+  void Lock() { m_lock.lock(); }
+  void Unlock() { m_lock.unlock(); }
+  std::recursive_mutex& LockObject() { return m_lock; }
+
+  void SetTrace(bool on) { m_trace = on ? 1 : 0; }
+  bool IsTraceOn() const { return m_trace != 0; }
+  // Where the flushes are echoed while the trace flag is set, and where refusals go.
+  void SetTraceSink(std::function<void(const std::string&)> sink) { m_traceSink = std::move(sink); }
+  void SetProtocol(IProtocolLog* log) { m_protocol = log; }
+
+  bool IsPeerOpen() const { return m_peerSlot != nullptr; }
+  bool IsOwnSlotOpen() const { return m_ownSlot != nullptr; }
+  const std::string& GetBuffer() const { return m_buffer; }
+  size_t PendingMessages() const { return m_pending.size(); }
+  size_t ReceivedCount() const { return m_received ? m_received->size() : 0; }
+
+ private:
+  void Refuse(size_t length);
+  // The buffer as one message (the buffer is kept for later when the window is missing).
+  bool FlushParts(bool withProcess);
+
+  int32_t m_trace = 0;
+  std::recursive_mutex m_lock;
+  int m_readId = 0;
+  int m_processId = 0;
+  std::string m_peerTitle;
+  std::string m_buffer;
+  // Whole messages that an overflowing Queue closed while the window was missing.
+  std::deque<std::string> m_pending;
+  std::unique_ptr<platform::MailslotWriter> m_peerSlot;
+  std::unique_ptr<platform::Mailslot> m_ownSlot;
+  std::unique_ptr<std::deque<std::string>> m_received;
+  std::function<void(const std::string&)> m_traceSink;
+  IProtocolLog* m_protocol = nullptr;
+};
+
+}  // namespace vyd::mainprogram
