@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QPushButton>
 
 #include <map>
@@ -313,6 +314,45 @@ TEST_F(StreamWizard, IncomingIdCapacitiesAndStreamIds) {
   untouched.SetName("keep");
   EXPECT_FALSE(sheet_->GetStreamData(untouched));
   EXPECT_EQ(untouched.GetName(), "keep");
+}
+
+TEST_F(StreamWizard, AnEditedStreamKeepsItsType) {
+  sheet_ = std::make_unique<CPSStreamCfg>("Stream Definition");
+  sheet_->SetDocument(&doc_);
+  sheet_->m_type.SetEditFlag(true);
+  sheet_->m_type.SetStreamType(2, 0);  // packet mode data
+  sheet_->m_type.m_strInfo = "The type of a defined stream cannot be changed.";
+  sheet_->Create();
+  QApplication::processEvents();
+  EXPECT_EQ(sheet_->m_type.m_nType, kTypePacket);
+  EXPECT_TRUE(sheet_->m_type.GetDlgItem(1170)->isHidden());   // no "External STI stream"
+  EXPECT_FALSE(sheet_->m_type.GetDlgItem(1383)->isHidden());  // "Custom" shown
+  EXPECT_FALSE(sheet_->m_type.GetDlgItem(1016)->isEnabled());
+  EXPECT_FALSE(sheet_->m_type.GetDlgItem(1424)->isHidden());
+  Picture("mainprogram_stream_type_edited.png");
+  ASSERT_TRUE(driver::Click(&sheet_->m_type, 1383));
+  EXPECT_EQ(boxes_.Texts().back(), "You cannot change the type of a stream!");
+  EXPECT_EQ(sheet_->m_type.m_nType, kTypePacket);
+  EXPECT_TRUE(platform::FindControlAs<QAbstractButton>(&sheet_->m_type, 1080)->isChecked());
+  // the name page and the incoming-id page, for the pictures
+  sheet_->SetActivePage(&sheet_->m_name);
+  Picture("mainprogram_stream_name.png");
+  sheet_->AddPage(&sheet_->m_extId);
+  sheet_->m_extId.m_nId = 0x2A;
+  sheet_->SetActivePage(&sheet_->m_extId);
+  EXPECT_EQ(driver::Text(&sheet_->m_extId, 1387), "2A");
+  EXPECT_TRUE(sheet_->m_extId.GetDlgItem(1387)->isEnabled());  // an id is stored
+  Picture("mainprogram_stream_incoming_id.png");
+  sheet_->EndDialog(platform::IDCANCEL);
+}
+
+TEST_F(StreamWizard, NewStreamTypePage) {
+  doc_.hsd = false;
+  doc_.lsd = false;
+  Open();
+  EXPECT_FALSE(sheet_->m_type.GetDlgItem(1170)->isEnabled());  // no HSD or LSD input, not offline
+  EXPECT_TRUE(sheet_->m_type.GetDlgItem(1018)->isHidden());
+  Picture("mainprogram_stream_type.png");
 }
 
 TEST(StreamRatePage, SetRateAndGetRateBytes) {
