@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 
 #include "common/QtText.h"
@@ -216,7 +217,7 @@ void CMainFrame::BuildTray() {
     if (reason == QSystemTrayIcon::DoubleClick) OnCommand(ID_APP_ABOUT);
   });
   // without a notification area the program goes on without its icon (one log line)
-  if (!m_trayIcon.Show()) platform::LogLine(platform::LogLevel::Info, std::string(kTrayIconFailed) + ": the program goes on without it");
+  m_trayIcon.Show();
 }
 
 void CMainFrame::OnCommand(int id) {
@@ -379,7 +380,11 @@ bool CMainFrame::SendMailslotText(const std::string& text) {
 void CMainFrame::HideFrame() { hide(); }
 
 void CMainFrame::OnSize() {
-  if (m_pDocument && m_pDocument->GetWorkMode() == kWorkModeServer && isVisible()) hide();
+  if (!m_pDocument || m_pDocument->GetWorkMode() != kWorkModeServer) return;
+  // after the framework's handling of the size change (a minimise shows the frame last)
+  QTimer::singleShot(0, this, [this] {
+    if (m_pDocument && m_pDocument->GetWorkMode() == kWorkModeServer) hide();
+  });
 }
 
 void CMainFrame::resizeEvent(QResizeEvent* event) {
