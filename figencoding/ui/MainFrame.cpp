@@ -158,7 +158,7 @@ void CMainFrame::BuildMenu() {
   window->addAction(MakeAction(ID_CLOSE_ALL, "Close All", nullptr));
   QMenu* help = bar->addMenu("&Help");
   help->addAction(MakeAction(ID_HELP_FINDER, "&Help Topics", nullptr));
-  help->addAction(MakeAction(ID_APP_ABOUT, "&About Nelo...", nullptr));
+  help->addAction(MakeAction(ID_ABOUT_NELO, "&About Nelo...", nullptr));
   for (QMenu* menu : {file, fig, coding, view, window, help})
     connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommandStates(); });
 }
@@ -207,14 +207,14 @@ void CMainFrame::BuildTray() {
   QAction* about = m_trayMenu->addAction("&About Nelo..");
   QAction* exit = m_trayMenu->addAction("E&xit");
   m_trayMenu->setDefaultAction(about);
-  connect(about, &QAction::triggered, this, [this] { OnCommand(ID_APP_ABOUT); });
+  connect(about, &QAction::triggered, this, [this] { OnCommand(ID_ABOUT_NELO); });
   connect(exit, &QAction::triggered, this, [this] { OnCommand(ID_APP_EXIT); });
   m_trayIcon.SetIcon(style()->standardIcon(QStyle::SP_ComputerIcon));
   m_trayIcon.SetToolTip(m_strTitle);
   m_trayIcon.SetContextMenu(m_trayMenu.get());
   m_trayIcon.OnActivated([this](QSystemTrayIcon::ActivationReason reason) {
     // a double click runs the menu's first item, the About box
-    if (reason == QSystemTrayIcon::DoubleClick) OnCommand(ID_APP_ABOUT);
+    if (reason == QSystemTrayIcon::DoubleClick) OnCommand(ID_ABOUT_NELO);
   });
   // without a notification area the program goes on without its icon (one log line)
   m_trayIcon.Show();
@@ -243,7 +243,7 @@ void CMainFrame::OnCommand(int id) {
       break;
     case ID_HELP_FINDER:
       break;  // help does nothing on this system
-    case ID_APP_ABOUT:
+    case ID_ABOUT_NELO:
       if (m_about) m_about();
       break;
     case ID_APP_EXIT:

@@ -40,7 +40,7 @@ inline constexpr int ID_VIEW_SPP = 32798;
 inline constexpr int ID_VIEW_TOOLBAR = 59392;
 inline constexpr int ID_VIEW_STATUS_BAR = 59393;
 inline constexpr int ID_HELP_FINDER = 57667;
-inline constexpr int ID_APP_ABOUT = 57664;
+inline constexpr int ID_ABOUT_NELO = 57664;
 inline constexpr int ID_APP_EXIT = 57665;
 
 // Window commands from other programs and to itself.

@@ -217,17 +217,17 @@ void CNeloView::CloseAllDialogs() {
 
 void CNeloView::CheckImportFile() {
   if (!m_pDocument) return;
-  const std::filesystem::path path = m_pDocument->GetFolder() / kImportFileName;
+  const std::filesystem::path path = m_pDocument->GetFolder() / kCheckedImportFile;
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    ReportValueError(1, std::string(kUnableToOpenText) + kImportFileName + " !");
+    ReportValueError(1, std::string(kUnableToOpenText) + kCheckedImportFile + " !");
     return;
   }
   std::string line;
   if (!ReadFirstLine(in, line)) return;
   auto item = std::make_unique<CFigItem>();
   if (SetFigItemHex(item.get(), line) != 0) {
-    ReportValueError(1, std::string(kSyntaxErrorText) + kImportFileName);
+    ReportValueError(1, std::string(kSyntaxErrorText) + kCheckedImportFile);
     return;
   }
   const int key = item->GetFigType() * 100 + item->GetFigExtension();
@@ -249,6 +249,11 @@ void CNeloView::OpenTestDialog() {
   if (!m_pTest) return;
   if (!m_pTest->HasWindow()) m_pTest->CreateWindow();
   m_pTest->BringToForeground();
+}
+
+void CNeloView::ShowImportedFigs() {
+  if (m_pFigBrowser && !m_pFigBrowser->HasWindow()) m_pFigBrowser->CreateWindow();
+  RefreshFigBrowser();
 }
 
 void CNeloView::RefreshFigBrowser() {

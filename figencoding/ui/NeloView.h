@@ -36,7 +36,7 @@ inline constexpr int ID_FIG_BROWSER = 32807;
 inline constexpr int ID_VIEW_STATUS = 32808;
 inline constexpr int ID_ENSEMBLE_GLOBAL_DATA = 32809;
 
-inline constexpr const char* kImportFileName = "neloimport.fst";
+inline constexpr const char* kCheckedImportFile = "neloimport.fst";
 inline constexpr const char* kUnableToOpenText = "Unable to open ";
 inline constexpr const char* kSyntaxErrorText = "Syntax Error in ";
 inline constexpr const char* kServiceLabelNotice = "You can modify service labels only\n or Add for other ensembles (OE=1)";
@@ -74,6 +74,10 @@ class CNeloView : public QWidget {
   void OpenTestDialog();
   // The dialog object of a key (null for a key without one).
   CFigDialog* FigDialog(int key) const;
+
+  // After an import that is not exported at once: the FIG browser refreshed, its window
+  // created when it has none.
+  void ShowImportedFigs();
 
   // --- synchronisation --------------------------------------------------------------------
   void RefreshFigBrowser();
