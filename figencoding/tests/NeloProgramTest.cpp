@@ -60,8 +60,9 @@ class NeloProgramTest : public ::testing::Test {
   void StartNelo() {
     const char* bin = std::getenv("VYD_BIN_DIR");
     ASSERT_TRUE(bin);
+    // its log (standard error) is read with its output
     nelo_ = std::make_unique<vyd::testing::ChildProcess>(
-        (fs::path(bin) / "nelo").string(), std::vector<std::string>{},
+        "/bin/sh", std::vector<std::string>{"-c", "exec \"$0\" 2>&1", (fs::path(bin) / "nelo").string()},
         std::vector<std::string>{"VYD_HOME=" + station_.string(), "VYD_WINDOW_PICTURE=" + picture_.string(),
                                  "DBUS_SESSION_BUS_ADDRESS"});
     ASSERT_TRUE(nelo_->Started());
