@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "figencoding/model/SppCheck.h"  // ID_VIEW_SPP
 #include "platform/ui/TrayIcon.h"
 #include "platform/ui/WindowEndpoint.h"
 
@@ -36,7 +37,6 @@ inline constexpr int ID_EXPORT_FIG_FILE = 32786;
 inline constexpr int ID_TB_EXPORT_FIG_FILE = 32801;
 inline constexpr int ID_CANCEL_FIG_FILE = 32803;
 inline constexpr int ID_TB_CANCEL_FIG_FILE = 32802;
-inline constexpr int ID_VIEW_SPP = 32798;
 inline constexpr int ID_VIEW_TOOLBAR = 59392;
 inline constexpr int ID_VIEW_STATUS_BAR = 59393;
 inline constexpr int ID_HELP_FINDER = 57667;
