@@ -131,6 +131,17 @@ TEST_F(NeloProgramTest, ShowImportShowsTheFrameWithExportDisabled) {
   EXPECT_FALSE(fs::exists(station_ / "neloexport.fst"));
 }
 
+TEST_F(NeloProgramTest, AConditionalFigFileIsShownForCoding) {
+  StartNelo();
+  WriteImport("FIGFILE_CODING", "COND");
+  Post(4020);
+  // shown for coding (the FIG Browser command's state is checked on the frame itself)
+  ASSERT_TRUE(OutputHas("picture", 20000)) << "the frame was not shown";
+  const char* build = std::getenv("VYD_BUILD_DIR");
+  if (build) fs::copy_file(picture_, fs::path(build) / "nelo_program_cond.png", fs::copy_options::overwrite_existing);
+  EXPECT_EQ(ready_, 0);
+}
+
 TEST_F(NeloProgramTest, AnOddFirstLineGivesTheSyntaxMessageAndWmCloseEndsTheProgram) {
   StartNelo();
   std::ofstream(station_ / "neloimport.fst", std::ios::binary) << "0a0\r\n";

@@ -222,6 +222,83 @@ TEST_F(FigDialogFrameTest, TheNewLabelNoticeComesOncePerNewWindowWithAnMci) {
   EXPECT_EQ(messages_.Texts(), std::vector<std::string>{kServiceLabelNotice});
 }
 
+// Tool windows that record what the view asks of them, with the view's notify flags.
+struct SyncRecord {
+  std::vector<std::string> calls;
+};
+class RecordingBrowser : public IFigBrowserWindow {
+ public:
+  RecordingBrowser(SyncRecord& r, CNeloView*& view) : r_(r), view_(view) {}
+  bool HasWindow() const override { return open; }
+  void CreateWindow() override { open = true; }
+  void DestroyWindow() override { open = false; }
+  void BringToForeground() override {}
+  void RefillSignallingCombo() override { Note("signalling"); }
+  void OnSelchangeSignalling() override {}
+  void OnSelchangeCategory() override {}
+  void RefreshServiceCombo() override { Note("services"); }
+  void SelectServiceText(std::string_view, int) override {}
+  void ResetServiceSelection() override {}
+  void SelectLibrary(int) override {}
+  void SelectService(long, int, int) override {}
+  void SelectCategory(int) override {}
+  void ShowKey(int) override {}
+  void ShowFig(int, int) override {}
+  void SelectItem(int seq) override { Note("browser select " + std::to_string(seq)); }
+  void ShowItems(CFigList* list) override { Note(std::string("browser items ") + list->GetName()); }
+  bool open = true;
+
+ private:
+  void Note(const std::string& what) {
+    r_.calls.push_back(what + " (list notify " + std::to_string(view_->m_bListNotify) + ")");
+  }
+  SyncRecord& r_;
+  CNeloView*& view_;
+};
+class RecordingList : public IFigListWindow {
+ public:
+  RecordingList(SyncRecord& r, CNeloView*& view) : r_(r), view_(view) {}
+  bool HasWindow() const override { return true; }
+  void CreateWindow() override {}
+  void DestroyWindow() override {}
+  void BringToForeground() override {}
+  void Refresh() override { Note("list refresh"); }
+  void SelectHeader(std::string_view) override {}
+  void SelectItem(std::string_view name, int seq) override {
+    Note("list select " + std::string(name) + " " + std::to_string(seq));
+  }
+
+ private:
+  void Note(const std::string& what) {
+    r_.calls.push_back(what + " (browser notify " + std::to_string(view_->m_bBrowserNotify) + ")");
+  }
+  SyncRecord& r_;
+  CNeloView*& view_;
+};
+
+TEST_F(FigDialogFrameTest, OkLeavesTheNewItemSelectedInBrowserAndListWithoutEchoes) {
+  SyncRecord record;
+  CNeloView* view = view_.get();
+  view_->SetFigBrowser(std::make_unique<RecordingBrowser>(record, view));
+  view_->SetFigListWindow(std::make_unique<RecordingList>(record, view));
+  view_->OpenNewFigDialog(17);
+  ASSERT_TRUE(driver::Type(Dialog(17), 1000, "2611"));
+  ASSERT_TRUE(driver::Click(Dialog(17), platform::IDOK));
+  const std::string name = doc_.GetServiceLibrary()->FindList(17)->GetName();
+  EXPECT_EQ(record.calls, (std::vector<std::string>{
+                              "browser items " + name + " (list notify 1)",
+                              "browser select 1 (list notify 0)",
+                              "list refresh (browser notify 1)",
+                              "list select " + name + " 1 (browser notify 0)",
+                          }));
+  EXPECT_EQ(view_->m_bListNotify, 1);
+  EXPECT_EQ(view_->m_bBrowserNotify, 1);
+  // the browser's close message clears the current service and destroys its window
+  view_->SendMessage(kCloseFigBrowser, 2, 0);
+  EXPECT_FALSE(view_->IsFigBrowserOpen());
+  EXPECT_EQ(doc_.calls.back(), "ClearCurrentService");
+}
+
 TEST(FigDialogTableTest, TheTableHoldsThe32DialogsWithTheirCloseMessages) {
   const auto& table = FigDialogTable();
   EXPECT_EQ(table.size(), 32u);
