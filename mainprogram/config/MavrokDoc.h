@@ -75,6 +75,13 @@ enum MavrokCommand : int {
   kCmdNeloExport = 4020,
   kCmdNeloCancel = 4021,
   kCmdOpenConfig = 32789,
+  kCmdCreateExecute = 32833,
+  kCmdRunDebugCommandFile = 32837,
+  kCmdRequestCounterHidden = 32838,
+  kCmdToggleDebugSwitch = 33100,
+  kCmdToggleCommandHandlerTrace = 33101,
+  kCmdReceiveTransportLayer = kTlReceiveFromCore,  // 4005
+  kCmdForwardTransportLayer = kTlForwardFromCore,  // 4006
   kCmdViewSpStatus = 33136,
   kCmdRestartCommandHandler = 33138,
   kCmdFigConfigOverview = 33158,
@@ -417,9 +424,27 @@ class CMavrokDoc {
   virtual int ToggleConditionalFigs(int condition, bool wholeWord) = 0;
   // An EXECUTE of the core (createdLocally FALSE) or one made here on a one-way link.
   virtual void ExecuteFromCommandHandler(int hour, int minute, int second, int frameCount, bool createdLocally) = 0;
+
+  // ---- the device side without a window (MavrokDocDevice.cpp)
+  void OnReceiveTransportLayer();
+  void OnForwardTransportLayer();
+  // A code-85 telegram of the device to the core (data: channel byte, length, text).
+  void RelayDeviceTransportData(const uint8_t* data);
+  void OnRunDebugCommandFile();
+  void TransmitDeviceSettings();
   // The local EXECUTE on a one-way link (command 32833).
-  virtual void CreateExecute() = 0;
-  virtual int TimeToFrameCount(int hour, int minute, int second, int milliseconds) = 0;
+  virtual void CreateExecute();
+  // The device's frame count (0..4999) at that time of day today.
+  virtual int TimeToFrameCount(int hour, int minute, int second, int milliseconds);
+  // The time of day of a frame count; sets the PC clock with SyncTime.
+  void FrameCountToTime(int& hour, int& minute, int& second, int frameCount);
+  bool SetPCClock(int hour, int minute, int second, int milliseconds);
+  // Sets the system clock: 0 or -1 with errno (the default does so only when the process
+  // holds the right; tests put their own in place).
+  std::function<int(const timespec&)> m_setSystemClock;
+  static std::function<int(const timespec&)> DefaultClockSetter();
+  int32_t m_nDebugSwitch = 0;
+  int32_t m_nCommandHandlerTraceSwitch = 0;
   virtual bool InitProfileLimits() = 0;
   virtual bool CheckSystemConformity(bool requestProfile, const std::string* previousProfile,
                                      bool forceReconfiguration) = 0;
@@ -582,6 +607,7 @@ class CMavrokDoc {
   void SendFerrowReports(bool systemDue, bool encoderDue);
   void MapDocumentCommands();
   void MapChannelCommands();
+  void MapDeviceCommands();
   // One envelope: the header with the name and the command word, as records.
   void QueueCommandHeader(const std::string& name, int code);
   void QueueSection(const std::string& header);

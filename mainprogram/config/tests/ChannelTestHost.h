@@ -40,10 +40,6 @@ class ChannelDoc final : public CMavrokDoc {
   void ExecuteFromCommandHandler(int h, int m, int s, int fc, bool local) override {
     executes.push_back(Format("%02d:%02d:%02d %d %s", h, m, s, fc, local ? "local" : "core"));
   }
-  void CreateExecute() override { ++localExecutes; }
-  int TimeToFrameCount(int h, int m, int s, int ms) override {
-    return static_cast<int>(((static_cast<int64_t>(h) * 3600 + m * 60 + s) * 1000 + ms) / 24 % 5000);
-  }
   bool InitProfileLimits() override {
     ++profileLimitInits;
     return true;
