@@ -103,6 +103,8 @@ class IMavrokDialogs {
   virtual StoredDataChoice RunMciInfo(const std::vector<CMCIMapEntry>& mcis) = 0;
   // CButtonMessageBox: the rich text, the title and the button texts (the first is the
   // default, the last the cancel button); the index of the button chosen.
+  // The print-list dialog on a text (the settings report).
+  virtual void ShowPrintList(const std::string& text) = 0;
   virtual int RunButtonMessageBox(const std::string& title, const std::string& text,
                                   const std::vector<std::string>& buttons) = 0;
 };

@@ -85,6 +85,7 @@ CMavrokDoc::CMavrokDoc(const Context& context)
   MapDocumentCommands();
   MapChannelCommands();
   MapDeviceCommands();
+  MapMcfCommands();
 }
 
 CMavrokDoc::~CMavrokDoc() = default;

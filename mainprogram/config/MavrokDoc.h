@@ -84,6 +84,9 @@ enum MavrokCommand : int {
   kCmdForwardTransportLayer = kTlForwardFromCore,  // 4006
   kCmdViewSpStatus = 33136,
   kCmdRestartCommandHandler = 33138,
+  kCmdViewMultiplexerConfiguration = 33141,
+  kCmdLoadMultiplexerConfiguration = 33142,
+  kCmdSaveMultiplexerConfiguration = 33143,
   kCmdFigConfigOverview = 33158,
   kCmdFigFileInfo = 33170,
   kCmdZudeDatabaseInfo = 33179,
@@ -453,7 +456,13 @@ class CMavrokDoc {
   virtual bool ConvertConfiguration(CConfiguration& configuration, const std::string& targetProfile) = 0;
   virtual bool ConvertConfigurations(const std::string& oldProfile, const std::string& newProfile,
                                      const std::vector<std::string>& names, bool quiet) = 0;
-  virtual std::string FormatSettingsReport() = 0;
+  // ---- the device settings file and the settings report (MavrokDocMcf.cpp)
+  bool SaveMultiplexerConfiguration(const std::string& path);
+  bool LoadMultiplexerConfiguration(const std::string& path, bool transmit);
+  virtual std::string FormatSettingsReport();
+  static constexpr const char* kMcfFilter = "Settings *.mcf|*.mcf| All Files (*.*)|*.*||";
+  // The end of a device initialisation (lost-link handling).
+  virtual void FinishInitialization(int waitBox, int seconds) = 0;
 
   // ---- members
   // The context: whatever the document reaches outside itself.
@@ -608,6 +617,7 @@ class CMavrokDoc {
   void MapDocumentCommands();
   void MapChannelCommands();
   void MapDeviceCommands();
+  void MapMcfCommands();
   // One envelope: the header with the name and the command word, as records.
   void QueueCommandHeader(const std::string& name, int code);
   void QueueSection(const std::string& header);

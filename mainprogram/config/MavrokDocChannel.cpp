@@ -46,6 +46,7 @@ class NoDialogs final : public IMavrokDialogs {
   StoredDataChoice RunZudeDatabaseInfo(const ZudeDatabaseView&) override { return {}; }
   StoredDataChoice RunFigFilesInfo(const std::vector<CFFMapEntry>&) override { return {}; }
   StoredDataChoice RunMciInfo(const std::vector<CMCIMapEntry>&) override { return {}; }
+  void ShowPrintList(const std::string&) override {}
   int RunButtonMessageBox(const std::string&, const std::string&, const std::vector<std::string>& buttons) override {
     return buttons.empty() ? 0 : static_cast<int>(buttons.size()) - 1;
   }

@@ -56,6 +56,10 @@ class ChannelDoc final : public CMavrokDoc {
     singleConversions.push_back(configuration.GetName() + ">" + profile);
     return convertResult;
   }
+  void FinishInitialization(int waitBox, int seconds) override { finishes.push_back({waitBox, seconds}); }
+  std::vector<std::pair<int, int>> finishes;
+  // the real report, for the tests of the device settings file
+  std::string RealSettingsReport() { return CMavrokDoc::FormatSettingsReport(); }
 
   int startReconfigurations = 0;
   std::vector<std::pair<int, bool>> toggled;
@@ -107,6 +111,8 @@ class FakeDialogs final : public IMavrokDialogs {
   }
   StoredDataChoice RunFigFilesInfo(const std::vector<CFFMapEntry>&) override { return figInfoChoice; }
   StoredDataChoice RunMciInfo(const std::vector<CMCIMapEntry>&) override { return mciChoice; }
+  void ShowPrintList(const std::string& text) override { printLists.push_back(text); }
+  std::vector<std::string> printLists;
   int RunButtonMessageBox(const std::string& title, const std::string&, const std::vector<std::string>& buttons) override {
     buttonBoxes.push_back(title + " " + std::to_string(buttons.size()));
     return buttonAnswer;

@@ -361,6 +361,7 @@ class TestDoc final : public CMavrokDoc {
     ficChecks.push_back(deactivate);
     return true;
   }
+  void FinishInitialization(int, int) override {}
   bool ConvertConfiguration(CConfiguration& configuration, const std::string& profile) override {
     singleConversions.emplace_back(configuration.GetName(), profile);
     return convertResult;
