@@ -86,6 +86,7 @@ CMavrokDoc::CMavrokDoc(const Context& context)
   MapChannelCommands();
   MapDeviceCommands();
   MapMcfCommands();
+  MapReceiveCommands();
 }
 
 CMavrokDoc::~CMavrokDoc() = default;

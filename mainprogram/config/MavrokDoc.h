@@ -464,6 +464,19 @@ class CMavrokDoc {
   // The end of a device initialisation (lost-link handling).
   virtual void FinishInitialization(int waitBox, int seconds) = 0;
 
+  // ---- the device receive loop (MavrokDocReceive.cpp), on WM_COMMAND 32786
+  void ReceiveDeviceMessages();
+  void DispatchDeviceMessage(unsigned code, const uint8_t* data);
+  // What the stream check, the redundancy status and the link status do with their codes.
+  virtual void OnDeviceAnswered(int device) = 0;
+  virtual void CheckDeviceStreamConfiguration(int device, const uint8_t* streamConfig) = 0;
+  virtual void HandleRedundancyStatus(const uint8_t* data) = 0;
+  virtual void HandleDeviceLinkCode(unsigned code) = 0;
+  virtual void HandleConnectionLoss() = 0;
+  // Off at shutdown: notifications then drain nothing.
+  std::atomic<bool> m_bDeviceMessages{true};
+  uint8_t m_nDeviceInfo[2] = {0, 0};
+
   // ---- members
   // The context: whatever the document reaches outside itself.
   Context m_context;
@@ -618,6 +631,8 @@ class CMavrokDoc {
   void MapChannelCommands();
   void MapDeviceCommands();
   void MapMcfCommands();
+  void MapReceiveCommands();
+  void StoreCodecList(int table, const uint8_t* addresses, int count);
   // One envelope: the header with the name and the command word, as records.
   void QueueCommandHeader(const std::string& name, int code);
   void QueueSection(const std::string& header);

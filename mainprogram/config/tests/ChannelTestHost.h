@@ -57,6 +57,15 @@ class ChannelDoc final : public CMavrokDoc {
     return convertResult;
   }
   void FinishInitialization(int waitBox, int seconds) override { finishes.push_back({waitBox, seconds}); }
+  void OnDeviceAnswered(int device) override { linkCalls.push_back(Format("answered %d", device)); }
+  void CheckDeviceStreamConfiguration(int device, const uint8_t* data) override {
+    linkCalls.push_back(Format("stream config %d %d", device, data[0]));
+  }
+  void HandleRedundancyStatus(const uint8_t* data) override { linkCalls.push_back(Format("redundancy %d", data[0])); }
+  void HandleDeviceLinkCode(unsigned code) override { linkCalls.push_back(Format("link %u", code)); }
+  void HandleConnectionLoss() override { linkCalls.push_back("connection loss"); }
+  std::vector<std::string> linkCalls;
+
   std::vector<std::pair<int, int>> finishes;
   // the real report, for the tests of the device settings file
   std::string RealSettingsReport() { return CMavrokDoc::FormatSettingsReport(); }
