@@ -424,7 +424,6 @@ class CMavrokDoc {
   // ---- operations the reconfiguration thread, the device set-up, the device
   // reconfiguration, the conformity check and the device settings file bring
   virtual void StartReconfiguration() = 0;
-  virtual int ToggleConditionalFigs(int condition, bool wholeWord) = 0;
   // An EXECUTE of the core (createdLocally FALSE) or one made here on a one-way link.
   virtual void ExecuteFromCommandHandler(int hour, int minute, int second, int frameCount, bool createdLocally) = 0;
 
@@ -467,10 +466,18 @@ class CMavrokDoc {
   // ---- the device receive loop (MavrokDocReceive.cpp), on WM_COMMAND 32786
   void ReceiveDeviceMessages();
   void DispatchDeviceMessage(unsigned code, const uint8_t* data);
-  // What the stream check, the redundancy status and the link status do with their codes.
-  virtual void OnDeviceAnswered(int device) = 0;
-  virtual void CheckDeviceStreamConfiguration(int device, const uint8_t* streamConfig) = 0;
-  virtual void HandleRedundancyStatus(const uint8_t* data) = 0;
+  // ---- the devices' stream set-up (MavrokDocStreams.cpp)
+  void SendSmuxReconfiguration(uint8_t frameCountHigh, uint8_t frameCountLow, const CStreamList& streams);
+  void SendScheduledSmuxReconfiguration(const CSchedulerData& item);
+  void OnDeviceAnswered(int device);
+  void CheckDeviceStreamConfiguration(int device, const uint8_t* streamConfig);
+  void HandleRedundancyStatus(const uint8_t* data);
+  // 1 when a conditional FIG file of CURRENT matched the condition.
+  virtual int ToggleConditionalFigs(int condition, bool wholeWord);
+  // The three bytes of an audio stream's encoder slot, as the telegram carries them;
+  // FALSE for a stream that has none.
+  bool AudioSlotBytes(const CStreamData& stream, int& slot, uint8_t bytes[3]) const;
+  // What the link status does with its codes (240, 241, 244).
   virtual void HandleDeviceLinkCode(unsigned code) = 0;
   virtual void HandleConnectionLoss() = 0;
   // Off at shutdown: notifications then drain nothing.

@@ -27,10 +27,6 @@ class ChannelDoc final : public CMavrokDoc {
  public:
   using CMavrokDoc::CMavrokDoc;
   void StartReconfiguration() override { ++startReconfigurations; }
-  int ToggleConditionalFigs(int condition, bool whole) override {
-    toggled.emplace_back(condition, whole);
-    return 1;
-  }
   bool ConvertConfigurations(const std::string& o, const std::string& n, const std::vector<std::string>& names,
                              bool quiet) override {
     conversions.push_back(o + ">" + n + (quiet ? " quiet" : "") + " " + std::to_string(names.size()));
@@ -57,11 +53,6 @@ class ChannelDoc final : public CMavrokDoc {
     return convertResult;
   }
   void FinishInitialization(int waitBox, int seconds) override { finishes.push_back({waitBox, seconds}); }
-  void OnDeviceAnswered(int device) override { linkCalls.push_back(Format("answered %d", device)); }
-  void CheckDeviceStreamConfiguration(int device, const uint8_t* data) override {
-    linkCalls.push_back(Format("stream config %d %d", device, data[0]));
-  }
-  void HandleRedundancyStatus(const uint8_t* data) override { linkCalls.push_back(Format("redundancy %d", data[0])); }
   void HandleDeviceLinkCode(unsigned code) override { linkCalls.push_back(Format("link %u", code)); }
   void HandleConnectionLoss() override { linkCalls.push_back("connection loss"); }
   std::vector<std::string> linkCalls;

@@ -362,11 +362,6 @@ class TestDoc final : public CMavrokDoc {
     return true;
   }
   void FinishInitialization(int, int) override {}
-  void OnDeviceAnswered(int device) override { linkCalls.push_back(Format("answered %d", device)); }
-  void CheckDeviceStreamConfiguration(int device, const uint8_t* data) override {
-    linkCalls.push_back(Format("stream config %d %d", device, data[0]));
-  }
-  void HandleRedundancyStatus(const uint8_t* data) override { linkCalls.push_back(Format("redundancy %d", data[0])); }
   void HandleDeviceLinkCode(unsigned code) override { linkCalls.push_back(Format("link %u", code)); }
   void HandleConnectionLoss() override { linkCalls.push_back("connection loss"); }
   std::vector<std::string> linkCalls;

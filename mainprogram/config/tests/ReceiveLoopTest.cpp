@@ -148,11 +148,13 @@ TEST_F(ReceiveLoop, EveryRowOfTheDispatchTable) {
          EXPECT_EQ(Doc().m_nLinkState[2], 4);
          EXPECT_TRUE(flag(15));
        }},
-      {"device answered", RDZ_DEVICE_ANSWERED, {7}, [&] { EXPECT_EQ(Doc().linkCalls.back(), "answered 2"); }},
-      {"per-device stream config", RDZ_STREAM_CONFIG, {1, 9}, [&] {
-         EXPECT_EQ(Doc().linkCalls.back(), "stream config 1 9");
+      {"device answered", RDZ_DEVICE_ANSWERED, {7}, [&] {
+         ASSERT_EQ(device.sent.size(), 3u);
+         EXPECT_EQ(device.sent[0], (QueueDevice::Sent{SM_SELECT_DEVICE, {2}}));
+         EXPECT_EQ(device.sent[1].code, SM_GET_STREAM_CONFIG);
+         EXPECT_EQ(device.sent[2], (QueueDevice::Sent{SM_SELECT_DEVICE, {3}}));
+         device.sent.clear();
        }},
-      {"redundancy", RDZ_REDUNDANCY_STATUS_INFO, {1, 2}, [&] { EXPECT_EQ(Doc().linkCalls.back(), "redundancy 1"); }},
       {"lost", SM_CONNECTION_LOST, {}, [&] { EXPECT_EQ(Doc().linkCalls.back(), "link 240"); }},
       {"ok", SM_CONNECTION_OK, {}, [&] { EXPECT_EQ(Doc().linkCalls.back(), "link 241"); }},
       {"no connection", SM_NO_CONNECTION, {}, [&] { EXPECT_EQ(Doc().linkCalls.back(), "link 244"); }},
