@@ -460,8 +460,23 @@ class CMavrokDoc {
   bool LoadMultiplexerConfiguration(const std::string& path, bool transmit);
   virtual std::string FormatSettingsReport();
   static constexpr const char* kMcfFilter = "Settings *.mcf|*.mcf| All Files (*.*)|*.*||";
-  // The end of a device initialisation (lost-link handling).
-  virtual void FinishInitialization(int waitBox, int seconds) = 0;
+  // ---- the device link status (MavrokDocLink.cpp)
+  // The requests of a device initialisation, and the wait for its STI settings reply.
+  virtual void FinishInitialization(int showWait, int seconds);
+  // 240, 241 and 244 of the device link library.
+  virtual void HandleDeviceLinkCode(unsigned code);
+  // The connection to the ensemble provider that completes the start-up; 1, or 0 when the
+  // operator gives up.
+  virtual int HandleConnectionLoss();
+  // The "-IC" switch of the start.
+  std::atomic<bool> m_bInitialConfigSwitch{false};
+  std::atomic<bool> m_bLostLinkBoxOpen{false};
+  std::atomic<bool> m_bEpConnecting{false};
+  // Operations of the device set-up, the administration commands and the Ferrow channel.
+  virtual bool OpenDeviceLink(bool flag) = 0;
+  virtual bool DetectEncoders() = 0;
+  virtual int ChangeLinkSpeed() = 0;
+  virtual void StartFerrow() = 0;
 
   // ---- the device receive loop (MavrokDocReceive.cpp), on WM_COMMAND 32786
   void ReceiveDeviceMessages();
@@ -477,9 +492,7 @@ class CMavrokDoc {
   // The three bytes of an audio stream's encoder slot, as the telegram carries them;
   // FALSE for a stream that has none.
   bool AudioSlotBytes(const CStreamData& stream, int& slot, uint8_t bytes[3]) const;
-  // What the link status does with its codes (240, 241, 244).
-  virtual void HandleDeviceLinkCode(unsigned code) = 0;
-  virtual void HandleConnectionLoss() = 0;
+
   // Off at shutdown: notifications then drain nothing.
   std::atomic<bool> m_bDeviceMessages{true};
   uint8_t m_nDeviceInfo[2] = {0, 0};

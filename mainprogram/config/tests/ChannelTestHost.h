@@ -52,10 +52,32 @@ class ChannelDoc final : public CMavrokDoc {
     singleConversions.push_back(configuration.GetName() + ">" + profile);
     return convertResult;
   }
-  void FinishInitialization(int waitBox, int seconds) override { finishes.push_back({waitBox, seconds}); }
-  void HandleDeviceLinkCode(unsigned code) override { linkCalls.push_back(Format("link %u", code)); }
-  void HandleConnectionLoss() override { linkCalls.push_back("connection loss"); }
+  bool OpenDeviceLink(bool flag) override {
+    linkCalls.push_back(Format("open device link %d", flag ? 1 : 0));
+    return true;
+  }
+  bool DetectEncoders() override {
+    linkCalls.push_back("detect encoders");
+    return detectResult;
+  }
+  int ChangeLinkSpeed() override {
+    linkCalls.push_back("change link speed");
+    return 0;
+  }
+  void StartFerrow() override { linkCalls.push_back("start ferrow"); }
+  bool detectResult = false;
   std::vector<std::string> linkCalls;
+  // the device initialisations, recorded when the test asks
+  bool recordFinishes = true;
+  void FinishInitialization(int waitBox, int seconds) override {
+    finishes.push_back({waitBox, seconds});
+    if (!recordFinishes) CMavrokDoc::FinishInitialization(waitBox, seconds);
+  }
+  bool recordConnectionLoss = true;
+  int HandleConnectionLoss() override {
+    linkCalls.push_back("connection loss");
+    return recordConnectionLoss ? 1 : CMavrokDoc::HandleConnectionLoss();
+  }
 
   std::vector<std::pair<int, int>> finishes;
   // the real report, for the tests of the device settings file
@@ -112,6 +134,30 @@ class FakeDialogs final : public IMavrokDialogs {
   StoredDataChoice RunFigFilesInfo(const std::vector<CFFMapEntry>&) override { return figInfoChoice; }
   StoredDataChoice RunMciInfo(const std::vector<CMCIMapEntry>&) override { return mciChoice; }
   void ShowPrintList(const std::string& text) override { printLists.push_back(text); }
+  int RunButtonBox(const std::string& title, const std::string&, uint32_t,
+                   const std::vector<std::pair<std::string, int>>& buttons) override {
+    std::string ids;
+    for (const auto& [text, id] : buttons) ids += Format(" %d", id);
+    buttonBoxes.push_back(title + ids);
+    if (onBox) onBox();
+    if (ended) {
+      const int id = *ended;
+      ended.reset();
+      return id;
+    }
+    if (boxAnswers.empty()) return 2;
+    const int id = boxAnswers.front();
+    boxAnswers.pop_front();
+    return id;
+  }
+  void EndButtonBox(int id) override { ended = id; }
+  void SetStatusPane(int pane, const std::string& text) override { panes[pane] = text; }
+  void ScheduleReconnect(uint32_t ms) override { reconnects.push_back(ms); }
+  std::deque<int> boxAnswers;
+  std::optional<int> ended;
+  std::function<void()> onBox;
+  std::map<int, std::string> panes;
+  std::vector<uint32_t> reconnects;
   std::vector<std::string> printLists;
   int RunButtonMessageBox(const std::string& title, const std::string&, const std::vector<std::string>& buttons) override {
     buttonBoxes.push_back(title + " " + std::to_string(buttons.size()));

@@ -156,9 +156,20 @@ TEST_F(ReceiveLoop, EveryRowOfTheDispatchTable) {
          EXPECT_EQ(device.sent[n - 1], (QueueDevice::Sent{SM_SELECT_DEVICE, {3}}));
          device.sent.clear();
        }},
-      {"lost", SM_CONNECTION_LOST, {}, [&] { EXPECT_EQ(Doc().linkCalls.back(), "link 240"); }},
-      {"ok", SM_CONNECTION_OK, {}, [&] { EXPECT_EQ(Doc().linkCalls.back(), "link 241"); }},
-      {"no connection", SM_NO_CONNECTION, {}, [&] { EXPECT_EQ(Doc().linkCalls.back(), "link 244"); }},
+      {"lost", SM_CONNECTION_LOST, {}, [&] {
+         EXPECT_TRUE(Doc().m_alarms[0].IsAlarmActive(85));
+         EXPECT_EQ(dialogs.panes[4], "not connected");
+       }},
+      {"ok", SM_CONNECTION_OK, {}, [&] {
+         EXPECT_FALSE(Doc().m_alarms[0].IsAlarmActive(85));
+         EXPECT_EQ(Doc().finishes, (std::vector<std::pair<int, int>>{{1, 10}}));
+         EXPECT_TRUE(Doc().m_bDeviceInitialised);
+       }},
+      {"no connection", SM_NO_CONNECTION, {}, [&] {
+         EXPECT_EQ(dialogs.buttonBoxes.back(), "No Connection to Service Multiplexer 100 101 103 102 2");
+         EXPECT_FALSE(Doc().m_bDeviceInitialised);
+         EXPECT_EQ(dialogs.splash.back(), "100 Finishing initialization");
+       }},
       {"not acknowledged", SM_TG_NOT_ACKNOWLEDGED, {2, 0xA4, 0x55, 1}, [&] {
          EXPECT_NE(dialogs.traces[kTraceDevice].find("TG from KORVA 1 not correctly sended (a4,55). Attempt 2\n"),
                    std::string::npos);
