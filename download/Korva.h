@@ -32,6 +32,7 @@
 #include "download/CounterRecord.h"
 #include "download/DeviceDialogs.h"
 #include "download/DeviceInfo.h"
+#include "download/DownloadJob.h"
 #include "download/Object.h"
 #include "download/ParameterBuffer.h"
 #include "download/ReplyFlags.h"
@@ -40,6 +41,7 @@
 #include "download/TextSink.h"
 #include "platform/Clock.h"
 #include "platform/Event.h"
+#include "platform/Thread.h"
 #include "platform/winmsg/Window.h"
 
 namespace vyd::download {
@@ -176,6 +178,17 @@ class CKorva : public CObject, public CTelegramSender {
   // Command 100, then 20 s in which further units may report.
   bool SearchSlaveUnits(bool show, uint32_t seconds, UiOwner window);
 
+  // ---- the software downloads (KorvaDownload.cpp)
+  // Each starts a worker thread on the request and returns once the worker has taken
+  // the request over; the download itself runs on the worker. False when the worker
+  // could not be started (a download still runs).
+  bool StartQibDownload(const DownloadStartRequest& request);
+  bool StartS0Download(const DownloadStartRequest& request);
+  // The request's download type: 0 all files, 1 decoder files, 2 encoder files.
+  bool StartAudioBoardDownload(const DownloadStartRequest& request);
+  // Waits up to ms for a running download worker to end; true when none runs.
+  bool JoinDownload(uint32_t ms);
+
   // ---- what the device reported
   int GetSubAddress() const { return subAddress_; }
   int GetLinkState() const { return linkState_.load(); }
@@ -196,6 +209,11 @@ class CKorva : public CObject, public CTelegramSender {
   uint8_t DownloadDetail() const { return downloadDetail_.load(); }
   bool SlotZeroAcknowledged() const { return slotZeroAck_.load(); }
   void ClearSlotZeroAcknowledged() { slotZeroAck_.store(false); }
+  // Status and detail of the last download response back to 0.
+  void ClearDownloadResponse() {
+    downloadStatus_.store(0);
+    downloadDetail_.store(0);
+  }
   platform::Event& DownloadResponseEvent() { return downloadResponseEvent_; }
   platform::Event& NotificationEvent() { return notificationEvent_; }
   bool IsDownloadRunning() const { return downloadRunning_.load(); }
@@ -268,6 +286,10 @@ class CKorva : public CObject, public CTelegramSender {
   CAudioBoardList boards_;
   CTextSink textSink_;
   int32_t storedInteger_ = 0;
+  enum class DownloadKind { Qib, S0, Audio };
+  bool StartDownload(DownloadKind kind, const DownloadStartRequest& request);
+  void RunDownload(DownloadKind kind, const DownloadStartRequest& request, platform::Event& copied);
+  std::unique_ptr<platform::WorkerThread> downloadThread_;
 };
 
 }  // namespace vyd::download

@@ -772,8 +772,26 @@ void SignalOut::Send() {
   core->Send(signal);
 }
 
-IncomingSignal::IncomingSignal(const QDBusMessage& message)
-    : message_(message), member_(message.member()), args_(message.arguments()) {}
+void SignalOut::PutRef(const std::shared_ptr<IUnknown>& object) {
+  auto core = target_.core.lock();
+  if (!core) {
+    PutAddress(args_, ObjectAddress{QString(), QStringLiteral("/")});
+    return;
+  }
+  PutAddress(args_, core->MarshalRefForHolders(object, target_.path));
+}
+
+IncomingSignal::IncomingSignal(const QDBusMessage& message, std::shared_ptr<RuntimeCore> core)
+    : core_(std::move(core)), message_(message), member_(message.member()), args_(message.arguments()) {}
+
+bool IncomingSignal::GetRef(int index, std::shared_ptr<IUnknown>* out) const {
+  out->reset();
+  ObjectAddress address;
+  if (!core_ || index < 0 || index >= args_.size() || !GetAddress(args_[index], &address)) return false;
+  bool valid = true;
+  *out = core_->Resolve(address, &valid);
+  return valid;
+}
 
 bool IncomingSignal::Expect(const char* signature) const {
   if (message_.signature() == QLatin1String(signature)) return true;

@@ -421,6 +421,8 @@ class SignalOut {
   void Put(const T& v) {
     detail::Put(args_, v);
   }
+  // An object reference: each client that holds the emitting object gets its own.
+  void PutRef(const std::shared_ptr<IUnknown>& object);
   void Send();
 
  private:
@@ -431,7 +433,7 @@ class SignalOut {
 
 class IncomingSignal {
  public:
-  explicit IncomingSignal(const QDBusMessage& message);
+  explicit IncomingSignal(const QDBusMessage& message, std::shared_ptr<RuntimeCore> core = nullptr);
   const QString& Member() const { return member_; }
   // False (and a log line) when the arguments differ from the interface.
   bool Expect(const char* signature) const;
@@ -439,8 +441,17 @@ class IncomingSignal {
   bool Get(int index, T* out) const {
     return index >= 0 && index < args_.size() && detail::Get(args_[index], out);
   }
+  // An object reference (a stand-in that holds the reference the emitter gave this
+  // process); false when the signal holds none there.
+  bool GetRef(int index, std::shared_ptr<IUnknown>* out) const;
+  template <class T>
+  bool GetRefAs(int index, std::shared_ptr<T>* out) const {
+    std::shared_ptr<IUnknown> object;
+    return GetRef(index, &object) && AsInterface<T>(object, out);
+  }
 
  private:
+  std::shared_ptr<RuntimeCore> core_;
   QDBusMessage message_;
   QString member_;
   QList<QVariant> args_;

@@ -83,7 +83,7 @@ void SignalRelay::OnSignal(const QDBusMessage& message) {
   if (!active_) return;
   auto core = core_.lock();
   if (!core || core->stopped) return;
-  core->DeliverEvent([handler = handler_, message] { handler(IncomingSignal(message)); });
+  core->DeliverEvent([handler = handler_, message, core] { handler(IncomingSignal(message, core)); });
 }
 
 }  // namespace detail
@@ -774,6 +774,30 @@ ObjectAddress RuntimeCore::MarshalRef(const std::shared_ptr<IUnknown>& object, c
   }
   if (check) CheckClientPresent(recipient);
   return ObjectAddress{uniqueName, path};
+}
+
+ObjectAddress RuntimeCore::MarshalRefForHolders(const std::shared_ptr<IUnknown>& object, const QString& path) {
+  std::vector<QString> holders;
+  {
+    std::lock_guard<std::mutex> g(mutex);
+    auto it = exports.find(path);
+    if (it != exports.end())
+      for (const auto& h : it->second.holders) holders.push_back(h.first);
+  }
+  if (!object) return ObjectAddress{QString(), QStringLiteral("/")};
+  ObjectAddress address;
+  bool any = false;
+  for (const auto& h : holders) {
+    address = MarshalRef(object, h);
+    any = true;
+  }
+  if (!any) {
+    // nobody to receive it: the address only
+    if (auto remote = detail::RemoteOf(object)) return ObjectAddress{remote->Bus(), remote->Path()};
+    std::lock_guard<std::mutex> g(mutex);
+    return ObjectAddress{uniqueName, ExportLocked(object)};
+  }
+  return address;
 }
 
 std::shared_ptr<IUnknown> RuntimeCore::Resolve(const ObjectAddress& address, bool* valid) {

@@ -143,6 +143,9 @@ class RuntimeCore : public std::enable_shared_from_this<RuntimeCore> {
   QDBusMessage CallAndWait(const QDBusMessage& message, uint32_t timeoutMs);
   bool Send(const QDBusMessage& message);
   detail::ObjectAddress MarshalRef(const std::shared_ptr<IUnknown>& object, const QString& recipient);
+  // A reference in an event of the object at path: every client that holds that object
+  // gets a reference of its own (an event reaches only clients that hold the object).
+  detail::ObjectAddress MarshalRefForHolders(const std::shared_ptr<IUnknown>& object, const QString& path);
   std::shared_ptr<IUnknown> Resolve(const detail::ObjectAddress& address, bool* valid);
   void RemoteReleased(const QString& bus, const QString& path, uint32_t references);
   void ForgetRemote(const QString& bus, const QString& path);

@@ -131,6 +131,16 @@ TEST(RtfReader, ParagraphFormatting) {
   EXPECT_TRUE(empty.paragraphs[1].mark.bold);
 }
 
+TEST(RtfReader, TabStopsBelongToTheParagraphUntilPard) {
+  const RtfDocument d = ReadRtf("{\\rtf1\\pard\\tx142\\tx994 a\\tab b\\par c\\par\\pard\\tx150 d\\par\\pard e\\par}");
+  ASSERT_EQ(d.paragraphs.size(), 4u);
+  EXPECT_EQ(d.paragraphs[0].format.tabStops, (std::vector<int>{142, 994}));
+  EXPECT_EQ(d.paragraphs[0].Text(), "a\tb");
+  EXPECT_EQ(d.paragraphs[1].format.tabStops, (std::vector<int>{142, 994}));
+  EXPECT_EQ(d.paragraphs[2].format.tabStops, std::vector<int>{150});
+  EXPECT_TRUE(d.paragraphs[3].format.tabStops.empty());
+}
+
 TEST(RtfReader, PlainTextIsNoRtf) {
   EXPECT_TRUE(IsRtf("{\\rtf1 x}"));
   EXPECT_TRUE(IsRtf("  \r\n{\\rtf1 x}"));

@@ -34,6 +34,11 @@ QTextBlockFormat BlockFormatOf(const RtfParagraphFormat& p) {
   f.setTextIndent(TwipsToPixels(p.firstIndent));
   f.setTopMargin(TwipsToPixels(p.spaceBefore));
   f.setBottomMargin(TwipsToPixels(p.spaceAfter));
+  if (!p.tabStops.empty()) {
+    QList<QTextOption::Tab> tabs;
+    for (int t : p.tabStops) tabs.append(QTextOption::Tab(TwipsToPixels(t), QTextOption::LeftTab));
+    f.setTabPositions(tabs);
+  }
   return f;
 }
 

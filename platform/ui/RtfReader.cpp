@@ -209,6 +209,8 @@ class Reader {
       p.spaceBefore = param;
     } else if (w == "sa") {
       p.spaceAfter = param;
+    } else if (w == "tx") {
+      if (hasParam && param >= 0) p.tabStops.push_back(param);
     } else if (w == "par") {
       FinishParagraph(true);
     } else if (w == "line") {

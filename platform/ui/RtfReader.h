@@ -10,8 +10,8 @@
 //     underline kinds \uld \ulw ... count as underline), \fs<half points>, \f<font>,
 //     \cf<colour>, \plain (back to the defaults);
 //   - paragraphs: \par ends one, \pard resets the paragraph formatting, \ql \qc \qr \qj
-//     alignment, \li \ri \fi indents and \sb \sa spacing in twips; \line breaks a line
-//     inside a paragraph, \tab is a tab;
+//     alignment, \li \ri \fi indents and \sb \sa spacing in twips, \tx tab stops in twips
+//     (left tabs, in the order given); \line breaks a line inside a paragraph, \tab is a tab;
 //   - the font table (\fonttbl: \f<n>, the family \fnil \froman \fswiss \fmodern \fscript
 //     \fdecor \ftech, the name up to ';') and the colour table (\colortbl: \red \green
 //     \blue, entries ended by ';', the first entry, usually empty, being the automatic
@@ -68,6 +68,7 @@ struct RtfParagraphFormat {
   int firstIndent = 0;  // of the first line, against the left indent
   int spaceBefore = 0;
   int spaceAfter = 0;
+  std::vector<int> tabStops;  // twips, left tabs
   bool operator==(const RtfParagraphFormat&) const = default;
 };
 

@@ -94,11 +94,123 @@ QPixmap ClipFrame(int n) {
   return pixmap;
 }
 
+// The LED bars and balls: the shape in its colour, white outside; the masks black inside.
+constexpr int kBarWidth = 24;
+constexpr int kLedHeight = 16;
+QPixmap LedBitmap(QColor colour, bool ball, bool mask) {
+  QPixmap pixmap(ball ? kLedHeight : kBarWidth, kLedHeight);
+  pixmap.fill(Qt::white);
+  QPainter p(&pixmap);
+  const QRectF shape = ball ? QRectF(2, 2, 12, 12) : QRectF(1, 4, 22, 8);
+  if (mask) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+  } else {
+    p.setPen(QPen(colour.darker(160), 1));
+    QLinearGradient g(shape.topLeft(), shape.bottomLeft());
+    g.setColorAt(0, colour.lighter(150));
+    g.setColorAt(1, colour);
+    p.setBrush(g);
+  }
+  if (ball)
+    p.drawEllipse(shape);
+  else
+    p.drawRect(shape.adjusted(0, 0, -1, -1));
+  return pixmap;
+}
+
+// Stream state images (13 x 13): 0 format error, 1 content error, 2 inconsistency, 3 no
+// error, 4 unknown, 5 a stream outside CURRENT.
+QPixmap StreamStates() {
+  const QColor colours[] = {QColor(200, 0, 0), QColor(230, 120, 0), QColor(220, 200, 0),
+                            QColor(0, 160, 60), QColor(128, 128, 128), QColor(40, 90, 180)};
+  QPixmap strip(13 * 6, 13);
+  strip.fill(Qt::white);
+  QPainter p(&strip);
+  p.setRenderHint(QPainter::Antialiasing);
+  for (int i = 0; i < 6; ++i) {
+    p.setPen(QPen(colours[i].darker(150), 1));
+    p.setBrush(colours[i]);
+    if (i == 5)
+      p.drawRect(QRectF(13 * i + 2.5, 2.5, 8, 8));
+    else
+      p.drawEllipse(QRectF(13 * i + 2, 2, 9, 9));
+  }
+  return strip;
+}
+
+// Tab images (16 x 15): CURRENT (on air), NEXT (clock), WORK (pencil).
+QPixmap ConfigTabs() {
+  QPixmap strip(16 * 3, 15);
+  strip.fill(QColor(0xC0, 0xC0, 0xC0));
+  QPainter p(&strip);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(0, 120, 0), 1.5));
+  p.setBrush(QColor(0, 190, 70));
+  p.drawEllipse(QRectF(4, 3.5, 8, 8));
+  p.setPen(QPen(QColor(40, 40, 120), 1.2));
+  p.setBrush(Qt::white);
+  p.drawEllipse(QRectF(16 + 2, 1.5, 12, 12));
+  p.drawLine(QPointF(16 + 8, 7.5), QPointF(16 + 8, 3.5));
+  p.drawLine(QPointF(16 + 8, 7.5), QPointF(16 + 11, 7.5));
+  p.setPen(QPen(QColor(120, 70, 0), 2.5));
+  p.drawLine(QPointF(32 + 3, 12), QPointF(32 + 12, 3));
+  p.setPen(QPen(QColor(40, 40, 40), 1));
+  p.drawLine(QPointF(32 + 2, 13), QPointF(32 + 4, 11));
+  return strip;
+}
+
+// The picture of the main form: a multiplexer with its streams.
+QPixmap MainPicture() {
+  QPixmap pixmap(64, 40);
+  pixmap.fill(QColor(0xEF, 0xEF, 0xEF));
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  for (int i = 0; i < 4; ++i) {
+    p.setPen(QPen(QColor(40, 90, 180), 1.5));
+    p.drawLine(QPointF(2, 6 + 9 * i), QPointF(26, 20));
+  }
+  p.setPen(QPen(QColor(60, 60, 60), 1));
+  p.setBrush(QColor(40, 70, 140));
+  p.drawRoundedRect(QRectF(26, 10, 18, 20), 2, 2);
+  p.setPen(QPen(QColor(0, 150, 60), 2));
+  p.drawLine(QPointF(44, 20), QPointF(62, 20));
+  return pixmap;
+}
+
 }  // namespace
 
 QPixmap LoadProgramBitmap(int id) {
-  if (id == IDB_SPLASH) return SplashBitmap();
-  return {};
+  switch (id) {
+    case IDB_SPLASH: return SplashBitmap();
+    case IDB_LED_RED: return LedBitmap(QColor(220, 0, 0), false, false);
+    case IDB_LED_GREY: return LedBitmap(QColor(150, 150, 150), false, false);
+    case IDB_LED_GREEN: return LedBitmap(QColor(0, 200, 40), false, false);
+    case IDB_LED_MASK: return LedBitmap(Qt::black, false, true);
+    case IDB_BALL_GREEN: return LedBitmap(QColor(0, 200, 40), true, false);
+    case IDB_BALL_GREY: return LedBitmap(QColor(150, 150, 150), true, false);
+    case IDB_BALL_MASK: return LedBitmap(Qt::black, true, true);
+    case IDB_STREAM_STATES: return StreamStates();
+    case IDB_CONFIG_TABS: return ConfigTabs();
+    case IDB_MAIN_PICTURE: return MainPicture();
+    default: return {};
+  }
+}
+
+std::vector<QPixmap> LoadProgramImageList(int id, int width, int height, const QColor& mask,
+                                          const QColor& background) {
+  std::vector<QPixmap> images;
+  const QPixmap strip = LoadProgramBitmap(id);
+  if (strip.isNull() || width <= 0 || height <= 0) return images;
+  for (int x = 0; x + width <= strip.width(); x += width) {
+    QImage img = strip.copy(x, 0, width, height).toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int yy = 0; yy < img.height(); ++yy)
+      for (int xx = 0; xx < img.width(); ++xx)
+        if (QColor(img.pixel(xx, yy)).rgb() == mask.rgb())
+          img.setPixel(xx, yy, background.isValid() ? background.rgba() : qRgba(0, 0, 0, 0));
+    images.push_back(QPixmap::fromImage(img));
+  }
+  return images;
 }
 
 std::vector<QPixmap> LoadProgramAnimation(int id) {

@@ -639,7 +639,6 @@ bool Read(const std::string& path, Document* doc) {
         refs.clear();
         if (member && member->isSignal) {
           for (const auto& a : member->args) {
-            if (a.type.kind == Kind::Ref) Error(member->line, "events cannot carry object references");
             if (a.type.kind == Kind::Variant && a.type.variant)
               Error(member->line, "events cannot carry variant arrays");
           }
@@ -981,7 +980,12 @@ std::string Source(const Document& d, const std::string& xmlName, const std::str
     for (const auto& m : i.members) {
       o << "  void " << m.name << "(" << Params(m, false) << ") override {\n"
         << "    gen::SignalOut vyd_signal(target_, \"" << m.name << "\");\n";
-      for (const auto& a : m.args) o << "    vyd_signal.Put(" << Wire(a, a.name) << ");\n";
+      for (const auto& a : m.args) {
+        if (a.type.kind == Kind::Ref)
+          o << "    vyd_signal.PutRef(" << a.name << ");\n";
+        else
+          o << "    vyd_signal.Put(" << Wire(a, a.name) << ");\n";
+      }
       o << "    vyd_signal.Send();\n  }\n";
     }
     o << "\n private:\n  gen::SignalTarget target_;\n};\n\n";
@@ -1002,7 +1006,10 @@ std::string Source(const Document& d, const std::string& xmlName, const std::str
         o << "      if (";
         for (size_t n = 0; n < m.args.size(); ++n) {
           if (n) o << " ||\n          ";
-          o << "!" << Getter(m.args[n], "vyd_signal", n, "&" + m.args[n].name);
+          if (m.args[n].type.kind == Kind::Ref)
+            o << "!vyd_signal.GetRefAs(" << n << ", &" << m.args[n].name << ")";
+          else
+            o << "!" << Getter(m.args[n], "vyd_signal", n, "&" + m.args[n].name);
         }
         o << ")\n        return;\n";
       }

@@ -54,10 +54,9 @@ TEST(Generator, RefusesWhatItCannotCarry) {
       {"methods and signals in one interface",
        Node("<interface name='com.vandrel.IA'><method name='M'/><signal name='S'/></interface>"),
        "mixes methods and signals"},
-      {"a reference in an event",
-       Node("<interface name='com.vandrel._IE'><signal name='S'><arg name='P' type='(so)'>"
-            "<annotation name='com.vandrel.Interface' value='IUnknown'/></arg></signal></interface>"),
-       "events cannot carry object references"},
+      {"a reference in an event without its interface",
+       Node("<interface name='com.vandrel._IE'><signal name='S'><arg name='P' type='(so)'/></signal></interface>"),
+       "needs the annotation com.vandrel.Interface"},
       {"an argument twice",
        Node("<interface name='com.vandrel.IA'><method name='M'><arg name='P' type='i' direction='in'/>"
             "<arg name='P' type='s' direction='out'/></method></interface>"),
