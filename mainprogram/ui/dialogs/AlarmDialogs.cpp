@@ -79,7 +79,7 @@ CAlarmsDlg::CAlarmsDlg(QWidget* parent) : Dialog({IDD_ALARMS, "Alarms", 390, 230
   // the window exists from the start, hidden until shown
   Create();
   hide();
-  m_full = QRect(pos(), size());
+  m_full = QRect(QPoint(0, 0), platform::DialogUnits(font()).Map(Template().cx, Template().cy));
 }
 
 CAlarmsDlg::~CAlarmsDlg() { DestroyControls(); }
