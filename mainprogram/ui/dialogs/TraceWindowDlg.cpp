@@ -116,8 +116,8 @@ void CTraceWindowDlg::CreateControls(platform::DialogBuilder& b) {
   b.Combo(IDC_TRACE_FILTER, 44, 7, 100, 90, platform::CBS_DROPDOWNLIST,
           {"All", "Service MUX", "Transport Layer", "Command Handler", "Ferrow", ""});
   b.Text("", 7, 24, 366, 206, platform::SS_LEFT, IDC_TRACE_PLACEHOLDER)->hide();
-  b.Text("Command :", 7, 241, 36, 8);
-  b.Edit(IDC_TRACE_COMMAND, 44, 239, 216, 12);
+  b.Text("Command :", 7, 241, 40, 8);
+  b.Edit(IDC_TRACE_COMMAND, 48, 239, 212, 12);
   b.PushButton(platform::IDOK, "Send", 266, 238, 50, 14, true);
   b.PushButton(platform::IDCANCEL, "Cancel", 323, 238, 50, 14);
 }

@@ -272,7 +272,7 @@ void CZudeDatabaseDlg::OnDelAll() {
 
 CZudeFigFilesDlg::CZudeFigFilesDlg(std::vector<CFFMapEntry> figFiles, std::vector<CMCIMapEntry> mcis, bool mciMode,
                                    QWidget* parent)
-    : Dialog({IDD_ZUDE_FIG_FILES, "FIG Files stored on the Ensemble Multiplexer", 236, 160}, parent),
+    : Dialog({IDD_ZUDE_FIG_FILES, "FIG Files stored on the Ensemble Multiplexer", 276, 160}, parent),
       m_figFiles(std::move(figFiles)),
       m_mcis(std::move(mcis)),
       m_bMciMode(mciMode) {
@@ -287,10 +287,10 @@ void CZudeFigFilesDlg::CreateControls(platform::DialogBuilder& b) {
   m_list = new QListWidget(this);
   m_list->setSelectionMode(QAbstractItemView::SingleSelection);
   QObject::connect(m_list, &QListWidget::itemSelectionChanged, this, [this] { EnableRequest(); });
-  b.Control(m_list, IDC_ZUDE_LIST, 7, 7, 160, 146, platform::WS_TABSTOP);
-  b.PushButton(IDC_REQUEST_FF, "Request FF", 176, 7, 53, 14, false, platform::WS_DISABLED);
-  b.PushButton(IDC_REQUEST_LIST, "Request List", 176, 25, 53, 14);
-  b.PushButton(platform::IDOK, "OK", 176, 139, 53, 14, true);
+  b.Control(m_list, IDC_ZUDE_LIST, 7, 7, 200, 146, platform::WS_TABSTOP);
+  b.PushButton(IDC_REQUEST_FF, "Request FF", 216, 7, 53, 14, false, platform::WS_DISABLED);
+  b.PushButton(IDC_REQUEST_LIST, "Request List", 216, 25, 53, 14);
+  b.PushButton(platform::IDOK, "OK", 216, 139, 53, 14, true);
 }
 
 bool CZudeFigFilesDlg::OnInitDialog() {
