@@ -25,12 +25,12 @@
 #include <vector>
 
 #include "configeditor/ExtLabelSegment.h"
+#include "configeditor/LabelEditPort.h"
+#include "configeditor/LabelGridPort.h"
 #include "configeditor/LabelRecords.h"
 
 namespace vyd::configeditor {
 
-class ILabelEdit;
-class ILabelGrid;
 
 // The capacity of every label in the editor.
 inline constexpr size_t kExtLabelCapacity = 8;

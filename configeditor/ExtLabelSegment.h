@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/Utf8Bytes.h"
+
 namespace vyd::configeditor {
 
 // Bytes of label data in one segment, and the zero bytes kept behind them.
@@ -27,18 +29,12 @@ inline constexpr size_t kSegmentCharacters = kSegmentBytes / 2;
 // At most this many characters of one segment belong to the short label.
 inline constexpr size_t kShortCharactersPerSegment = 8;
 
-// True for a byte below 0x80 or with the two top bits set; false for a continuation
-// byte (10xxxxxx).
-bool IsUtf8LeadByte(uint8_t byte);
-// The length of the UTF-8 sequence that the byte starts: 1 for 0xxxxxxx, 2 for 110xxxxx,
-// 3 for 1110xxxx, 4 for 11110xxx, 5 for 111110xx, 6 for 1111110x, 7 for 0xFE, 8 for
-// 0xFF; 0 for a continuation byte.
-size_t Utf8SequenceLength(uint8_t byte);
-// The byte of two hex digits (either case); a character that is no hex digit counts 0.
-uint8_t HexPairToByte(char high, char low);
-
-// Whether the bytes are valid UTF-8 (no overlong forms, no surrogates, at most U+10FFFF).
-bool IsValidUtf8(std::string_view bytes);
+// The UTF-8 byte classes and the hex pair reader are shared with the FIG-encoding
+// program's extended labels (common/Utf8Bytes.h).
+using vyd::HexPairToByte;
+using vyd::IsUtf8LeadByte;
+using vyd::IsValidUtf8;
+using vyd::Utf8SequenceLength;
 
 // The characters of a segment in its text: where each starts in the segment's bytes and
 // in its text (UTF-16 code units), how many code units it takes, and whether it starts at

@@ -45,6 +45,9 @@ class IComboPort : public virtual IControlPort {
   // Selects the line; an index outside the lines (kComboNone included) clears the
   // selection and gives kComboNone.
   virtual int SetCurSel(int index) = 0;
+  // Scrolls the list so that the line is the first one shown; a port that shows no list
+  // ignores it.
+  virtual void SetTopIndex(int /*index*/) {}
 };
 
 // The text of the selected line, empty without a selection.

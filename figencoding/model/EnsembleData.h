@@ -11,6 +11,8 @@
 
 namespace vyd::figencoding {
 
+class CFigItem;
+
 class CEnsembleData {
  public:
   CEnsembleData() { Reset(); }
@@ -24,6 +26,14 @@ class CEnsembleData {
 
   CServiceList* GetServiceList() const { return m_pServiceList.get(); }
   CRegionList* GetRegionList() const { return m_pRegionList.get(); }
+
+  // Keeps the region list and the item's key in step with the library: mode 0 registers
+  // an item that entered it, mode 1 withdraws one that leaves it (any other mode does
+  // nothing). The item is decoded by its type's coder into a plain record. 1 for a null
+  // item, an item in no list, or a key without a routine; else 0.
+  int FigCodingDispatch(CFigItem* item, int mode);
+  // FigCodingDispatch(item, 1); 0.
+  int RecodeFigItem(CFigItem* item);
 
  private:
   std::unique_ptr<CServiceList> m_pServiceList;
