@@ -14,6 +14,10 @@
 #include "mainprogram/config/DeviceLink.h"
 #include "mainprogram/ui/shell/MavrokView.h"
 #include "mainprogram/ui/shell/ViewCommands.h"
+#include "mainprogram/ui/shell/ViewSheets.h"
+#include "mainprogram/ui/dialogs/FigDialogs.h"
+#include "platform/ui/DialogDriver.h"
+#include <QTimer>
 #include "mainprogram/ui/tests/FakeUiDocument.h"
 #include "mainprogram/ui/tests/StandIns.h"
 #include "mainprogram/ui/tests/ViewFixture.h"
@@ -649,6 +653,48 @@ TEST_F(ViewCommandTest, NotificationsFigFileButtonsAndConditions) {
   view_->SendCommand(IDC_UNDO);
   EXPECT_EQ(cmd_.calls.back(), "reload");
   EXPECT_FALSE(view_->IsViewModified());
+}
+
+}  // namespace
+}  // namespace vyd::mainprogram::testing
+
+namespace vyd::mainprogram::testing {
+namespace {
+
+// The program's sheets: the modal dialogs answered from inside their loops.
+void WhenModal(std::function<void(QWidget*)> act) {
+  QTimer::singleShot(0, [act] {
+    QWidget* modal = QApplication::activeModalWidget();
+    ASSERT_NE(modal, nullptr);
+    act(modal);
+  });
+}
+
+TEST(ProgramViewSheets, ProfileNameAndOtherProfileBox) {
+  MakeApplication();
+  CProgramViewSheets sheets(nullptr, nullptr);
+  WhenModal([](QWidget* d) {
+    EXPECT_EQ(d->windowTitle(), "Select Profile For Work Config");
+    platform::driver::Click(d, platform::IDOK);
+  });
+  EXPECT_EQ(sheets.SelectProfile({"SPP_A", "SPP_B"}, "SPP_A", "SPP_A"), std::optional<std::string>("SPP_A"));
+  WhenModal([](QWidget* d) {
+    EXPECT_EQ(d->windowTitle(), "Configuration Name");
+    platform::driver::Type(d, IDC_FIG_NAME_EDIT, "EVENING");
+    platform::driver::Click(d, platform::IDOK);
+  });
+  EXPECT_EQ(sheets.AskName("Configuration"), std::optional<std::string>("EVENING"));
+  bool shown = false;
+  WhenModal([&](QWidget* d) {
+    shown = true;
+    EXPECT_EQ(d->windowTitle(), "Reconfiguring in a different profile!");
+    d->grab().save(QString::fromStdString(PictureFile("mainprogram_dlg_other_profile.png").string()), "PNG");
+    platform::driver::Click(d, 7);
+  });
+  sheets.ShowOtherProfileBox();
+  EXPECT_TRUE(shown);
+  // without a scheduler sheet the reconfiguration ends as cancelled
+  EXPECT_FALSE(sheets.RunSchedulerSheet({}));
 }
 
 }  // namespace
