@@ -214,6 +214,15 @@ void CTraceWindowDlg::AppendCommandHandler(std::string_view text) { Append(kTrac
 void CTraceWindowDlg::AppendCommandHandlerRecords(std::string_view text) { Append(kTraceCmdHandler, text, true); }
 void CTraceWindowDlg::AppendFerrow(std::string_view text) { Append(kTraceFerrow, text, false); }
 
+void CTraceWindowDlg::AddTrace(int pane, std::string_view text) {
+  switch (pane) {
+    case 0: TraceCommandHandler(text); break;
+    case 1: TraceTransportLayer(text); break;
+    case 2: TraceDevice(text); break;
+    default: break;
+  }
+}
+
 void CTraceWindowDlg::PostFerrow(std::string text) {
   if (QThread::currentThread() == thread()) {
     AppendFerrow(text);

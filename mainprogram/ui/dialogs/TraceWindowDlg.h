@@ -101,6 +101,9 @@ class CTraceWindowDlg : public platform::Dialog {
   void AppendCommandHandler(std::string_view text);
   void AppendCommandHandlerRecords(std::string_view text);
   void AppendFerrow(std::string_view text);
+  // The document's panes (MavrokDialogs.h: 0 command handler, 1 transport layer, 2 the
+  // device) to the Trace operation of their channel.
+  void AddTrace(int pane, std::string_view text);
   // From any thread: the text reaches AppendFerrow on the user-interface thread.
   void PostFerrow(std::string text);
 

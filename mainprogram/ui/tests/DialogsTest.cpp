@@ -394,6 +394,13 @@ TEST_F(TraceTest, FilterSeparatorsSendAndSecrets) {
   trace_.AppendCommandHandlerRecords("[COMMAND]\nX\n\n[END]\n");
   EXPECT_NE(trace_.Buffer().Text().find("[COMMAND]\r\nX\r\n[END]\r\n"), std::string::npos);
   Picture(&trace_, "mainprogram_dlg_trace_filters.png");
+  // the document's panes reach their channels
+  ASSERT_TRUE(driver::Choose(&trace_, IDC_TRACE_FILTER, 0));
+  trace_.AddTrace(0, "pane command handler\n");
+  trace_.AddTrace(1, "pane transport layer\n");
+  trace_.AddTrace(2, "pane device\n");
+  for (const char* t : {"pane command handler", "pane transport layer", "pane device"})
+    EXPECT_NE(trace_.Buffer().Text().find(t), std::string::npos) << t;
   // Cancel closes: the trace calls return at once
   ASSERT_TRUE(driver::Click(&trace_, platform::IDCANCEL));
   EXPECT_FALSE(trace_.IsOpen());
