@@ -6,6 +6,7 @@
 #include "common/Format.h"
 #include "common/StringUtil.h"
 #include "mainprogram/config/DeviceLink.h"
+#include "mainprogram/config/Names.h"
 #include "mainprogram/ui/shell/CommandLine.h"
 #include "mainprogram/ui/shell/MavrokView.h"
 #include "mainprogram/ui/shell/UiDocument.h"
@@ -271,7 +272,8 @@ void CMavrokView::OnReconfig(bool express) {
     explicit Busy(bool& f) : flag(f) { flag = true; }
     ~Busy() { flag = false; }
   } busy(m_bBusy);
-  cmd->SaveShownConfigFile(shown.GetName() + ".MKC");
+  // the name becomes a file name: it passes the name cleaning first
+  cmd->SaveShownConfigFile(MakeValidNameOf(shown.GetName()) + ".MKC");
   const std::time_t now = Now();
   const std::time_t proposed =
       now + (express ? cmd->GetSchedulerSetting("MaxMciTime", kDefaultMaxMciExpress)
@@ -393,8 +395,10 @@ void CMavrokView::OnRename() {
   IUiDocument* doc = m_ctx.document;
   IViewCommandDocument* cmd = m_ctx.commands;
   if (!doc || !cmd || !m_ctx.sheets) return;
-  const std::optional<std::string> name = m_ctx.sheets->AskName("Configuration");
+  std::optional<std::string> name = m_ctx.sheets->AskName("Configuration");
   if (!name) return;
+  // the name becomes a file name: blanks, '!' and separators are cleaned
+  *name = MakeValidNameOf(*name);
   if (EqualsNoCase(*name, "CURRENT")) {
     platform::AfxMessageBox(kMsgNameCurrent, platform::MB_OK);
     return;

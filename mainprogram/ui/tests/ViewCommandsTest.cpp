@@ -384,6 +384,7 @@ TEST_F(ViewCommandTest, SortingByCodingModePutsTheHighestFirstAndASecondSortChan
 TEST_F(ViewCommandTest, ReconfigBeforeTheProposedTimeSchedulesTheNextDay) {
   doc_.viewMode = kViewWork;
   doc_.current.SetProfileName("SPP_A");
+  doc_.shown.SetName("MORNING");
   cmd_.settings["MinMciTime"] = 120;
   Open();
   IViewSheets::SchedulerChoice choice;
@@ -506,10 +507,13 @@ TEST_F(ViewCommandTest, RenameToCurrentInAnyCaseIsRefused) {
   EXPECT_EQ(boxes_.Texts(), std::vector<std::string>{kMsgNameCurrent});
   EXPECT_EQ(doc_.shown.GetName(), "MORNING");
   EXPECT_TRUE(cmd_.calls.empty());
-  sheets_.nameAnswer = "EVENING";
+  sheets_.nameAnswer = " current ";
   view_->SendCommand(IDC_RENAME);
-  EXPECT_EQ(doc_.shown.GetName(), "EVENING");
-  EXPECT_EQ(cmd_.calls, (std::vector<std::string>{"rename EVENING", "store(1)", "update 0", "send 3 2"}));
+  EXPECT_EQ(boxes_.Texts().size(), 2u);
+  sheets_.nameAnswer = "Late News!";
+  view_->SendCommand(IDC_RENAME);
+  EXPECT_EQ(doc_.shown.GetName(), "Late_NewsI");
+  EXPECT_EQ(cmd_.calls, (std::vector<std::string>{"rename Late_NewsI", "store(1)", "update 0", "send 3 2"}));
 }
 
 TEST_F(ViewCommandTest, SelectProfilePresetsAndSendsSppWithAnMci) {
