@@ -201,7 +201,11 @@ void CMavrokView::CreateControls(platform::DialogBuilder& b) {
   b.GroupBox("Free FIC Capacity", 318, 72, 102, 26);
   m_freeFic = b.Text("", 324, 84, 92, 8, platform::SS_LEFT, IDC_FREE_FIC);
   b.Control(new QLabel, platform::IDC_STATIC, 346, 102, 64, 24)->setPixmap(LoadProgramBitmap(IDB_MAIN_PICTURE));
-  b.Text("", 318, 130, 48, 10, platform::SS_LEFT, IDC_COUNTDOWN)->hide();
+  // the countdown's three lines below Cancel, in the room of the FIG file buttons that
+  // NEXT mode hides
+  QLabel* countdown = b.Text("", 318, 146, 108, 30, platform::SS_LEFT, IDC_COUNTDOWN);
+  countdown->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  countdown->hide();
   b.PushButton(IDC_CANCEL_NEXT, "Cancel", 370, 128, 50, 14)->hide();
 
   m_figs = b.Control(new QListWidget, IDC_FIG_LIST, 12, 140, 300, 72);

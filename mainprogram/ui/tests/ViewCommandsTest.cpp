@@ -615,6 +615,9 @@ TEST_F(ViewCommandTest, TheTimersOnTheTimeline) {
   EXPECT_EQ(platform::GetWindowText(countdown), FormatCountdown(doc_.pendingStart, clock_.UnixTime()));
   EXPECT_NE(platform::GetWindowText(countdown).find("Seconds Left : 300"), std::string::npos);
   EXPECT_EQ(platform::GetWindowText(countdown).rfind("Next Reconfig :\n          ", 0), 0u);
+  view_->OnUpdate(nullptr, kRefreshButtonsHint, nullptr);
+  QApplication::processEvents();
+  EXPECT_TRUE(view_->grab().save(QString::fromStdString(PictureFile("mainprogram_main_next_countdown.png").string()), "PNG"));
   timeline_.Advance(4500);
   EXPECT_EQ(std::count(cmd_.calls.begin(), cmd_.calls.end(), "startreconfig"), 1);
   // 15 s: the link state, 1 while the handler is away, 0 with it or without back channel
