@@ -702,6 +702,16 @@ TEST(ProgramViewSheets, ProfileNameAndOtherProfileBox) {
   EXPECT_TRUE(shown);
   // without a scheduler sheet the reconfiguration ends as cancelled
   EXPECT_FALSE(sheets.RunSchedulerSheet({}));
+  // the stream sheet: a wizard for a new stream, titled as the view asks; Cancel gives nothing
+  IViewSheets::StreamSheet request;
+  request.warning = "HSD STI Input Interface not activated !";
+  std::string title;
+  WhenModal([&](QWidget* d) {
+    title = d->windowTitle().toStdString();
+    platform::driver::Click(d, platform::IDCANCEL);
+  });
+  EXPECT_FALSE(sheets.RunStreamSheet(request));
+  EXPECT_EQ(title, "Stream Configuration");
 }
 
 }  // namespace
