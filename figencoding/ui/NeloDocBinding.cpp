@@ -6,6 +6,11 @@
 
 namespace vyd::figencoding {
 
+// the editor's mode numbers are the document's
+static_assert(kWorkModeCoding == WORK_MODE_CODING && kWorkModeShow == WORK_MODE_SHOW &&
+              kWorkModeServer == WORK_MODE_SERVER);
+static_assert(kProviderModeSp == PROVIDER_MODE_SP && kProviderModeEp == PROVIDER_MODE_EP);
+
 CNeloDocBinding::CNeloDocBinding(CNeloDoc& document) : m_doc(document) {
   m_doc.SetWindows(this);
   m_doc.SetFrame(this);
