@@ -12,6 +12,9 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <ctime>
+
 #include <cstring>
 #include <map>
 #include <memory>
@@ -312,7 +315,13 @@ class FakeKestrin final : public IKestrin {
 // The document with the operations of its other parts recorded.
 class TestDoc final : public CMavrokDoc {
  public:
-  using CMavrokDoc::CMavrokDoc;
+  // Tests never set the machine's clock: the clock setter refuses.
+  explicit TestDoc(const Context& context) : CMavrokDoc(context) {
+    m_setSystemClock = [](const timespec&) {
+      errno = EPERM;
+      return -1;
+    };
+  }
 
   bool OpenConfigFile(const std::string& path, int target, CConfiguration* configuration, bool silent,
                       bool programFolderFile, const std::string*) override {
@@ -361,6 +370,25 @@ class TestDoc final : public CMavrokDoc {
     ficChecks.push_back(deactivate);
     return true;
   }
+  void FinishInitialization(int, int) override {}
+  int HandleConnectionLoss() override { return 1; }
+  bool recordOpenDeviceLink = true;
+  bool OpenDeviceLink(bool flag) override {
+    linkCalls.push_back(Format("open device link %d", flag ? 1 : 0));
+    return recordOpenDeviceLink ? true : CMavrokDoc::OpenDeviceLink(flag);
+  }
+  bool DetectEncoders() override {
+    linkCalls.push_back("detect encoders");
+    return detectResult;
+  }
+  int ChangeLinkSpeed() override {
+    linkCalls.push_back("change link speed");
+    return 0;
+  }
+  void StartFerrow() override { linkCalls.push_back("start ferrow"); }
+  bool detectResult = false;
+  std::vector<std::string> linkCalls;
+
   bool ConvertConfiguration(CConfiguration& configuration, const std::string& profile) override {
     singleConversions.emplace_back(configuration.GetName(), profile);
     return convertResult;
