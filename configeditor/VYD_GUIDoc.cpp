@@ -4,6 +4,7 @@
 #include "configeditor/ExtLabel.h"
 #include "configeditor/HiddenLabelControl.h"
 #include "mci/client/TavrinClient.h"
+#include "platform/Log.h"
 #include "platform/MessageService.h"
 #include "platform/Status.h"
 #include "platform/component/Interface.h"
@@ -111,7 +112,9 @@ void CVYD_GUIDoc::BeginModify(std::string_view confDef, std::string_view streamL
   if (!Prepare(profile, false)) return;
   // A block the object cannot read leaves the document without a configuration object:
   // the views then show nothing to edit, and nothing half-read can be exported.
-  if (FAILED(m_pTavrin->Set(confDef))) {
+  if (const platform::HRESULT hr = m_pTavrin->Set(confDef); FAILED(hr)) {
+    platform::LogLine(platform::LogLevel::Warning,
+                      Format("the configuration block could not be read (0x%08X)", static_cast<unsigned>(hr)));
     ReleaseConfiguration();
     return;
   }

@@ -138,6 +138,9 @@ std::string CChildFrame::FilterLabelBlock(const std::string& block, bool program
 }
 
 void CChildFrame::OnExport() {
+  // A configuration is answered once: a command still queued for a closed frame (or one
+  // served while the answer travels) is dropped.
+  if (!m_bReady || m_bClosed || m_bAnswered) return;
   CVYD_GUIApp::EnableMainProgram(true);
   std::string labels = m_pDoc->GetLabelBlock();
   if (m_App.GetMode() != kModeShow) {
@@ -150,11 +153,13 @@ void CChildFrame::OnExport() {
     // What the messages say: the blocked kind's service labels are not exported.
     labels = FilterLabelBlock(labels, programme, data);
   }
+  m_bAnswered = true;
   m_App.SendConfigToCore(m_pDoc->GetName(), m_pDoc->GetMCIText(), labels);
   Close();
 }
 
 void CChildFrame::OnCancel() {
+  if (!m_bReady || m_bClosed || m_bAnswered) return;
   CVYD_GUIApp::EnableMainProgram(true);
   const std::string mode = m_App.GetMode();
   if (mode == kModeShow) {
@@ -164,6 +169,8 @@ void CChildFrame::OnCancel() {
   }
   if (mode != kModeModify && mode != kModeDefine) return;
   if (platform::AfxMessageBox(kReallyCancel, platform::MB_YESNO) != platform::IDYES) return;
+  if (m_bAnswered) return;
+  m_bAnswered = true;
   m_App.CancelConfigToCore(m_pDoc->GetName());
   Close();
 }

@@ -67,6 +67,9 @@ class CChildFrame : public QWidget {
   std::shared_ptr<profiles::IKestrin> m_pKestrin;
   // Closes the frame (by default: deleteLater of the frame's window).
   std::function<void()> m_Close;
+  // False while the core's event is still being read into the frame: its bus calls wait
+  // in nested loops that also serve the menu, and an Export or Cancel then is dropped.
+  bool m_bReady = false;
 
  private:
   void Close();
@@ -82,6 +85,7 @@ class CChildFrame : public QWidget {
   QStatusBar* m_pStatus = nullptr;
   QLabel* m_pModePane = nullptr;
   bool m_bClosed = false;
+  bool m_bAnswered = false;  // the core has this configuration's answer
 };
 
 }  // namespace vyd::configeditor

@@ -163,6 +163,7 @@ void CVYD_GUIApp::OnConfigEvent(const char* mode, const std::string& config, con
     frame->GetWorkView()->FillTrees(frame->InfoView(), false);
   }
   QApplication::restoreOverrideCursor();
+  frame->m_bReady = true;
 }
 
 void CVYD_GUIApp::CloseGUI() {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "configeditor/EditorApp.h"
+#include "configeditor/app/ChildFrame.h"
 #include "configeditor/app/MainFrame.h"
 #include "configeditor/app/VYD_GUIApp.h"
 #include "core/CoreInterfaces.h"
@@ -56,7 +57,6 @@ int main(int argc, char** argv) {
   }
   configeditor::CMainFrame frame;
   platform::WindowEndpoint endpoint(&frame);
-  endpoint.Create(configeditor::kEditorTitle);
   auto editor = std::make_shared<configeditor::CVYD_GUIApp>(coreObject, &frame);
   editor->m_MakeKestrin = [] {
     std::shared_ptr<profiles::IKestrin> kestrin;
@@ -68,6 +68,18 @@ int main(int argc, char** argv) {
   // Without the connection the editor runs without events.
   const bool advised =
       platform::SUCCEEDED(component::Advise<core::_IVYDCoreEvents>(coreObject, editor, &cookie));
+  // The window "VYD_GUI" comes once the editor listens to the core's events: whoever finds
+  // it may have the core raise them. Like the menu, WM_COMMAND with Export or Cancel acts
+  // on the active configuration.
+  endpoint.Create(configeditor::kEditorTitle);
+  endpoint.Endpoint().OnCommand(configeditor::ID_CONFIG_EXPORT, [&frame](const platform::Message&) {
+    if (configeditor::CChildFrame* f = frame.ActiveChildFrame()) f->OnExport();
+    return platform::LRESULT{0};
+  });
+  endpoint.Endpoint().OnCommand(configeditor::ID_CONFIG_CANCEL, [&frame](const platform::Message&) {
+    if (configeditor::CChildFrame* f = frame.ActiveChildFrame()) f->OnCancel();
+    return platform::LRESULT{0};
+  });
   frame.hide();
   const int code = app->exec();
   if (advised) component::Unadvise<core::_IVYDCoreEvents>(coreObject, cookie);

@@ -241,6 +241,31 @@ TEST_F(AppTest, ShowExportsTheFinishAndNeverDisablesTheMainProgram) {
   for (const std::string& r : requests) EXPECT_EQ(r, "enable");
 }
 
+// Commands still queued for a frame that has answered (a second click on Export or Cancel
+// before the frame goes) send nothing more.
+TEST_F(AppTest, AConfigurationIsAnsweredOnce) {
+  app->ShowConfig(kBlock, kStreams, kLabels, profile);
+  Settle();
+  CChildFrame* shown = Child();
+  ASSERT_TRUE(shown);
+  shown->OnExport();
+  shown->OnExport();
+  shown->OnCancel();
+  EXPECT_EQ(core->replies, (std::vector<std::string>{"Send_FinishShow Work"}));
+  Settle();
+  app->ModifyConfig(kBlock, kStreams, kLabels, profile);
+  Settle();
+  CChildFrame* modified = Child();
+  ASSERT_TRUE(modified);
+  messages.Answer({platform::IDYES, platform::IDYES});
+  modified->OnCancel();
+  modified->OnCancel();
+  modified->OnExport();
+  EXPECT_EQ(core->replies, (std::vector<std::string>{"Send_FinishShow Work", "Send_Modified_Canceld Work"}));
+  EXPECT_EQ(messages.Texts(), (std::vector<std::string>{kReallyCancel}));
+  Settle();
+}
+
 TEST_F(AppTest, TooManyCapacityUnitsGiveTheCapacityError) {
   ASSERT_EQ(profile->Set("RESOURC DEF 2;\nCHANCAP DEF MSC 20;\nIDALLOC DEF SUB 1 3F;\nRESOURC END;"), S_OK);
   app->ModifyConfig(kBlock, kStreams, kLabels, profile);

@@ -17,7 +17,7 @@
 
 #include "core/Envelope.h"
 #include "core/VYDCore.h"
-#include "core/tests/FakeMainProgram.h"
+#include "core/testing/FakeMainProgram.h"
 #include "profiles/profile/ProfileInterfaces.h"
 #include "platform/Folders.h"
 #include "platform/Status.h"

@@ -1,12 +1,13 @@
 #pragma once
 // The main program's side of the command channel and the transport-layer channel, as the
-// core's tests need it: the window "Mavrok" on the calling thread, its two mailslots, and
+// tests of the core and of its peers (the configuration editor) need it: the window "Mavrok" on the calling thread, its two mailslots, and
 // the opening in the order the main program keeps (own mailslot first, then the opening
 // id sent to "VYD Command Handler", then the core's mailslot opened for writing).
 //
 //   4000 / 4001  the command channel's records are read and joined into envelopes
 //   4005         the transport-layer channel's records are read; each is a frame
 //
+// Requests to enable or disable the window (the editor's, while it edits) are recorded.
 // Envelopes go to the core line by line, each line a record, with 4002 and 4003; frames
 // as whole records with 4007 and 4008 (from any thread). Run the calling thread's loop
 // (Pump, WaitFor) to serve the window.
@@ -19,6 +20,7 @@
 
 #include "core/channel/ChannelNames.h"
 #include "platform/mailslot/Mailslot.h"
+#include "platform/winmsg/Messages.h"
 #include "platform/winmsg/MessageLoop.h"
 #include "platform/winmsg/Window.h"
 #include "sti/pavonel/PavonelInterfaces.h"
@@ -33,6 +35,11 @@ class FakeMainProgram {
   // bound or a mailslot could not be opened.
   bool Start(uint32_t boundMs = 20000) {
     if (!window_.Create(kMainProgramWindowTitle)) return false;
+    window_.OnMessage(platform::WM_VYD_ENABLEWINDOW, [this](const platform::Message& m) {
+      std::lock_guard<std::mutex> g(mutex_);
+      enableRequests_.push_back(m.wParam != 0);
+      return platform::LRESULT{0};
+    });
     window_.OnCommand(kCommandChannel.toPeerRead, [this](const platform::Message&) { return ReadCommands(), 0; });
     window_.OnCommand(kCommandChannel.toPeerProcess, [](const platform::Message&) { return platform::LRESULT{0}; });
     window_.OnCommand(kTransportLayerChannel.toPeerRead, [this](const platform::Message&) { return ReadFrames(), 0; });
@@ -60,6 +67,11 @@ class FakeMainProgram {
   std::vector<std::string> Envelopes() {
     std::lock_guard<std::mutex> g(mutex_);
     return envelopes_;
+  }
+  // The enable (true) and disable (false) requests in their order.
+  std::vector<bool> EnableRequests() {
+    std::lock_guard<std::mutex> g(mutex_);
+    return enableRequests_;
   }
   size_t FramesRead() {
     std::lock_guard<std::mutex> g(mutex_);
@@ -140,6 +152,7 @@ class FakeMainProgram {
   std::mutex mutex_, writeMutex_;
   std::string pending_;
   std::vector<std::string> envelopes_;
+  std::vector<bool> enableRequests_;
   size_t framesRead_ = 0;
 };
 
