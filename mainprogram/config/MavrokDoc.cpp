@@ -84,9 +84,15 @@ CMavrokDoc::CMavrokDoc(const Context& context)
   LoadAlarmTables();
   MapDocumentCommands();
   MapChannelCommands();
+  MapReconfigCommands();
 }
 
-CMavrokDoc::~CMavrokDoc() = default;
+CMavrokDoc::~CMavrokDoc() {
+  // No reconfiguration thread outlives the document: it ends on the shutdown event.
+  m_bRunning = false;
+  m_evShutdown.Set();
+  JoinReconfigThread(5000);
+}
 
 IMavrokViews& CMavrokDoc::Views() { return m_context.views ? *m_context.views : TheNoViews(); }
 

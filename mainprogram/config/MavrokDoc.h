@@ -55,6 +55,7 @@
 #include "mainprogram/links/MailslotLink.h"
 #include "mainprogram/links/ProtocolFile.h"
 #include "platform/Event.h"
+#include "platform/Thread.h"
 #include "platform/winmsg/Window.h"
 
 namespace vyd::platform {
@@ -350,14 +351,14 @@ class CMavrokDoc {
   void SendShownConfigCommand(int kind, int mode);
   void SendShowConfig(const CConfiguration& configuration);
   void OnEditMci();
-  void SendActivate(CSchedulerData& item, bool manual, bool withFigFiles, bool withMci, bool pendingFigFilesOnly);
+  virtual void SendActivate(CSchedulerData& item, bool manual, bool withFigFiles, bool withMci, bool pendingFigFilesOnly);
   void SendActivateFigFiles(const std::vector<std::string>& names);
   void SendActivateFigFile(const std::string& name) { SendActivateFigFiles({name}); }
   void SendDeactivateFigFiles(const std::vector<std::string>& names);
   void SendDeactivateFigFile(const std::string& name) { SendDeactivateFigFiles({name}); }
   virtual void SendDeleteStored(const std::string& mciName, const std::vector<std::string>& figFileNames,
                                 const std::string& profileName);
-  void RequestCancel();
+  virtual void RequestCancel();
   void RequestStiErrorInfo();
   void RequestAlarmStateInfo();
   virtual bool RequestCounter(bool wait);
@@ -366,11 +367,11 @@ class CMavrokDoc {
   void SendSpConfig();
   // FALSE when not connected, when the multiplexer has no room, or when the answer that
   // completes the MCI did not come.
-  bool StoreForActivation(CSchedulerData& item, bool withMci, bool withFigFiles, bool staticOnly,
+  virtual bool StoreForActivation(CSchedulerData& item, bool withMci, bool withFigFiles, bool staticOnly,
                           CConfiguration& configuration, CSchedulerData& itemCopy);
   void SendFigFileNow(const CFIGFileData& figFile);
-  void RequestConfigInfo(const std::string& name);
-  void RequestFigFileInfo(const std::string& name);
+  virtual void RequestConfigInfo(const std::string& name);
+  virtual void RequestFigFileInfo(const std::string& name);
   bool SendConnect(bool wait);
   bool SendDisconnect(bool wait);
   void SendStiMessage(const std::string& text);
@@ -413,10 +414,39 @@ class CMavrokDoc {
 
   // ---- operations the reconfiguration thread, the device set-up, the device
   // reconfiguration, the conformity check and the device settings file bring
-  virtual void StartReconfiguration() = 0;
+  virtual void StartReconfiguration();
   virtual int ToggleConditionalFigs(int condition, bool wholeWord) = 0;
   // An EXECUTE of the core (createdLocally FALSE) or one made here on a one-way link.
-  virtual void ExecuteFromCommandHandler(int hour, int minute, int second, int frameCount, bool createdLocally) = 0;
+  virtual void ExecuteFromCommandHandler(int hour, int minute, int second, int frameCount, bool createdLocally);
+
+  // ---- the reconfiguration thread (MavrokDocReconfig.cpp)
+  // The body of the thread "Reconfig Thread": one reconfiguration of the scheduler's next
+  // item. TRUE when the configuration went on air.
+  bool RunReconfiguration();
+  virtual bool ExecuteReconfiguration(CSchedulerData item);
+  // Blocks until the wall-clock time (seconds since 1970), the event, the shutdown event
+  // or, unless withoutLinkDown, the link-down event; the event may be none. TRUE when the
+  // time has come, resultOnEvent for the event, FALSE for shutdown or link down, and
+  // FALSE at once when the link is down as the wait begins (unless withoutLinkDown).
+  bool WaitUntilTime(std::time_t time, platform::Event* event, bool resultOnEvent, bool withoutLinkDown);
+  // Waits until the item's start less KorvaTime for the EXECUTE; TRUE when it came.
+  bool WaitForExecute(const CSchedulerData& item, std::atomic<int32_t>& cancelled);
+  void SetReconfigState(uint8_t state);
+  // The device switch at the execution time (SM_SMUX_RECONFIG with the NEXT streams).
+  virtual void SendScheduledSmuxReconfiguration(const CSchedulerData& item);
+  void SendSmuxReconfiguration(int frameCountHigh, int frameCountLow, const CStreamList& streams);
+  // Joins the reconfiguration thread within the bound; FALSE when it did not end.
+  bool JoinReconfigThread(uint32_t timeoutMs);
+  bool IsReconfigThreadRunning() const { return m_reconfigThread.Running(); }
+  // The PC clock was set: the waits of the reconfiguration thread look at the time again.
+  void NotifyClockChanged() { m_evClockChanged.Set(); }
+  // The configuration id manager's prefix text (the CURRENT configuration's id prefix
+  // while a re-keyed store is resynchronised).
+  std::string m_strIdPrefix;
+  // A due start that had to wait for the running thread's end.
+  std::atomic<bool> m_bReconfigStartDeferred{false};
+  // How long a wait of the thread sleeps at most before it looks at the clock again.
+  uint32_t m_nWaitRecheckMs = 1000;
   // The local EXECUTE on a one-way link (command 32833).
   virtual void CreateExecute() = 0;
   virtual int TimeToFrameCount(int hour, int minute, int second, int milliseconds) = 0;
@@ -544,6 +574,8 @@ class CMavrokDoc {
   CConfiguration m_cfgReconfig;
   platform::Event m_evThreadFinished{platform::Event::Kind::Auto};
   std::atomic<uint8_t> m_nReconfigState{0};
+  platform::Event m_evClockChanged{platform::Event::Kind::Auto};
+  platform::WorkerThread m_reconfigThread;
   std::atomic<int> m_nStopRequest{0};
   CMCIMap m_mciMap;
   CFFMap m_ffMap;
@@ -582,6 +614,7 @@ class CMavrokDoc {
   void SendFerrowReports(bool systemDue, bool encoderDue);
   void MapDocumentCommands();
   void MapChannelCommands();
+  void MapReconfigCommands();
   // One envelope: the header with the name and the command word, as records.
   void QueueCommandHeader(const std::string& name, int code);
   void QueueSection(const std::string& header);
