@@ -246,6 +246,11 @@ void CMavrokDoc::ExecuteFromCommandHandler(int hour, int minute, int second, int
       frameCount = TimeToFrameCount(hour, minute, second, 0);
       exec.SetTime(hour, minute, second);
     }
+    // the execution item names the configuration it executes (for Ferrow's RCONFIG DEF)
+    if (next)
+      exec.SetConfigName(m_scheduler.GetItemAt(next).GetConfigName());
+    else
+      exec.SetConfigName(m_reconfigItem.GetConfigName());
     m_scheduler.SetItemStates(next, kStateScheduled);
     exec.SetState(kStateScheduled);
     exec.SetFrameCount(static_cast<uint16_t>(frameCount));
@@ -375,7 +380,7 @@ bool CMavrokDoc::ExecuteReconfiguration(CSchedulerData item) {
   [&] {
     if (item.IsEndOfBroadcast()) {
       local.SetName(kEndOfBroadcastConfigName);
-      local.GetMCIData().Fill(Format(kEobMciFormat, std::string(kEndOfBroadcastName).c_str()), 0);
+      local.GetMCIData().GetTextRef() = Format(kEobMciFormat, std::string(kEndOfBroadcastName).c_str());
       loaded = true;
     } else if (item.IsCurrentFolder()) {
       loaded = OpenConfigFile(ProgramFolder() + "current.MKC", 10, &local, true, true, nullptr);
