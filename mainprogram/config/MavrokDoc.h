@@ -52,6 +52,7 @@
 #include "mainprogram/config/Scheduler.h"
 #include "mainprogram/config/TtlInputSettings.h"
 #include "mainprogram/links/EventFlags.h"
+#include "mainprogram/links/FerrowChannel.h"
 #include "mainprogram/links/MailslotLink.h"
 #include "mainprogram/links/ProtocolFile.h"
 #include "platform/Event.h"
@@ -447,6 +448,18 @@ class CMavrokDoc {
   std::atomic<bool> m_bReconfigStartDeferred{false};
   // How long a wait of the thread sleeps at most before it looks at the clock again.
   uint32_t m_nWaitRecheckMs = 1000;
+
+  // ---- the Ferrow channel (MavrokDocFerrow.cpp)
+  // Does nothing: the channel stays closed. TRUE.
+  bool StartFerrow() { return true; }
+  // WM_COMMAND 33195: every message of every text Ferrow sent.
+  void HandleFerrowMessage();
+  void HandleFerrowRequest(const std::string& message);
+  // The document's channel, constructed closed; the texts of the context's Ferrow link
+  // go here unless the context names another.
+  CFerrowChannel m_ferrow;
+  // The channel HandleFerrowMessage reads.
+  CFerrowChannel* m_pFerrowIn = &m_ferrow;
   // The local EXECUTE on a one-way link (command 32833).
   virtual void CreateExecute() = 0;
   virtual int TimeToFrameCount(int hour, int minute, int second, int milliseconds) = 0;

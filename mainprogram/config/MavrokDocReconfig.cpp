@@ -70,7 +70,12 @@ std::time_t TimeOfDayNear(int hour, int minute, int second, std::time_t referenc
 }  // namespace
 
 void CMavrokDoc::MapReconfigCommands() {
+  if (!m_context.ferrow) m_context.ferrow = &m_ferrow;
   MapCommand(kCmdRequestCounter, [this] { RequestCounter(false); });
+  MapCommand(kCmdFerrowMessage, [this] { HandleFerrowMessage(); });
+  MapCommand(kCmdReconfigurationEnded, [this] {
+    if (m_context.ferrow) m_context.ferrow->Send("DATABSE DEF CONFDEF;");
+  });
 }
 
 void CMavrokDoc::SetReconfigState(uint8_t state) {
