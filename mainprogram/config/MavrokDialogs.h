@@ -103,6 +103,17 @@ class IMavrokDialogs {
   virtual StoredDataChoice RunMciInfo(const std::vector<CMCIMapEntry>& mcis) = 0;
   // CButtonMessageBox: the rich text, the title and the button texts (the first is the
   // default, the last the cancel button); the index of the button chosen.
+  // CButtonMessageBox with buttons of their own ids: the id of the button chosen, or the id
+  // that EndButtonBox gave the open box.
+  virtual int RunButtonBox(const std::string& title, const std::string& richText, uint32_t icon,
+                           const std::vector<std::pair<std::string, int>>& buttons) = 0;
+  virtual void EndButtonBox(int id) = 0;
+  // A pane of the main frame's status bar.
+  virtual void SetStatusPane(int pane, const std::string& text) = 0;
+  // The main frame's reconnect timer (command 33186 when it fires).
+  virtual void ScheduleReconnect(uint32_t ms) = 0;
+  // The print-list dialog on a text (the settings report).
+  virtual void ShowPrintList(const std::string& text) = 0;
   virtual int RunButtonMessageBox(const std::string& title, const std::string& text,
                                   const std::vector<std::string>& buttons) = 0;
 };

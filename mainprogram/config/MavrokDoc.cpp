@@ -84,6 +84,9 @@ CMavrokDoc::CMavrokDoc(const Context& context)
   LoadAlarmTables();
   MapDocumentCommands();
   MapChannelCommands();
+  MapDeviceCommands();
+  MapMcfCommands();
+  MapReceiveCommands();
   MapReconfigCommands();
 }
 
@@ -760,6 +763,10 @@ std::optional<CommandUi> CMavrokDoc::GetCommandUi(int id) {
       return CommandUi{IsModified(), false};
     case kCmdNeloButton:
       return OnUpdateNeloButton();
+    case kCmdToggleDebugSwitch:
+      return CommandUi{true, m_nDebugSwitch != 0};
+    case kCmdToggleCommandHandlerTrace:
+      return CommandUi{true, m_nCommandHandlerTraceSwitch != 0};
     case kCmdViewSpStatus:
       return CommandUi{true, Dialogs().IsAlarmDialogVisible()};
     case kCmdSyncTime:

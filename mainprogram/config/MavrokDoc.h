@@ -77,8 +77,18 @@ enum MavrokCommand : int {
   kCmdNeloExport = 4020,
   kCmdNeloCancel = 4021,
   kCmdOpenConfig = 32789,
+  kCmdCreateExecute = 32833,
+  kCmdRunDebugCommandFile = 32837,
+  kCmdRequestCounterHidden = 32838,
+  kCmdToggleDebugSwitch = 33100,
+  kCmdToggleCommandHandlerTrace = 33101,
+  kCmdReceiveTransportLayer = kTlReceiveFromCore,  // 4005
+  kCmdForwardTransportLayer = kTlForwardFromCore,  // 4006
   kCmdViewSpStatus = 33136,
   kCmdRestartCommandHandler = 33138,
+  kCmdViewMultiplexerConfiguration = 33141,
+  kCmdLoadMultiplexerConfiguration = 33142,
+  kCmdSaveMultiplexerConfiguration = 33143,
   kCmdFigConfigOverview = 33158,
   kCmdFigFileInfo = 33170,
   kCmdZudeDatabaseInfo = 33179,
@@ -416,7 +426,6 @@ class CMavrokDoc {
   // ---- operations the reconfiguration thread, the device set-up, the device
   // reconfiguration, the conformity check and the device settings file bring
   virtual void StartReconfiguration();
-  virtual int ToggleConditionalFigs(int condition, bool wholeWord) = 0;
   // An EXECUTE of the core (createdLocally FALSE) or one made here on a one-way link.
   virtual void ExecuteFromCommandHandler(int hour, int minute, int second, int frameCount, bool createdLocally);
 
@@ -433,9 +442,6 @@ class CMavrokDoc {
   // Waits until the item's start less KorvaTime for the EXECUTE; TRUE when it came.
   bool WaitForExecute(const CSchedulerData& item, std::atomic<int32_t>& cancelled);
   void SetReconfigState(uint8_t state);
-  // The device switch at the execution time (SM_SMUX_RECONFIG with the NEXT streams).
-  virtual void SendScheduledSmuxReconfiguration(const CSchedulerData& item);
-  void SendSmuxReconfiguration(int frameCountHigh, int frameCountLow, const CStreamList& streams);
   // Joins the reconfiguration thread within the bound; FALSE when it did not end.
   bool JoinReconfigThread(uint32_t timeoutMs);
   bool IsReconfigThreadRunning() const { return m_reconfigThread.Running(); }
@@ -450,8 +456,6 @@ class CMavrokDoc {
   uint32_t m_nWaitRecheckMs = 1000;
 
   // ---- the Ferrow channel (MavrokDocFerrow.cpp)
-  // Does nothing: the channel stays closed. TRUE.
-  bool StartFerrow() { return true; }
   // WM_COMMAND 33195: every message of every text Ferrow sent.
   void HandleFerrowMessage();
   void HandleFerrowRequest(const std::string& message);
@@ -460,9 +464,27 @@ class CMavrokDoc {
   CFerrowChannel m_ferrow;
   // The channel HandleFerrowMessage reads.
   CFerrowChannel* m_pFerrowIn = &m_ferrow;
+
+  // ---- the device side without a window (MavrokDocDevice.cpp)
+  void OnReceiveTransportLayer();
+  void OnForwardTransportLayer();
+  // A code-85 telegram of the device to the core (data: channel byte, length, text).
+  void RelayDeviceTransportData(const uint8_t* data);
+  void OnRunDebugCommandFile();
+  void TransmitDeviceSettings();
   // The local EXECUTE on a one-way link (command 32833).
-  virtual void CreateExecute() = 0;
-  virtual int TimeToFrameCount(int hour, int minute, int second, int milliseconds) = 0;
+  virtual void CreateExecute();
+  // The device's frame count (0..4999) at that time of day today.
+  virtual int TimeToFrameCount(int hour, int minute, int second, int milliseconds);
+  // The time of day of a frame count; sets the PC clock with SyncTime.
+  void FrameCountToTime(int& hour, int& minute, int& second, int frameCount);
+  bool SetPCClock(int hour, int minute, int second, int milliseconds);
+  // Sets the system clock: 0 or -1 with errno (the default does so only when the process
+  // holds the right; tests put their own in place).
+  std::function<int(const timespec&)> m_setSystemClock;
+  static std::function<int(const timespec&)> DefaultClockSetter();
+  int32_t m_nDebugSwitch = 0;
+  int32_t m_nCommandHandlerTraceSwitch = 0;
   virtual bool InitProfileLimits() = 0;
   virtual bool CheckSystemConformity(bool requestProfile, const std::string* previousProfile,
                                      bool forceReconfiguration) = 0;
@@ -471,7 +493,48 @@ class CMavrokDoc {
   virtual bool ConvertConfiguration(CConfiguration& configuration, const std::string& targetProfile) = 0;
   virtual bool ConvertConfigurations(const std::string& oldProfile, const std::string& newProfile,
                                      const std::vector<std::string>& names, bool quiet) = 0;
-  virtual std::string FormatSettingsReport() = 0;
+  // ---- the device settings file and the settings report (MavrokDocMcf.cpp)
+  bool SaveMultiplexerConfiguration(const std::string& path);
+  bool LoadMultiplexerConfiguration(const std::string& path, bool transmit);
+  virtual std::string FormatSettingsReport();
+  static constexpr const char* kMcfFilter = "Settings *.mcf|*.mcf| All Files (*.*)|*.*||";
+  // ---- the device link status (MavrokDocLink.cpp)
+  // The requests of a device initialisation, and the wait for its STI settings reply.
+  virtual void FinishInitialization(int showWait, int seconds);
+  // 240, 241 and 244 of the device link library.
+  virtual void HandleDeviceLinkCode(unsigned code);
+  // The connection to the ensemble provider that completes the start-up; 1, or 0 when the
+  // operator gives up.
+  virtual int HandleConnectionLoss();
+  // The "-IC" switch of the start.
+  std::atomic<bool> m_bInitialConfigSwitch{false};
+  std::atomic<bool> m_bLostLinkBoxOpen{false};
+  std::atomic<bool> m_bEpConnecting{false};
+  // Operations of the device set-up, the administration commands and the Ferrow channel.
+  virtual bool OpenDeviceLink(bool flag) = 0;
+  virtual bool DetectEncoders() = 0;
+  virtual int ChangeLinkSpeed() = 0;
+  // Does nothing (and so succeeds): the Ferrow channel stays closed.
+  virtual void StartFerrow() {}
+
+  // ---- the device receive loop (MavrokDocReceive.cpp), on WM_COMMAND 32786
+  void ReceiveDeviceMessages();
+  void DispatchDeviceMessage(unsigned code, const uint8_t* data);
+  // ---- the devices' stream set-up (MavrokDocStreams.cpp)
+  void SendSmuxReconfiguration(uint8_t frameCountHigh, uint8_t frameCountLow, const CStreamList& streams);
+  void SendScheduledSmuxReconfiguration(const CSchedulerData& item);
+  void OnDeviceAnswered(int device);
+  void CheckDeviceStreamConfiguration(int device, const uint8_t* streamConfig);
+  void HandleRedundancyStatus(const uint8_t* data);
+  // 1 when a conditional FIG file of CURRENT matched the condition.
+  virtual int ToggleConditionalFigs(int condition, bool wholeWord);
+  // The three bytes of an audio stream's encoder slot, as the telegram carries them;
+  // FALSE for a stream that has none.
+  bool AudioSlotBytes(const CStreamData& stream, int& slot, uint8_t bytes[3]) const;
+
+  // Off at shutdown: notifications then drain nothing.
+  std::atomic<bool> m_bDeviceMessages{true};
+  uint8_t m_nDeviceInfo[2] = {0, 0};
 
   // ---- members
   // The context: whatever the document reaches outside itself.
@@ -628,6 +691,10 @@ class CMavrokDoc {
   void MapDocumentCommands();
   void MapChannelCommands();
   void MapReconfigCommands();
+  void MapDeviceCommands();
+  void MapMcfCommands();
+  void MapReceiveCommands();
+  void StoreCodecList(int table, const uint8_t* addresses, int count);
   // One envelope: the header with the name and the command word, as records.
   void QueueCommandHeader(const std::string& name, int code);
   void QueueSection(const std::string& header);

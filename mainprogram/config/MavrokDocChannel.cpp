@@ -46,6 +46,14 @@ class NoDialogs final : public IMavrokDialogs {
   StoredDataChoice RunZudeDatabaseInfo(const ZudeDatabaseView&) override { return {}; }
   StoredDataChoice RunFigFilesInfo(const std::vector<CFFMapEntry>&) override { return {}; }
   StoredDataChoice RunMciInfo(const std::vector<CMCIMapEntry>&) override { return {}; }
+  void ShowPrintList(const std::string&) override {}
+  int RunButtonBox(const std::string&, const std::string&, uint32_t,
+                   const std::vector<std::pair<std::string, int>>& buttons) override {
+    return buttons.empty() ? 2 : buttons.back().second;
+  }
+  void EndButtonBox(int) override {}
+  void SetStatusPane(int, const std::string&) override {}
+  void ScheduleReconnect(uint32_t) override {}
   int RunButtonMessageBox(const std::string&, const std::string&, const std::vector<std::string>& buttons) override {
     return buttons.empty() ? 0 : static_cast<int>(buttons.size()) - 1;
   }

@@ -27,10 +27,6 @@ class ChannelDoc final : public CMavrokDoc {
  public:
   using CMavrokDoc::CMavrokDoc;
   void StartReconfiguration() override { ++startReconfigurations; }
-  int ToggleConditionalFigs(int condition, bool whole) override {
-    toggled.emplace_back(condition, whole);
-    return 1;
-  }
   bool ConvertConfigurations(const std::string& o, const std::string& n, const std::vector<std::string>& names,
                              bool quiet) override {
     conversions.push_back(o + ">" + n + (quiet ? " quiet" : "") + " " + std::to_string(names.size()));
@@ -39,10 +35,6 @@ class ChannelDoc final : public CMavrokDoc {
   std::string FormatSettingsReport() override { return "Settings report line 1\nline 2"; }
   void ExecuteFromCommandHandler(int h, int m, int s, int fc, bool local) override {
     executes.push_back(Format("%02d:%02d:%02d %d %s", h, m, s, fc, local ? "local" : "core"));
-  }
-  void CreateExecute() override { ++localExecutes; }
-  int TimeToFrameCount(int h, int m, int s, int ms) override {
-    return static_cast<int>(((static_cast<int64_t>(h) * 3600 + m * 60 + s) * 1000 + ms) / 24 % 5000);
   }
   bool InitProfileLimits() override {
     ++profileLimitInits;
@@ -60,6 +52,36 @@ class ChannelDoc final : public CMavrokDoc {
     singleConversions.push_back(configuration.GetName() + ">" + profile);
     return convertResult;
   }
+  bool OpenDeviceLink(bool flag) override {
+    linkCalls.push_back(Format("open device link %d", flag ? 1 : 0));
+    return true;
+  }
+  bool DetectEncoders() override {
+    linkCalls.push_back("detect encoders");
+    return detectResult;
+  }
+  int ChangeLinkSpeed() override {
+    linkCalls.push_back("change link speed");
+    return 0;
+  }
+  void StartFerrow() override { linkCalls.push_back("start ferrow"); }
+  bool detectResult = false;
+  std::vector<std::string> linkCalls;
+  // the device initialisations, recorded when the test asks
+  bool recordFinishes = true;
+  void FinishInitialization(int waitBox, int seconds) override {
+    finishes.push_back({waitBox, seconds});
+    if (!recordFinishes) CMavrokDoc::FinishInitialization(waitBox, seconds);
+  }
+  bool recordConnectionLoss = true;
+  int HandleConnectionLoss() override {
+    linkCalls.push_back("connection loss");
+    return recordConnectionLoss ? 1 : CMavrokDoc::HandleConnectionLoss();
+  }
+
+  std::vector<std::pair<int, int>> finishes;
+  // the real report, for the tests of the device settings file
+  std::string RealSettingsReport() { return CMavrokDoc::FormatSettingsReport(); }
 
   int startReconfigurations = 0;
   std::vector<std::pair<int, bool>> toggled;
@@ -111,6 +133,32 @@ class FakeDialogs final : public IMavrokDialogs {
   }
   StoredDataChoice RunFigFilesInfo(const std::vector<CFFMapEntry>&) override { return figInfoChoice; }
   StoredDataChoice RunMciInfo(const std::vector<CMCIMapEntry>&) override { return mciChoice; }
+  void ShowPrintList(const std::string& text) override { printLists.push_back(text); }
+  int RunButtonBox(const std::string& title, const std::string&, uint32_t,
+                   const std::vector<std::pair<std::string, int>>& buttons) override {
+    std::string ids;
+    for (const auto& [text, id] : buttons) ids += Format(" %d", id);
+    buttonBoxes.push_back(title + ids);
+    if (onBox) onBox();
+    if (ended) {
+      const int id = *ended;
+      ended.reset();
+      return id;
+    }
+    if (boxAnswers.empty()) return 2;
+    const int id = boxAnswers.front();
+    boxAnswers.pop_front();
+    return id;
+  }
+  void EndButtonBox(int id) override { ended = id; }
+  void SetStatusPane(int pane, const std::string& text) override { panes[pane] = text; }
+  void ScheduleReconnect(uint32_t ms) override { reconnects.push_back(ms); }
+  std::deque<int> boxAnswers;
+  std::optional<int> ended;
+  std::function<void()> onBox;
+  std::map<int, std::string> panes;
+  std::vector<uint32_t> reconnects;
+  std::vector<std::string> printLists;
   int RunButtonMessageBox(const std::string& title, const std::string&, const std::vector<std::string>& buttons) override {
     buttonBoxes.push_back(title + " " + std::to_string(buttons.size()));
     return buttonAnswer;

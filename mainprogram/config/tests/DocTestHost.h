@@ -361,6 +361,24 @@ class TestDoc final : public CMavrokDoc {
     ficChecks.push_back(deactivate);
     return true;
   }
+  void FinishInitialization(int, int) override {}
+  int HandleConnectionLoss() override { return 1; }
+  bool OpenDeviceLink(bool flag) override {
+    linkCalls.push_back(Format("open device link %d", flag ? 1 : 0));
+    return true;
+  }
+  bool DetectEncoders() override {
+    linkCalls.push_back("detect encoders");
+    return detectResult;
+  }
+  int ChangeLinkSpeed() override {
+    linkCalls.push_back("change link speed");
+    return 0;
+  }
+  void StartFerrow() override { linkCalls.push_back("start ferrow"); }
+  bool detectResult = false;
+  std::vector<std::string> linkCalls;
+
   bool ConvertConfiguration(CConfiguration& configuration, const std::string& profile) override {
     singleConversions.emplace_back(configuration.GetName(), profile);
     return convertResult;

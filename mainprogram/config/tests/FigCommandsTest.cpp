@@ -84,7 +84,7 @@ TEST_F(FigCommands, ActivationOfAnItemWithItsMciAndStaticFigFiles) {
                                       "", "[FIGFILE]", "0b1LABELS", "", "[END]", ""}));
   EXPECT_EQ(item.GetFrameCount(), fc);
   EXPECT_NE(host->views.statusText.find("Requesting manual reconfiguration at "), std::string::npos);
-  EXPECT_EQ(Doc().localExecutes, 0);
+  EXPECT_TRUE(Doc().executes.empty());
 
   // without a name; on a one-way link the EXECUTE is made here
   item.SetItemName("");
@@ -93,7 +93,9 @@ TEST_F(FigCommands, ActivationOfAnItemWithItsMciAndStaticFigFiles) {
   const std::vector<std::string> records = peer.TakeRecords();
   ASSERT_GE(records.size(), 2u);
   EXPECT_EQ(records[1], "X_NAME_X");
-  EXPECT_EQ(Doc().localExecutes, 1);
+  ASSERT_EQ(Doc().executes.size(), 1u);
+  EXPECT_NE(Doc().executes[0].find("local"), std::string::npos);
+  EXPECT_EQ(Doc().m_bExecuteReceived.load(), 1);
 }
 
 TEST_F(FigCommands, StoreSendsTheMciTheCoreCompletedAndTheNewFigFiles) {

@@ -178,8 +178,9 @@ class ReconfigDoc final : public CMavrokDoc {
     --threadsInside;
     return r;
   }
-  int ToggleConditionalFigs(int, bool) override { return 0; }
-  void CreateExecute() override {}
+  bool OpenDeviceLink(bool) override { return true; }
+  bool DetectEncoders() override { return true; }
+  int ChangeLinkSpeed() override { return 1; }
   int TimeToFrameCount(int h, int m, int s, int ms) override {
     return static_cast<int>(((static_cast<int64_t>(h) * 3600 + m * 60 + s) * 1000 + ms) / 24 % 5000);
   }

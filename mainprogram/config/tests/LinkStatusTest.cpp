@@ -1,0 +1,160 @@
+// The device link status: link lost, link up, no connection with the lost-link box and its
+// choices, the device initialisation and the connection to the ensemble provider.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "common/Format.h"
+#include "mainprogram/config/tests/ChannelTestHost.h"
+
+namespace vyd::mainprogram::testing {
+namespace {
+
+class CountingDevice final : public IDeviceLink {
+ public:
+  int InitPort(int*, int*, int, char, uint32_t) override { return 1; }
+  int DeinitPort() override { return 1; }
+  int SendCommand(unsigned code, const void* data) override {
+    calls.push_back(data && code == SM_GET_PARAMETER ? Format("%u(%d)", code, *static_cast<const uint8_t*>(data))
+                                                     : Format("%u", code));
+    return 1;
+  }
+  int GetCommand(int*, uint8_t*) override { return 0; }
+  int ResetFirstNoConnection() override {
+    calls.push_back("reset");
+    return 1;
+  }
+  int SetOfflineMode(bool on) override {
+    calls.push_back(Format("offline %d", on ? 1 : 0));
+    return 1;
+  }
+  int SetMessageTarget(const platform::WindowHandle&) override { return 1; }
+  int SetDebugStatus(int32_t, int32_t) override { return 1; }
+  int SoftwareDownload(const platform::WindowHandle&) override { return 1; }
+  std::vector<std::string> calls;
+};
+
+class LinkStatus : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host = std::make_unique<ChannelHost>(nullptr, true, &dialogs);
+    Doc().m_context.deviceLink = &device;
+  }
+  ChannelDoc& Doc() { return *host->doc; }
+  void Code(unsigned code) { Doc().DispatchDeviceMessage(code, zeros); }
+  uint8_t zeros[kDeviceBufferSize] = {};
+  FakeDialogs dialogs;
+  CountingDevice device;
+  std::unique_ptr<ChannelHost> host;
+};
+
+TEST_F(LinkStatus, WithTheInitialConfigurationSwitchNoBoxAndNoInitialisation) {
+  Doc().m_bInitialConfigSwitch = true;
+  Code(SM_NO_CONNECTION);
+  EXPECT_EQ(device.calls, (std::vector<std::string>{"reset"}));
+  EXPECT_TRUE(dialogs.buttonBoxes.empty());
+  Code(SM_CONNECTION_OK);
+  EXPECT_TRUE(Doc().finishes.empty());
+  EXPECT_TRUE(Doc().m_bDeviceInitialised);
+}
+
+TEST_F(LinkStatus, TheDeviceComesBackWhileTheBoxIsShown) {
+  dialogs.onBox = [&] { Code(SM_CONNECTION_OK); };  // a notification while the box is modal
+  Code(SM_NO_CONNECTION);
+  EXPECT_EQ(dialogs.buttonBoxes.size(), 1u);
+  EXPECT_EQ(dialogs.splash.back(), "100 Finishing initialization");
+  EXPECT_EQ(Doc().finishes, (std::vector<std::pair<int, int>>{{1, 10}})) << "once";
+  EXPECT_FALSE(Doc().m_bLostLinkBoxOpen);
+  EXPECT_EQ(dialogs.panes[4], "connected      ");
+}
+
+TEST_F(LinkStatus, TheChoicesOfTheLostLinkBox) {
+  struct Case {
+    int id;
+    std::vector<std::string> device;
+    std::vector<std::string> doc;
+  };
+  const std::vector<Case> cases = {
+      {100, {"reset", "162"}, {}},
+      {101, {}, {"open device link 0"}},
+      {103, {"reset", "162"}, {"change link speed"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    device.calls.clear();
+    Doc().linkCalls.clear();
+    dialogs.boxAnswers = {c.id};
+    Code(SM_NO_CONNECTION);
+    std::erase(device.calls, std::to_string(SM_SET_ALARM_OUTPUTS));  // alarm 85 drives the alarm outputs
+    EXPECT_EQ(device.calls, c.device);
+    EXPECT_EQ(Doc().linkCalls, c.doc);
+    EXPECT_TRUE(Doc().m_alarms[0].IsAlarmActive(85));
+  }
+}
+
+TEST_F(LinkStatus, OfflineWithTheDebugSwitch) {
+  const std::filesystem::path empty = ProgramFolder() + "nobin";
+  std::filesystem::create_directories(empty);
+  ::setenv("VYD_BIN_DIR", empty.c_str(), 1);  // no simulator to start here
+  SetDebugSwitch(true);
+  Doc().m_bSyncTime = true;
+  dialogs.boxAnswers = {102};
+  Code(SM_NO_CONNECTION);
+  SetDebugSwitch(false);
+  ::unsetenv("VYD_BIN_DIR");
+  EXPECT_TRUE(Doc().m_bOffline);
+  EXPECT_FALSE(Doc().m_bSyncTime);
+  EXPECT_EQ(std::count(device.calls.begin(), device.calls.end(), "offline 1"), 0) << "-DBG keeps the library sending";
+  EXPECT_EQ(Doc().linkCalls, (std::vector<std::string>{"connection loss"}));
+}
+
+TEST_F(LinkStatus, ALinkUpDuringALinkSpeedChangeOnlyMarksTheDevice) {
+  Doc().m_bChangingLinkSpeed = true;
+  Code(SM_CONNECTION_LOST);
+  dialogs.panes.clear();
+  Code(SM_CONNECTION_OK);
+  EXPECT_TRUE(Doc().m_bDeviceInitialised);
+  EXPECT_TRUE(dialogs.panes.empty());
+  EXPECT_TRUE(Doc().finishes.empty());
+  EXPECT_TRUE(Doc().m_alarms[0].IsAlarmActive(85));
+}
+
+TEST_F(LinkStatus, TheInitialisationRequestsInTheirOrder) {
+  Doc().recordFinishes = false;
+  Doc().m_bAbortWait = 1;  // the wait ends at once
+  Doc().FinishInitialization(0, 10);
+  EXPECT_EQ(device.calls, (std::vector<std::string>{"170", "28", "56", "2(1)", "2(4)", "2(28)", "2(8)", "88", "161",
+                                                    "93", "29", "162"}));
+  EXPECT_EQ(dialogs.splash.back(), "100 Finishing initialization") << "no STI settings reply";
+}
+
+TEST_F(LinkStatus, TheConnectionToTheEnsembleProviderCompletesTheStartUp) {
+  CorePeer peer;
+  ASSERT_TRUE(Doc().StartCommandHandler(5));
+  peer.window.OnCommand(kCmdProcessId, [&](const platform::Message&) -> platform::LRESULT {
+    peer.records.clear();
+    peer.pending.clear();
+    std::string message;
+    for (const char* l : {"[COMMAND]", "CURRENT", "CONNECT", "[DATA]", "OK", "[END]"}) message += std::string(l) + "\n\n";
+    peer.toMavrok->Write(message + '\0');
+    platform::PostMessage(host->window.Handle(), platform::WM_COMMAND, kCmdReceiveCommandHandler);
+    platform::PostMessage(host->window.Handle(), platform::WM_COMMAND, kCmdProcessCommandHandler);
+    return 0;
+  });
+  Doc().recordConnectionLoss = false;
+  Doc().m_bUni = true;  // the counter comes from the device
+  Doc().m_bProfileAccepted = false;
+  EXPECT_EQ(Doc().HandleConnectionLoss(), 1);
+  EXPECT_TRUE(Doc().IsCommandHandlerConnected());
+  EXPECT_EQ(Doc().conformityChecks, (std::vector<std::string>{"1 <none> 0"}));
+  EXPECT_EQ(dialogs.reconnects, (std::vector<uint32_t>{10000}));
+  EXPECT_FALSE(Doc().m_bStartupPending);
+  EXPECT_FALSE(Doc().m_bEpConnecting);
+  EXPECT_NE(std::find(device.calls.begin(), device.calls.end(), "88"), device.calls.end());
+  EXPECT_EQ(Doc().linkCalls.back(), "start ferrow");
+  EXPECT_EQ(dialogs.waitBoxes, (std::vector<std::string>{"open 4 120 seconds", "close 4"}));
+}
+
+}  // namespace
+}  // namespace vyd::mainprogram::testing
