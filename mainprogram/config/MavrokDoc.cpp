@@ -88,6 +88,7 @@ CMavrokDoc::CMavrokDoc(const Context& context)
   MapMcfCommands();
   MapReceiveCommands();
   MapReconfigCommands();
+  MapConformityCommands();
 }
 
 CMavrokDoc::~CMavrokDoc() {

@@ -485,14 +485,21 @@ class CMavrokDoc {
   static std::function<int(const timespec&)> DefaultClockSetter();
   int32_t m_nDebugSwitch = 0;
   int32_t m_nCommandHandlerTraceSwitch = 0;
-  virtual bool InitProfileLimits() = 0;
+  // ---- the conformity check and the profile conversion (MavrokDocConformity.cpp)
+  virtual bool InitProfileLimits();
   virtual bool CheckSystemConformity(bool requestProfile, const std::string* previousProfile,
-                                     bool forceReconfiguration) = 0;
-  virtual bool CheckFicCapacity(bool deactivate) = 0;
-  // Converts one configuration to another profile; FALSE when that failed.
-  virtual bool ConvertConfiguration(CConfiguration& configuration, const std::string& targetProfile) = 0;
+                                     bool forceReconfiguration);
+  virtual bool CheckFicCapacity(bool deactivate);
+  // Converts one configuration to another profile; FALSE when that failed (after a
+  // time-out the configuration is left as it was).
+  virtual bool ConvertConfiguration(CConfiguration& configuration, const std::string& targetProfile);
   virtual bool ConvertConfigurations(const std::string& oldProfile, const std::string& newProfile,
-                                     const std::vector<std::string>& names, bool quiet) = 0;
+                                     const std::vector<std::string>& names, bool quiet);
+  // TRUE when it failed or there was nothing to convert.
+  bool ConvertSchedulerList(bool quiet);
+  // DELETE for what the multiplexer stores and neither CURRENT nor keepName uses (all of
+  // it with deleteAll); nothing without the command-handler link.
+  void DeleteUnusedStuff(bool deleteAll, const std::string* keepName);
   // ---- the device settings file and the settings report (MavrokDocMcf.cpp)
   bool SaveMultiplexerConfiguration(const std::string& path);
   bool LoadMultiplexerConfiguration(const std::string& path, bool transmit);
@@ -691,6 +698,7 @@ class CMavrokDoc {
   void MapDocumentCommands();
   void MapChannelCommands();
   void MapReconfigCommands();
+  void MapConformityCommands();
   void MapDeviceCommands();
   void MapMcfCommands();
   void MapReceiveCommands();
