@@ -176,7 +176,7 @@ TEST(Conformity, ACheckWithoutAnswerIsIncompleteAndAsksForTheCounter) {
   h.doc().SetCommandHandlerConnected(true);
   std::thread aborter([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    h.doc().SetRequestPending();
+    platform::PostMessage(h.host.window.Handle(), kCmdWaitBoxCancel, 0);
   });
   EXPECT_FALSE(h.doc().CheckSystemConformity(false, nullptr, false));
   aborter.join();
