@@ -4,6 +4,7 @@
 
 #include "core/CoreTray.h"
 #include "core/VYDCore.h"
+#include "mci/client/TavrinClient.h"
 #include "platform/component/Component.h"
 #include "platform/component/Server.h"
 #include "platform/qt/Application.h"
@@ -40,6 +41,19 @@ int RunCoreServer(int argc, char** argv) {
                             };
                             setup.makeKestrin = [](std::shared_ptr<profiles::IKestrin>* kestrin) {
                               return component::CreateInstance("com.vandrel.Kestrin", kestrin);
+                            };
+                            setup.makeConfiguration = [](std::shared_ptr<mci::IMCIConfiguration>* configuration) {
+                              std::shared_ptr<mci::CTavrinClient> client;
+                              const platform::HRESULT hr = mci::CTavrinClient::Create(&client);
+                              *configuration = client;
+                              return hr;
+                            };
+                            setup.checkSettings = [] {
+                              CheckSettings c;
+                              c.automodifyPL = VYD_Automodify_PL != 0;
+                              c.protectionLevelData = VYD_ProtectionLevelData;
+                              c.protectionLevelProgram = VYD_ProtectionLevelProgram;
+                              return c;
                             };
                             setup.timeoutCount = [] { return static_cast<uint16_t>(VYD_TimeoutCount); };
                             setup.onExit = [] { component::QuitServer(); };

@@ -1,12 +1,15 @@
 #include "core/VYDCore.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <sstream>
 #include <vector>
 
 #include "common/Format.h"
+#include "core/Answers.h"
 #include "core/Envelope.h"
+#include "platform/Folders.h"
 #include "platform/Log.h"
 #include "platform/MessageService.h"
 #include "platform/component/Component.h"
@@ -45,8 +48,6 @@ std::string Status(HRESULT hr) {
   return Format("0x%08X%s%s", static_cast<unsigned>(hr), info ? ": " : "", info ? info->description.c_str() : "");
 }
 
-constexpr const char* kNotInThisBuild =
-    "The configuration checks and automatic modification are not part of this build of the core";
 
 }  // namespace
 
@@ -56,25 +57,120 @@ class CVYDCore::DataLinkSink final : public sti::_ISTI_DataLinkEvents {
  public:
   explicit DataLinkSink(CVYDCore* owner) : owner(owner) {}
   void SendIt(const std::string& PMessage) override {
-    if (owner) owner->OnSendIt(PMessage);
+    if (auto* o = owner.load()) o->OnSendIt(PMessage);
   }
   void AckTimeOut() override {
-    if (owner) owner->OnAckTimeOut();
+    if (auto* o = owner.load()) o->OnAckTimeOut();
   }
   void ZudeReconnectNeeded() override {
-    if (owner) owner->OnZudeReconnectNeeded();
+    if (auto* o = owner.load()) o->OnZudeReconnectNeeded();
   }
-  CVYDCore* owner;
+  std::atomic<CVYDCore*> owner;
 };
 
-// The answers of the ensemble provider reach these sinks; what the core makes of them
-// for the main program is the work of the answer handlers.
-class CVYDCore::ActionSink final : public sti::_ISTI_LogicalActionEvents {};
-class CVYDCore::ConfigSink final : public sti::_ISTI_LogicalConfigEvents {};
-class CVYDCore::FigFileSink final : public sti::_ISTI_LogicalFigFileEvents {};
-class CVYDCore::InfoSink final : public sti::_ISTI_LogicalInfoEvents {};
-class CVYDCore::SupervisionSink final : public sti::_ISTI_LogicalSupervisionEvents {};
-class CVYDCore::KestrinSink final : public profiles::_IKestrinEvents {};
+// The answers of the ensemble provider; an event on its way when the core lets go finds
+// no owner.
+class CVYDCore::ActionSink final : public sti::_ISTI_LogicalActionEvents {
+ public:
+  explicit ActionSink(CVYDCore* owner) : owner(owner) {}
+  void Receive_RCONFIG_DEF(const std::string& PName, uint32_t PUTC, uint32_t DFCT) override {
+    if (auto* o = owner.load()) o->OnReceive_RCONFIG_DEF(PName, PUTC, DFCT);
+  }
+  void Receive_RCONFIG_ACK() override {
+    if (auto* o = owner.load()) o->OnReceive_RCONFIG_ACK();
+  }
+  void Receive_RCONFIG_ERR(const std::string& PCause) override {
+    if (auto* o = owner.load()) o->OnReceive_RCONFIG_ERR(PCause);
+  }
+  std::atomic<CVYDCore*> owner;
+};
+
+class CVYDCore::ConfigSink final : public sti::_ISTI_LogicalConfigEvents {
+ public:
+  explicit ConfigSink(CVYDCore* owner) : owner(owner) {}
+  void Receive_CONFDEF(const std::string& PBlock) override {
+    if (auto* o = owner.load()) o->OnReceive_CONFDEF(PBlock);
+  }
+  void Receive_CONFDEF_ERR(const std::string& PName, const std::string& PCause) override {
+    if (auto* o = owner.load()) o->OnReceive_CONFDEF_ERR(PName, PCause);
+  }
+  std::atomic<CVYDCore*> owner;
+};
+
+class CVYDCore::FigFileSink final : public sti::_ISTI_LogicalFigFileEvents {
+ public:
+  explicit FigFileSink(CVYDCore* owner) : owner(owner) {}
+  void Receive_FIGFILE(const std::string& PBlock) override {
+    if (auto* o = owner.load()) o->OnReceive_FIGFILE(PBlock);
+  }
+  void Receive_FIGFILE_ERR(const std::string& PName, const std::string& PCause) override {
+    if (auto* o = owner.load()) o->OnReceive_FIGFILE_ERR(PName, PCause);
+  }
+  std::atomic<CVYDCore*> owner;
+};
+
+class CVYDCore::InfoSink final : public sti::_ISTI_LogicalInfoEvents {
+ public:
+  explicit InfoSink(CVYDCore* owner) : owner(owner) {}
+  void Receive_COUNTER_DEF(uint16_t PCIFcount, uint32_t PUTC, uint16_t PDFCT) override {
+    if (auto* o = owner.load()) o->OnReceive_COUNTER_DEF(PCIFcount, PUTC, PDFCT);
+  }
+  void Receive_CONNAME_ERR(const std::string& PCause) override {
+    if (auto* o = owner.load()) o->OnReceive_CONNAME_ERR(PCause);
+  }
+  void Receive_FIGNAME_ERR(const std::string& PCause) override {
+    if (auto* o = owner.load()) o->OnReceive_FIGNAME_ERR(PCause);
+  }
+  void Receive_CONNAME(const std::string& PBlock) override {
+    if (auto* o = owner.load()) o->OnReceive_CONNAME(PBlock);
+  }
+  void Receive_FIGNAME(const std::string& PBlock) override {
+    if (auto* o = owner.load()) o->OnReceive_FIGNAME(PBlock);
+  }
+  std::atomic<CVYDCore*> owner;
+};
+
+class CVYDCore::SupervisionSink final : public sti::_ISTI_LogicalSupervisionEvents {
+ public:
+  explicit SupervisionSink(CVYDCore* owner) : owner(owner) {}
+  void Receive_PRERROR_GBG() override {
+    if (auto* o = owner.load()) o->OnReceive_PRERROR_GBG();
+  }
+  void Receive_PRERROR_UKN(const std::string& PCmd, const std::string& Ext) override {
+    if (auto* o = owner.load()) o->OnReceive_PRERROR("UKN", PCmd, Ext);
+  }
+  void Receive_PRERROR_SYN(const std::string& PCmd, const std::string& Ext) override {
+    if (auto* o = owner.load()) o->OnReceive_PRERROR("SYN", PCmd, Ext);
+  }
+  void Receive_PRERROR_SEM(const std::string& PCmd, const std::string& Ext) override {
+    if (auto* o = owner.load()) o->OnReceive_PRERROR("SEM", PCmd, Ext);
+  }
+  void Receive_PRERROR_PRT(const std::string& PCmd, const std::string& Ext) override {
+    if (auto* o = owner.load()) o->OnReceive_PRERROR("PRT", PCmd, Ext);
+  }
+  void Receive_ALARMST_DEF(const std::string& PState, uint32_t PUTC) override {
+    if (auto* o = owner.load()) o->OnReceive_ALARMST_DEF(PState, PUTC);
+  }
+  void Receive_STERROR_DEF(uint16_t PSTID, uint8_t PTID, uint8_t PErrType, uint16_t PDFCT) override {
+    if (auto* o = owner.load()) o->OnReceive_STERROR_DEF(PSTID, PTID, PErrType, PDFCT);
+  }
+  std::atomic<CVYDCore*> owner;
+};
+
+class CVYDCore::KestrinSink final : public profiles::_IKestrinEvents {
+ public:
+  explicit KestrinSink(CVYDCore* owner) : owner(owner) {}
+  void ReceivedNewProfile(const std::string& PProfileName) override {
+    if (auto* o = owner.load()) o->OnReceivedNewProfile(PProfileName);
+  }
+  void ChangeProfileName(const std::string& oldName, const std::string& newName) override {
+    if (auto* o = owner.load()) o->OnChangeProfileName(oldName, newName);
+  }
+  void KestrinChanged() override {
+    if (auto* o = owner.load()) o->OnKestrinChanged();
+  }
+  std::atomic<CVYDCore*> owner;
+};
 
 // ======================================================================= life
 
@@ -88,6 +184,16 @@ CVYDCore::CVYDCore(Token, CoreSetup setup)
                       [this] { return setup_.timeoutCount ? setup_.timeoutCount() : uint16_t{80}; },
                       [this] { platform::PostMessage(window_.Handle(), platform::WM_COMMAND, ID_PROFILE_TIMEOUT); }}) {
   if (!setup_.now) setup_.now = [] { return std::time(nullptr); };
+  TestScriptSetup script;
+  script.clock = setup_.clock;
+  script.folder = setup_.scriptFolder.empty() ? platform::StationFolder() : setup_.scriptFolder;
+  script.spId = [this] { return link_.SpId(); };
+  script.epId = [this] { return static_cast<uint16_t>(link_.EpId()); };
+  script.send = [this](const std::string& message) {
+    const auto controller = link_.Controller();
+    return controller ? controller->Send(message) : platform::Error(kNoController);
+  };
+  script_ = std::make_unique<CTestScript>(std::move(script));
 }
 
 CVYDCore::~CVYDCore() { FinalRelease(); }
@@ -199,11 +305,11 @@ HRESULT CVYDCore::ConnectController() {
   link_.SetController(logical_);
 
   dataLinkSink_ = std::make_shared<DataLinkSink>(this);
-  actionSink_ = std::make_shared<ActionSink>();
-  configSink_ = std::make_shared<ConfigSink>();
-  figFileSink_ = std::make_shared<FigFileSink>();
-  infoSink_ = std::make_shared<InfoSink>();
-  supervisionSink_ = std::make_shared<SupervisionSink>();
+  actionSink_ = std::make_shared<ActionSink>(this);
+  configSink_ = std::make_shared<ConfigSink>(this);
+  figFileSink_ = std::make_shared<FigFileSink>(this);
+  infoSink_ = std::make_shared<InfoSink>(this);
+  supervisionSink_ = std::make_shared<SupervisionSink>(this);
   // In this order; the first that fails stops the rest (and the profile database is
   // not made then).
   const std::function<HRESULT()> advise[] = {
@@ -253,14 +359,20 @@ void CVYDCore::ConnectKestrin() {
     platform::MessageBox(kString104, "");
     return;
   }
-  kestrinSink_ = std::make_shared<KestrinSink>();
-  if (SUCCEEDED(component::Advise<profiles::_IKestrinEvents>(
-          kestrin_, std::shared_ptr<profiles::_IKestrinEvents>(kestrinSink_), &kestrinCookie_)))
-    noScriptThread_ = true;
+  kestrinSink_ = std::make_shared<KestrinSink>(this);
+  const HRESULT advised = component::Advise<profiles::_IKestrinEvents>(
+      kestrin_, std::shared_ptr<profiles::_IKestrinEvents>(kestrinSink_), &kestrinCookie_);
+  if (FAILED(advised))
+    LogLine(LogLevel::Warning, "the profile database's events could not be connected (" + Status(advised) + ")");
 }
 
 void CVYDCore::DisconnectController() {
   if (dataLinkSink_) dataLinkSink_->owner = nullptr;
+  if (actionSink_) actionSink_->owner = nullptr;
+  if (configSink_) configSink_->owner = nullptr;
+  if (figFileSink_) figFileSink_->owner = nullptr;
+  if (infoSink_) infoSink_->owner = nullptr;
+  if (supervisionSink_) supervisionSink_->owner = nullptr;
   if (!logical_) return;
   // withdrawn in the order they were connected
   if (cookies_[0]) component::Unadvise<sti::_ISTI_DataLinkEvents>(logical_, cookies_[0]);
@@ -275,7 +387,8 @@ void CVYDCore::DisconnectController() {
 void CVYDCore::FinalRelease() {
   if (released_) return;
   released_ = true;
-  // 1. No script thread runs in this build.
+  // 1. A script that runs ends (its wait is cut short), joined within a bound.
+  if (script_) script_->Stop();
   // 2. The tray icon.
   if (tray_) tray_->Remove();
   // 3. The link closed, at most 20 tries.
@@ -295,6 +408,7 @@ void CVYDCore::FinalRelease() {
   supervision_.reset();
   dataLink_.reset();
   // 6. The profile database.
+  if (kestrinSink_) kestrinSink_->owner = nullptr;
   if (kestrin_) {
     if (kestrinCookie_ &&
         SUCCEEDED(component::Unadvise<profiles::_IKestrinEvents>(kestrin_, kestrinCookie_)))
@@ -422,30 +536,132 @@ HRESULT CVYDCore::Request(F&& send) {
   return send();
 }
 
-HRESULT CVYDCore::AutoModifyConfig(const std::string&, const std::string&, const std::string&, std::string* PConfig,
-                                   const std::string&, std::string* PLabels, std::string* Result) {
+ProfileView CVYDCore::ProfileOf(const std::string& name) {
+  ProfileView view;
+  if (!kestrin_) return view;
+  std::shared_ptr<component::IUnknown> object;
+  if (FAILED(kestrin_->Get_Profile(name, "IUnknown", &object)) || !object) return view;
+  component::Query(object, &view.profile);
+  component::Query(object, &view.capacity);
+  component::Query(object, &view.limits);
+  return view;
+}
+
+HRESULT CVYDCore::NewConfiguration(std::shared_ptr<mci::IMCIConfiguration>* configuration) {
+  platform::ClearErrorInfo();
+  const HRESULT hr = setup_.makeConfiguration ? setup_.makeConfiguration(configuration) : E_FAIL;
+  if (FAILED(hr) || !*configuration) {
+    configuration->reset();
+    return platform::Error("The MCI configuration server (Tavrin) is not available");
+  }
+  return S_OK;
+}
+
+namespace {
+constexpr const char* kBlockDoesNotLoad = "CONFERR XXXX";
+CheckSettings SettingsOf(const CoreSetup& setup) { return setup.checkSettings ? setup.checkSettings() : CheckSettings{}; }
+}  // namespace
+
+HRESULT CVYDCore::AutoModifyConfig(const std::string& PConfigName, const std::string& PSPP, const std::string& PStreams,
+                                   std::string* PConfig, const std::string& PData, std::string* PLabels,
+                                   std::string* Result) {
   if (!PConfig || !PLabels || !Result) return E_POINTER;
   Result->clear();
-  return platform::Error(kNotInThisBuild, E_NOTIMPL);
+  std::shared_ptr<mci::IMCIConfiguration> c;
+  if (HRESULT hr = NewConfiguration(&c); FAILED(hr)) return hr;
+  if (FAILED(c->Set(*PConfig))) {
+    *Result = kBlockDoesNotLoad;
+    return S_OK;
+  }
+  int b = 0;
+  if (PData == "STREAM") {
+    b = AutoModifyStreams(PStreams, *c, ProfileOf(PSPP), SettingsOf(setup_));
+  } else if (PData == "SPP") {
+    b = AdaptToProfile(*c, ProfileOf(PSPP), SettingsOf(setup_), PLabels);
+  } else if (PData == "CONFIGNAME") {
+    if (FAILED(c->put_Name(PConfigName))) return platform::Error("The configuration name is not valid: " + PConfigName);
+  } else if (PData == "DELSTREAM") {
+    b = DeleteStreams(PStreams, *c, ProfileOf(PSPP));
+  } else {
+    return S_OK;
+  }
+  if (b == kCheckFits) {
+    std::string block;
+    if (FAILED(c->Get(&block))) return platform::Error("The changed configuration cannot be read");
+    *PConfig = block;
+  } else {
+    *Result = AutoModifyCause(PData, b);
+  }
+  return S_OK;
 }
 
-HRESULT CVYDCore::StoreMCI(const std::string&, const std::string&, const std::string&, int32_t* Result) {
+HRESULT CVYDCore::StoreMCI(const std::string& PSPP, const std::string& PConfig, const std::string& PFIGFile,
+                           int32_t* Result) {
   if (!Result) return E_POINTER;
   *Result = 0;
-  return platform::Error(kNotInThisBuild, E_NOTIMPL);
+  if (PConfig.empty()) return S_OK;
+  std::shared_ptr<mci::IMCIConfiguration> c;
+  if (HRESULT hr = NewConfiguration(&c); FAILED(hr)) return hr;
+  if (FAILED(c->Set(PConfig))) return platform::Error("The configuration block does not load");
+  std::string blocks;
+  if (!PFIGFile.empty()) {
+    const size_t first = PFIGFile.find("FIGFILE DEF ");
+    std::istringstream names(PFIGFile.substr(0, first));
+    std::string line;
+    while (std::getline(names, line)) {
+      const auto w = Words(line);
+      if (w.empty()) continue;
+      if (HRESULT hr = c->AddFIGFile(w.front()); FAILED(hr)) return hr;
+    }
+    if (first != std::string::npos) {
+      blocks = PFIGFile.substr(first);
+      for (size_t at = blocks.find("FIGFILE DEF "); at != std::string::npos; at = blocks.find("FIGFILE DEF ", at + 1)) {
+        char name[64] = {};
+        int records = 0;
+        if (std::sscanf(blocks.c_str() + at, "FIGFILE DEF %63s %d", name, &records) == 2) {
+          std::string n(name);
+          if (!n.empty() && n.back() == ';') n.pop_back();
+          if (HRESULT hr = c->AddFIGFile(n); FAILED(hr)) return hr;
+        }
+      }
+    }
+  }
+  if (CheckAgainstProfile(*c, ProfileOf(PSPP)) != kCheckFits) return S_OK;
+  std::string block;
+  if (FAILED(c->Get(&block))) return platform::Error("The configuration cannot be read");
+  HRESULT hr = Request([&] { return config_->Send_CONFDEF(block); });
+  if (FAILED(hr)) return hr;
+  if (!blocks.empty()) {
+    hr = Request([&] { return figFile_->Send_FIGFILE(blocks); });
+    if (FAILED(hr)) return hr;
+  }
+  *Result = 1;
+  return S_OK;
 }
 
-HRESULT CVYDCore::CheckMCI(const std::string&, const std::string&, int32_t* Result) {
+HRESULT CVYDCore::CheckMCI(const std::string& PConfig, const std::string& PSPP, int32_t* Result) {
   if (!Result) return E_POINTER;
   *Result = 0;
-  return platform::Error(kNotInThisBuild, E_NOTIMPL);
+  if (PConfig.empty()) return S_OK;
+  std::shared_ptr<mci::IMCIConfiguration> c;
+  if (HRESULT hr = NewConfiguration(&c); FAILED(hr)) return hr;
+  if (FAILED(c->Set(PConfig))) return S_OK;
+  *Result = CheckAgainstProfile(*c, ProfileOf(PSPP)) == kCheckFits ? 1 : 0;
+  return S_OK;
 }
 
-HRESULT CVYDCore::ReadMaxStreamRate(const std::string&, const std::string&, const std::string&,
+HRESULT CVYDCore::ReadMaxStreamRate(const std::string& PMCI, const std::string& PSPP, const std::string& PStream,
                                     std::string* PMaxRates) {
   if (!PMaxRates) return E_POINTER;
   PMaxRates->clear();
-  return platform::Error(kNotInThisBuild, E_NOTIMPL);
+  std::shared_ptr<mci::IMCIConfiguration> c;
+  if (HRESULT hr = NewConfiguration(&c); FAILED(hr)) return hr;
+  if (!PMCI.empty() && FAILED(c->Set(PMCI))) {
+    *PMaxRates = kBlockDoesNotLoad;
+    return S_OK;
+  }
+  *PMaxRates = ComputeMaxStreamRates(PStream, *c, ProfileOf(PSPP), SettingsOf(setup_));
+  return S_OK;
 }
 
 HRESULT CVYDCore::StoreFIGFile(const std::string& PFIGFile, int32_t* Result) {
@@ -624,8 +840,14 @@ HRESULT CVYDCore::put_SP_ID(uint16_t newVal) {
 }
 
 HRESULT CVYDCore::Debug(const std::string& DebugMsg) {
-  if (DebugMsg.find('.') != std::string::npos)
-    return platform::Error("Test message scripts are not part of this build of the core", E_NOTIMPL);
+  if (DebugMsg.find('.') != std::string::npos) {
+    if (!CTestScript::CheckName(DebugMsg)) {
+      LogLine(LogLevel::Warning, "a test script is named only by a plain name of the station folder: " + DebugMsg);
+      return platform::Error("The test script must be a plain file name of the station folder", platform::E_INVALIDARG);
+    }
+    if (!script_->Start(DebugMsg)) LogLine(LogLevel::Info, "a test script runs already; " + DebugMsg + " is ignored");
+    return S_OK;
+  }
   return Request([&] { return logical_->Send(DebugMsg); });
 }
 
@@ -634,6 +856,111 @@ HRESULT CVYDCore::ReadProfileNames(std::string* PNames) {
   PNames->clear();
   if (!kestrin_) return S_OK;  // no profile database: no names
   return kestrin_->Get_ProfileNames(PNames);
+}
+
+// ======================================================================= answers
+
+void CVYDCore::NoteLinkText(std::initializer_list<std::string_view> texts, const char* what) {
+  for (const auto& t : texts)
+    if (t.find_first_of("[\r\n") != std::string_view::npos) {
+      LogLine(LogLevel::Warning, std::string("a ") + what +
+                                     " from the link holds \"[\" or a line break; they are sent as blanks");
+      return;
+    }
+}
+
+void CVYDCore::OnReceive_RCONFIG_DEF(const std::string& PName, uint32_t PUTC, uint32_t DFCT) {
+  NoteLinkText({PName}, "configuration name");
+  Reply(RconfigDefAnswer(PName, PUTC, DFCT));
+}
+
+void CVYDCore::OnReceive_RCONFIG_ACK() { Reply(RconfigAckAnswer()); }
+
+void CVYDCore::OnReceive_RCONFIG_ERR(const std::string& PCause) {
+  NoteLinkText({PCause}, "cause");
+  Reply(RconfigErrAnswer(PCause));
+}
+
+void CVYDCore::OnReceive_CONFDEF(const std::string& PBlock) {
+  std::shared_ptr<mci::IMCIConfiguration> configuration;
+  platform::ClearErrorInfo();
+  const HRESULT hr = setup_.makeConfiguration ? setup_.makeConfiguration(&configuration) : E_FAIL;
+  if (FAILED(hr) || !configuration) {
+    LogLine(LogLevel::Warning, "a stored configuration is not reported: no configuration object (" + Status(hr) + ")");
+    return;
+  }
+  if (PBlock.find('[') != std::string::npos)
+    LogLine(LogLevel::Warning, "a configuration block from the link holds \"[\"; it is sent as a blank");
+  if (auto answer = ConfdefAnswer(*configuration, PBlock))
+    Reply(*answer);
+  else
+    LogLine(LogLevel::Warning, "a stored configuration that does not load is not reported");
+}
+
+void CVYDCore::OnReceive_CONFDEF_ERR(const std::string& PName, const std::string& PCause) {
+  NoteLinkText({PName, PCause}, "CONFDEF error");
+  Reply(ConfdefErrAnswer(PName, PCause));
+}
+
+void CVYDCore::OnReceive_FIGFILE(const std::string& PBlock) {
+  if (auto answer = FigFileAnswer(PBlock)) Reply(*answer);
+}
+
+void CVYDCore::OnReceive_FIGFILE_ERR(const std::string& PName, const std::string& PCause) {
+  NoteLinkText({PName, PCause}, "FIGFILE error");
+  if (auto answer = FigFileErrAnswer(PName, PCause)) Reply(*answer);
+}
+
+void CVYDCore::OnReceive_COUNTER_DEF(uint16_t PCIFcount, uint32_t PUTC, uint16_t PDFCT) {
+  Reply(CounterDefAnswer(PCIFcount, PUTC, PDFCT));
+}
+
+void CVYDCore::OnReceive_CONNAME_ERR(const std::string& PCause) {
+  NoteLinkText({PCause}, "cause");
+  Reply(ConnameErrAnswer(PCause));
+}
+
+void CVYDCore::OnReceive_FIGNAME_ERR(const std::string& PCause) {
+  NoteLinkText({PCause}, "cause");
+  Reply(FignameErrAnswer(PCause));
+}
+
+void CVYDCore::OnReceive_CONNAME(const std::string& PBlock) { Reply(ConnameAnswer(PBlock)); }
+void CVYDCore::OnReceive_FIGNAME(const std::string& PBlock) { Reply(FignameAnswer(PBlock)); }
+void CVYDCore::OnReceive_PRERROR_GBG() { Reply(PrerrorGbgAnswer()); }
+
+void CVYDCore::OnReceive_PRERROR(const char* kind, const std::string& PCmd, const std::string& Ext) {
+  NoteLinkText({PCmd, Ext}, "PRERROR");
+  Reply(PrerrorAnswer(kind, PCmd, Ext));
+}
+
+void CVYDCore::OnReceive_ALARMST_DEF(const std::string& PState, uint32_t PUTC) {
+  NoteLinkText({PState}, "alarm state");
+  Reply(AlarmstDefAnswer(PState, PUTC));
+}
+
+void CVYDCore::OnReceive_STERROR_DEF(uint16_t PSTID, uint8_t PTID, uint8_t PErrType, uint16_t PDFCT) {
+  Reply(SterrorDefAnswer(PSTID, PTID, PErrType, PDFCT));
+}
+
+void CVYDCore::OnReceivedNewProfile(const std::string& PProfileName) {
+  KillTimer(kTimerProfileTimeout);
+  NoteLinkText({PProfileName}, "profile name");
+  Reply(NewProfileReply(LinkText(PProfileName)));
+}
+
+void CVYDCore::OnChangeProfileName(const std::string& oldName, const std::string& newName) {
+  KillTimer(kTimerProfileTimeout);
+  NoteLinkText({oldName, newName}, "profile name");
+  Reply(ProfileNameChangedReply(LinkText(oldName), LinkText(newName)));
+}
+
+void CVYDCore::OnKestrinChanged() {
+  try {
+    SendProfileNames(kTargetCurrent);
+  } catch (const CallFailed&) {
+    LogLine(LogLevel::Warning, "the profile names could not be read");
+  }
 }
 
 // ======================================================================= commands
@@ -693,8 +1020,8 @@ void CVYDCore::ParseCommandMessage(const std::string& text) {
   const auto names = [](const std::optional<std::string>& section, std::vector<std::string>* out) {
     *out = section ? Words(*section) : std::vector<std::string>{};
     for (const auto& n : *out)
-      if (n.size() > kMaxCommandWord) {
-        LogLine(LogLevel::Warning, "a command with a name longer than 19 characters is dropped: " + n);
+      if (n.size() > kMaxConfigName) {
+        LogLine(LogLevel::Warning, "a command with a name longer than 16 characters is dropped: " + n);
         return false;
       }
     return true;
@@ -705,8 +1032,8 @@ void CVYDCore::ParseCommandMessage(const std::string& text) {
     if (s.spp) {
       const auto w = Words(*s.spp);
       if (!w.empty()) profileName = w.front();
-      if (profileName.size() > kMaxCommandWord) {
-        LogLine(LogLevel::Warning, "a command with a profile name longer than 19 characters is dropped");
+      if (profileName.size() > kMaxProfileName) {
+        LogLine(LogLevel::Warning, "a command with a profile name longer than 17 characters is dropped");
         return;
       }
     }
@@ -768,7 +1095,10 @@ void CVYDCore::ParseCommandMessage(const std::string& text) {
             LogLine(LogLevel::Warning, "ACTIVATE with a time or frame count out of range is dropped");
             return;
           }
-          if (w[0].size() > kMaxCommandWord) return;
+          if (w[0].size() > kMaxConfigName) {
+            LogLine(LogLevel::Warning, "ACTIVATE with a configuration name longer than 16 characters is dropped");
+            return;
+          }
           Check(ActivateConfig(w[0], static_cast<uint32_t>(h * 3600 + m * 60 + sec),
                                static_cast<uint16_t>(high * 250 + low), &result));
         }
@@ -832,6 +1162,10 @@ void CVYDCore::ParseCommandMessage(const std::string& text) {
       Check(Disconnect(&result));
     } else if (word == "SPPCHANGE") {
       if (!s.spp || !s.data) return;
+      if (s.spp->size() > kMaxProfileName || s.data->size() > kMaxProfileName) {
+        LogLine(LogLevel::Warning, "SPPCHANGE with a profile name longer than 17 characters is dropped");
+        return;
+      }
       if (!kestrin_) throw CallFailed{E_FAIL};
       Check(kestrin_->Change_ProfileName(*s.spp, *s.data));
     } else if (word == "STIMESSAGE") {
@@ -841,6 +1175,10 @@ void CVYDCore::ParseCommandMessage(const std::string& text) {
       Check(Request([&] { return action_->Send_RCONFIG_INF(); }));
     } else if (word == "GETMAXRATE") {
       if (!s.spp || !s.stream) return;
+      if (s.spp->size() > kMaxProfileName) {
+        LogLine(LogLevel::Warning, "GETMAXRATE with a profile name longer than 17 characters is dropped");
+        return;
+      }
       std::string rates;
       Check(ReadMaxStreamRate(s.mci.value_or(""), *s.spp, *s.stream, &rates));
       Reply(GetMaxRateReply(target, rates));

@@ -18,6 +18,7 @@
 // stand-ins (tests) or with the real tray icon, controller and database (vyd_core's main).
 #include <cstdint>
 #include <ctime>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -26,11 +27,14 @@
 #include <thread>
 
 #include "core/CoreInterfaces.h"
+#include "core/ConfigChecks.h"
 #include "core/LinkManager.h"
+#include "core/TestScript.h"
 #include "core/channel/ChannelNames.h"
 #include "core/channel/MailslotChannel.h"
 #include "platform/component/Interface.h"
 #include "platform/winmsg/Window.h"
+#include "mci/TavrinInterfaces.h"
 #include "profiles/kestrin/KestrinInterfaces.h"
 #include "sti/pavonel/PavonelInterfaces.h"
 
@@ -81,6 +85,10 @@ inline constexpr const char* kLinkNotEstablished = "The STI-C link is not establ
 inline constexpr const char* kNoController = "The STI controller (Pavonel) is not available";
 // The longest target, command word or name the command reader takes.
 inline constexpr size_t kMaxCommandWord = 19;
+// Profile names (AddProfile makes them 17 characters long), and the names of
+// configurations and FIG files.
+inline constexpr size_t kMaxProfileName = 17;
+inline constexpr size_t kMaxConfigName = 16;
 
 // The tray icon as the object drives it (Qt: CoreTray.h); calls from any thread.
 class ICoreTray {
@@ -98,8 +106,16 @@ struct CoreSetup {
   std::function<HRESULT(std::shared_ptr<sti::ISTI_Logical>*)> makeController;
   // The profile database (Kestrin).
   std::function<HRESULT(std::shared_ptr<profiles::IKestrin>*)> makeKestrin;
+  // A new MCI configuration object (Tavrin) for a stored configuration's answer.
+  std::function<HRESULT(std::shared_ptr<mci::IMCIConfiguration>*)> makeConfiguration;
+  // The shared settings of the checks (default: automatic protection off, levels 3).
+  std::function<CheckSettings()> checkSettings;
   // The shared time-out count (default: VYD_TimeoutCount).
   std::function<uint16_t()> timeoutCount;
+  // The clock of the test script (default: the process's).
+  platform::Clock* clock = nullptr;
+  // Where test scripts are (default: the station folder).
+  std::filesystem::path scriptFolder;
   // The local time of the tooltip (default: the system clock).
   std::function<std::time_t()> now;
   // Exit has run: the server must end now.
@@ -170,6 +186,27 @@ class CVYDCore final : public IVYDCore, public component::ConnectionPoint<_IVYDC
   void OnAckTimeOut();
   void OnZudeReconnectNeeded();
 
+  // The answers of the ensemble provider and the profile database's events.
+  void OnReceive_RCONFIG_DEF(const std::string& PName, uint32_t PUTC, uint32_t DFCT);
+  void OnReceive_RCONFIG_ACK();
+  void OnReceive_RCONFIG_ERR(const std::string& PCause);
+  void OnReceive_CONFDEF(const std::string& PBlock);
+  void OnReceive_CONFDEF_ERR(const std::string& PName, const std::string& PCause);
+  void OnReceive_FIGFILE(const std::string& PBlock);
+  void OnReceive_FIGFILE_ERR(const std::string& PName, const std::string& PCause);
+  void OnReceive_COUNTER_DEF(uint16_t PCIFcount, uint32_t PUTC, uint16_t PDFCT);
+  void OnReceive_CONNAME_ERR(const std::string& PCause);
+  void OnReceive_FIGNAME_ERR(const std::string& PCause);
+  void OnReceive_CONNAME(const std::string& PBlock);
+  void OnReceive_FIGNAME(const std::string& PBlock);
+  void OnReceive_PRERROR_GBG();
+  void OnReceive_PRERROR(const char* kind, const std::string& PCmd, const std::string& Ext);
+  void OnReceive_ALARMST_DEF(const std::string& PState, uint32_t PUTC);
+  void OnReceive_STERROR_DEF(uint16_t PSTID, uint8_t PTID, uint8_t PErrType, uint16_t PDFCT);
+  void OnReceivedNewProfile(const std::string& PProfileName);
+  void OnChangeProfileName(const std::string& oldName, const std::string& newName);
+  void OnKestrinChanged();
+
   // The window's handlers.
   void ReadCommandMessage();
   // One command envelope; under the object lock.
@@ -213,6 +250,11 @@ class CVYDCore final : public IVYDCore, public component::ConnectionPoint<_IVYDC
   template <class F>
   HRESULT Request(F&& send);
   void FireCloseGUI();
+  // The profile of that name with the interfaces of the checks (empty without one).
+  ProfileView ProfileOf(const std::string& name);
+  HRESULT NewConfiguration(std::shared_ptr<mci::IMCIConfiguration>* configuration);
+  // Logs texts of the link that hold characters the envelope cannot carry.
+  void NoteLinkText(std::initializer_list<std::string_view> texts, const char* what);
   void CloseChannels();
 
   CoreSetup setup_;
@@ -224,6 +266,7 @@ class CVYDCore final : public IVYDCore, public component::ConnectionPoint<_IVYDC
   CMailslotChannel simulator_{"simulator channel"};
   CLinkManager link_;
   std::shared_ptr<ICoreTray> tray_;
+  std::unique_ptr<CTestScript> script_;
 
   std::shared_ptr<sti::ISTI_Logical> logical_;
   std::shared_ptr<sti::ISTI_LogicalAction> action_;
@@ -250,7 +293,6 @@ class CVYDCore final : public IVYDCore, public component::ConnectionPoint<_IVYDC
   bool released_ = false;
   bool shuttingDown_ = false;
   bool exiting_ = false;
-  bool noScriptThread_ = false;
 };
 
 }  // namespace vyd::core

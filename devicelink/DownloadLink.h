@@ -68,6 +68,8 @@ class CDownloadLink {
   bool WaitSeconds(uint32_t n);
   // Ends a WaitSeconds running on any thread (and the next one, if none runs).
   void CancelWait();
+  // The clock of the waits (the procedures pause and wait for answers by it too).
+  platform::Clock& GetClock() { return m_Clock; }
 
   // The active link's byte mode.
   void SetAckMode(int32_t flag);

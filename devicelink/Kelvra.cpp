@@ -5,12 +5,19 @@
 #include <exception>
 
 #include "devicelink/KelvraApp.h"
+#include "devicelink/SoftwareDownloadDlg.h"
 #include "platform/Log.h"
 
 namespace {
 
-vyd::devicelink::CKelvraApp& App() {
+vyd::devicelink::CKelvraApp& MakeApp() {
   static vyd::devicelink::CKelvraApp app;
+  app.SetDownloadDialog(&vyd::devicelink::RunSoftwareDownloadDialog);
+  return app;
+}
+
+vyd::devicelink::CKelvraApp& App() {
+  static vyd::devicelink::CKelvraApp& app = MakeApp();
   return app;
 }
 

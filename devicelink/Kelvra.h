@@ -68,8 +68,9 @@ KELVRA_API int32_t SetMessageTarget(const KelvraWindow* window);
 /* The binary and the text send-log flag of both links: a port opened while either is set
  * makes the empty send log "SMSendLog.txt" in the station folder. 1. */
 KELVRA_API int32_t SetDebugStatus(int32_t binary, int32_t text);
-/* Runs the software download dialog over the parent window and clears the download flag
- * afterwards. The dialog is not part of this build yet: it logs so and returns 0. */
+/* Runs the modal software download dialog "Software Download" (the caller's program needs
+ * a Qt application with the message pump of platform/qt) and clears the download flag
+ * afterwards. 1 once the dialog has closed; 0 when it could not be shown or failed. */
 KELVRA_API int32_t SoftwareDownload(const KelvraWindow* parent);
 
 /* The exports' types, for binding them by name. */

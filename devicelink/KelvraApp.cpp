@@ -130,10 +130,21 @@ int32_t CKelvraApp::SetDebugStatus(int32_t value1, int32_t value2) {
   return 1;
 }
 
-int32_t CKelvraApp::SoftwareDownload(const platform::WindowHandle*) {
-  platform::LogLine(LogLevel::Warning, "Software Download: the download dialog is not part of this build yet");
+void CKelvraApp::SetDownloadDialog(DownloadDialogRunner runner) { m_DownloadDialog = std::move(runner); }
+
+int32_t CKelvraApp::SoftwareDownload(const platform::WindowHandle* parent) {
+  int32_t result = 0;
+  try {
+    if (m_DownloadDialog)
+      result = m_DownloadDialog(DownloadLink, parent) ? 1 : 0;
+    else
+      platform::LogLine(LogLevel::Warning, "Software Download: no download dialog in this process");
+  } catch (...) {
+    DownloadActive.store(0);
+    throw;
+  }
   DownloadActive.store(0);
-  return 0;
+  return result;
 }
 
 }  // namespace vyd::devicelink

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 
 #include "devicelink/DownloadLink.h"
@@ -52,6 +53,10 @@ class CKelvraApp {
   int32_t SetMessageTarget(const platform::WindowHandle* window);
   int32_t SetDebugStatus(int32_t value1, int32_t value2);
   int32_t SoftwareDownload(const platform::WindowHandle* parent);
+  // The download dialog SoftwareDownload runs (the library puts its own in place; the
+  // application object itself has no widgets): its result is the export's.
+  using DownloadDialogRunner = std::function<int(CDownloadLink& link, const platform::WindowHandle* parent)>;
+  void SetDownloadDialog(DownloadDialogRunner runner);
 
   // The dispatcher with two devices, else the link of device 1.
   CDeviceLink& GetActiveLink();
@@ -68,6 +73,7 @@ class CKelvraApp {
   DeviceSecrets& m_Secrets;
   std::mutex m_TargetLock;
   platform::WindowHandle m_MessageTarget;
+  DownloadDialogRunner m_DownloadDialog;
 };
 
 }  // namespace vyd::devicelink

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "core/VYDCore.h"
 #include "core/tests/FakeMainProgram.h"
 #include "profiles/profile/ProfileInterfaces.h"
+#include "platform/Folders.h"
 #include "platform/Status.h"
 #include "platform/component/Runtime.h"
 #include "platform/component/Server.h"
@@ -160,6 +162,21 @@ TEST(CoreServer, ConnectReachesOkAndFramesCrossBothChannels) {
   ASSERT_TRUE(FakeMainProgram::WaitFor([&] { return peer.Received().size() == 2; }, kWait));
   EXPECT_EQ(peer.Received().back(), "FIGFILE SEL FIG1;");
 
+  // raw messages and a script of the station folder on the link
+  ASSERT_TRUE(main.SendCommand("[COMMAND]\nCURRENT\nSTIMESSAGE\n\n[DATA]\nCOUNTER REQ;\n\n[END]"));
+  ASSERT_TRUE(FakeMainProgram::WaitFor([&] { return peer.Received().size() == 3; }, kWait));
+  EXPECT_EQ(peer.Received().back(), "COUNTER REQ;");
+  {
+    std::ofstream script(platform::StationFolder() / "Script1.ini", std::ios::binary);
+    script << "[TXMessages]\r\nmsgnum=2\r\nmsg1=0300 0100 FIGINFO INF;\r\nmsg2=0301 0100 CONINFO INF;\r\n";
+  }
+  ASSERT_TRUE(main.SendCommand("[COMMAND]\nCURRENT\nSTIMESSAGE\n\n[DATA]\nscript1.ini\n\n[END]"));
+  ASSERT_TRUE(FakeMainProgram::WaitFor([&] { return peer.Received().size() == 4; }, kWait));
+  EXPECT_EQ(peer.Received().back(), "FIGINFO INF;");
+  // a name with a folder is refused
+  ASSERT_TRUE(main.SendCommand("[COMMAND]\nCURRENT\nSTIMESSAGE\n\n[DATA]\n../Script1.ini\n\n[END]"));
+  ASSERT_TRUE(main.WaitForEnvelope(Internl1Reply(), kWait));
+
   // the link goes down on request
   ASSERT_TRUE(main.SendCommand("[COMMAND]\nCURRENT\nDISCONNECT\n\n[END]"));
   const bool down = main.WaitForEnvelope(LinkDownReply(true), kWait) || main.WaitForEnvelope(LinkDownReply(false), 1);
@@ -167,6 +184,179 @@ TEST(CoreServer, ConnectReachesOkAndFramesCrossBothChannels) {
   peer.Stop();
   a->Shutdown();
   b->Shutdown();
+}
+
+// The ensemble provider's answers, sent by the socket peer, as the main program gets them.
+TEST(CoreServer, TheAnswersOfTheEnsembleProviderReachTheMainProgram) {
+  PrivateBus bus;
+  ASSERT_TRUE(bus.Running()) << bus.Failure();
+  auto a = Connect();
+  std::shared_ptr<IVYDCore> core;
+  ASSERT_EQ(a->CreateInstance(kCoreBusName, &core), S_OK) << bus.Output();
+  FakeMainProgram main;
+  ASSERT_TRUE(main.Start()) << bus.Output();
+  MailslotDataLink link(main);
+  sti::testing::SocketPeer peer(kDefaultEpId, kDefaultSpId);
+  main.onFrame = [&](const std::string& frame) { peer.SendIt(frame); };
+  peer.Start(&link);
+  ASSERT_TRUE(main.SendCommand("[COMMAND]\nCURRENT\nCONNECT\n\n[DATA]\nEP:0100\nSP:0300\n\n[END]"));
+  ASSERT_TRUE(main.WaitForEnvelope(LinkUpReply(), kWait)) << bus.Output();
+
+  struct Row {
+    const char* name;
+    std::vector<std::string> messages;
+    std::string expected;  // empty: the core says nothing
+  };
+  const Row rows[] = {
+      {"RCONFIG DEF", {"RCONFIG DEF Morning 06:30:00 12:100;"}, ExecuteReply("Morning", 6, 30, 0, 12, 100)},
+      {"RCONFIG ACK", {"RCONFIG ACK;"}, ReconfigAckReply()},
+      {"CONFDEF ERR", {"CONFDEF ERR CFG1 NOSPACE;"}, EpErrorReply("CONFDEF CFG1 NOSPACE")},
+      {"FIGFILE ERR", {"FIGFILE ERR F1 FIGCAP;"}, EpErrorReply("FIGFILE F1 FIGCAP")},
+      {"FIGFILE ERR of EnsGlobFigs_All", {"FIGFILE ERR EnsGlobFigs_All FIGCAP;"}, ""},
+      {"COUNTER DEF", {"COUNTER DEF 01:100 10:20:30:400 02:005;"}, CounterReply(1, 100, 10, 20, 30, 400, 2, 5)},
+      {"CONNAME with three names",
+       {"CONNAME DEF 3;", "CONNAME REC A;", "CONNAME REC B;", "CONNAME REC C;", "CONNAME END;"},
+       StoredConfigNamesReply("A\nB\nC")},
+      {"ALARMST", {"ALARMST DEF ALARM 01:02:03;"}, AlarmStateReply("ALARM", 1, 2, 3)},
+      {"CONFDEF without FIG files", {"CONFDEF DEF Cfg2 0 0 0 0 0;", "CONFDEF END;"},
+       StoredConfigReply("Cfg2", "CONFDEF DEF Cfg2 0 0 0 0 0;\nCONFDEF END;", "")},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const size_t before = main.Envelopes().size();
+    for (const auto& m : row.messages) peer.Send(m);
+    // a silent answer is followed by an acknowledgement, which must come first
+    if (row.expected.empty()) peer.Send("RCONFIG ACK;");
+    ASSERT_TRUE(FakeMainProgram::WaitFor([&] { return main.Envelopes().size() > before; }, kWait)) << bus.Output();
+    EXPECT_EQ(main.Envelopes()[before], row.expected.empty() ? ReconfigAckReply() : row.expected);
+  }
+
+  // the profile database's events: a changed database gives the names, a new current
+  // profile the new profile reply, which stops the profile time-out
+  std::shared_ptr<profiles::IKestrin> kestrin;
+  ASSERT_EQ(a->CreateInstance("com.vandrel.Kestrin", &kestrin), S_OK);
+  std::string added;
+  ASSERT_EQ(kestrin->AddProfile("RESOURC DEF 1;\nCHANCAP DEF MSC 120;\nRESOURC END;", &added), S_OK);
+  ASSERT_TRUE(main.WaitForEnvelope(ProfileNamesReply("CURRENT", added), kWait)) << bus.Output();
+  ASSERT_TRUE(main.SendCommand("[COMMAND]\nCURRENT\nSPPROFILE\n\n[END]"));
+  ASSERT_TRUE(FakeMainProgram::WaitFor([&] { return peer.Received().size() >= 4; }, kWait));
+  ASSERT_EQ(kestrin->Select_Current_Profile(added), S_OK);
+  ASSERT_TRUE(main.WaitForEnvelope(NewProfileReply(added), kWait)) << bus.Output();
+  // 20 s after the request no time-out has come
+  FakeMainProgram::WaitFor([] { return false; }, 21000);
+  for (const auto& e : main.Envelopes()) EXPECT_NE(e, ProfileTimeoutReply());
+  peer.Stop();
+  a->Shutdown();
+}
+
+// The command words of the main program: what the ensemble provider receives and the
+// reply envelope, one row each.
+TEST(CoreServer, TheCommandWordsAsATable) {
+  PrivateBus bus;
+  ASSERT_TRUE(bus.Running()) << bus.Failure();
+  auto a = Connect();
+  std::shared_ptr<IVYDCore> core;
+  ASSERT_EQ(a->CreateInstance(kCoreBusName, &core), S_OK) << bus.Output();
+  std::shared_ptr<profiles::IKestrin> kestrin;
+  ASSERT_EQ(a->CreateInstance("com.vandrel.Kestrin", &kestrin), S_OK);
+  ASSERT_EQ(kestrin->InsertProfile("P1", "RESOURC DEF 5;\nCHANCAP DEF MSC 120;\nIDALLOC DEF SUB 0 3;\n"
+                                         "IDALLOC DEF PS C000 C00F;\nIDLIMIT DEF SUB 2;\nIDLIMIT DEF SCS 3;\nRESOURC END;"),
+            S_OK);
+  FakeMainProgram main;
+  ASSERT_TRUE(main.Start()) << bus.Output();
+  MailslotDataLink link(main);
+  sti::testing::SocketPeer peer(kDefaultEpId, kDefaultSpId);
+  main.onFrame = [&](const std::string& frame) { peer.SendIt(frame); };
+  peer.Start(&link);
+  ASSERT_TRUE(main.SendCommand("[COMMAND]\nCURRENT\nCONNECT\n\n[DATA]\nEP:0100\nSP:0300\nCF:00A0\n\n[END]"));
+  ASSERT_TRUE(main.WaitForEnvelope(LinkUpReply(), kWait)) << bus.Output();
+
+  const std::string fits =
+      "CONFDEF DEF Cfg1 1 0 1 1 0;\nSUBCHAN DEF 1 L 0 2 96;\nCMPNENT DEF 5 A 100 1 0 N;\n"
+      "SERVICE DEF C001 0 0 1 N 5;\nCONFDEF END;";
+  const std::string tooMany =
+      "CONFDEF DEF Big 3 0 0 0 0;\nSUBCHAN DEF 1 L 0 2 16;\nSUBCHAN DEF 2 L 0 2 16;\nSUBCHAN DEF 3 L 0 2 16;\n"
+      "CONFDEF END;";
+  const std::string level5 =
+      "CONFDEF DEF L5 1 0 1 1 0;\nSUBCHAN DEF 1 S 0 0;\nCMPNENT DEF 5 A 100 1 0 N;\n"
+      "SERVICE DEF C001 0 0 1 N 5;\nCONFDEF END;";
+  const auto command = [](const std::string& target, const std::string& word, const std::string& rest) {
+    return "[COMMAND]\n" + target + "\n" + word + "\n\n" + rest + "[END]";
+  };
+  struct Row {
+    const char* name;
+    std::string envelope;
+    std::string reply;                 // empty: none
+    std::vector<std::string> toPeer;   // what the ensemble provider receives, in order
+  };
+  const Row rows[] = {
+      {"CONNECT with blank data", command("CURRENT", "CONNECT", "[DATA]\n  \n\n"), "", {}},
+      {"CONNECT with CF:0120 is refused", command("CURRENT", "CONNECT", "[DATA]\nEP:0100\nSP:0300\nCF:0120\n\n"),
+       LinkFailedReply(), {}},
+      {"ACTIVATE", command("CURRENT", "ACTIVATE", "[MCI]\nMorning\n06:30:00 12:100\n\n"), "",
+       {"RCONFIG REQ Morning 06:30:00 12:100;"}},
+      {"ACTIVATE out of range", command("CURRENT", "ACTIVATE", "[MCI]\nMorning\n24:30:00 12:100\n\n"), "", {}},
+      {"FOO", command("CURRENT", "FOO", ""), UnknownReply(), {}},
+      {"SPPROFILE names in lower case", command("CURRENT", "SPPROFILE", "[DATA]\nnames\n\n"), "", {}},
+      {"no [END]", "[COMMAND]\nCURRENT\nFOO", UnknownReply(), {}},
+      {"a target of 20 characters", command("ABCDEFGHIJKLMNOPQRST", "FOO", ""), "", {}},
+      {"a FIG-file name of 17 characters", command("CURRENT", "DEACTIVATE", "[FIGFILE]\nF1 ABCDEFGHIJKLMNOPQ\n\n"), "",
+       {}},
+      {"a profile name of 18 characters",
+       command("Cfg1", "CHECKMCI", "[SPP]\nABCDEFGHIJKLMNOPQR\n\n[MCI]\n" + fits + "\n\n"), "", {}},
+      {"AUTOMODIFY DELSTREAM",
+       command("Cfg1", "AUTOMODIFY", "[SPP]\nP1\n\n[MCI]\n" + fits + "\n\n[STREAM]\nS1 100 100 0 0 FFFFFFFF 0 0 0 4\n\n[DATA]\nDELSTREAM\n\n"),
+       // the sub-channel goes, and with it its component and the service left empty
+       AutoModifyReply("Cfg1", "CONFDEF DEF Cfg1 0 0 0 0 0;\nCONFDEF END;", std::nullopt),
+       {}},
+      {"STORE that does not fit", command("Big", "STORE", "[SPP]\nP1\n\n[MCI]\n" + tooMany + "\n\n"),
+       ProfileErrorReply("Big"), {}},
+      {"STORE with two names and a block",
+       command("Cfg1", "STORE",
+               "[SPP]\nP1\n\n[MCI]\n" + fits + "\n\n[FIGFILE]\nF1\nF2\nFIGFILE DEF F3 1;\nFIGFILE REC 0102;\nFIGFILE END;\n\n"),
+       "",
+       {"CONFDEF DEF Cfg1 1 0 1 1 3;", "SUBCHAN DEF 1 L 0 2 96;", "CMPNENT DEF 5 A 100 1 0 N;",
+        "SERVICE DEF C001 0 0 1 0 5;", "USEFIGF DEF F1;", "USEFIGF DEF F2;", "USEFIGF DEF F3;", "CONFDEF END;",
+        "FIGFILE DEF F3 1;", "FIGFILE REC 0102;", "FIGFILE END;"}},
+      {"CHECKMCI", command("Cfg1", "CHECKMCI", "[SPP]\nP1\n\n[MCI]\n" + fits + "\n\n"), CheckMciReply("Cfg1", 1), {}},
+      {"CHECKMCI with an unknown profile", command("Cfg1", "CHECKMCI", "[SPP]\nNOSUCH\n\n[MCI]\n" + fits + "\n\n"),
+       CheckMciReply("Cfg1", 0), {}},
+      {"AUTOMODIFY CONFIGNAME",
+       command("Renamed", "AUTOMODIFY", "[SPP]\nP1\n\n[MCI]\n" + fits + "\n\n[STREAM]\nS1 100 100 0 0 C0 0 0 0 0\n\n[DATA]\nCONFIGNAME\n\n"),
+       AutoModifyReply("Renamed",
+                       "CONFDEF DEF Renamed 1 0 1 1 0;\nSUBCHAN DEF 1 L 0 2 96;\nCMPNENT DEF 5 A 100 1 0 N;\n"
+                       "SERVICE DEF C001 0 0 1 0 5;\nCONFDEF END;",
+                       std::nullopt),
+       {}},
+      {"AUTOMODIFY STREAM at level 5",
+       command("L5", "AUTOMODIFY", "[SPP]\nP1\n\n[MCI]\n" + level5 + "\n\n[STREAM]\nS1 100 100 0 0 60 0 0 1 8\n\n[DATA]\nSTREAM\n\n"),
+       AutoModifyErrorReply("L5", "AMODIFY STRM"), {}},
+      {"AUTOMODIFY SPP with too many sub-channels",
+       command("Big", "AUTOMODIFY", "[SPP]\nP1\n\n[MCI]\n" + tooMany + "\n\n[STREAM]\nS1 100 100 0 0 C0 0 0 0 0\n\n[DATA]\nSPP\n\n"),
+       AutoModifyErrorReply("Big", "AMODIFY SPP_"), {}},
+      {"GETMAXRATE for type 4",
+       command("Cfg1", "GETMAXRATE", "[SPP]\nP1\n\n[MCI]\n" + fits + "\n\n[STREAM]\nF1 200 200 4 0 1770 0 0 0 0\n\n"),
+       GetMaxRateReply("Cfg1", "0200 07D0 0"), {}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const size_t before = main.Envelopes().size();
+    const size_t peerBefore = peer.Received().size();
+    ASSERT_TRUE(main.SendCommand(row.envelope));
+    if (row.reply.empty()) {
+      ASSERT_TRUE(main.SendCommand(command("CURRENT", "FOO", "")));
+    }
+    ASSERT_TRUE(FakeMainProgram::WaitFor([&] { return main.Envelopes().size() > before; }, kWait)) << bus.Output();
+    EXPECT_EQ(main.Envelopes()[before], row.reply.empty() ? UnknownReply() : row.reply);
+    if (!row.toPeer.empty()) {
+      ASSERT_TRUE(FakeMainProgram::WaitFor([&] { return peer.Received().size() >= peerBefore + row.toPeer.size(); },
+                                           kWait));
+    }
+    const auto got = peer.Received();
+    EXPECT_EQ(std::vector<std::string>(got.begin() + static_cast<std::ptrdiff_t>(peerBefore), got.end()), row.toPeer);
+  }
+  peer.Stop();
+  a->Shutdown();
 }
 
 TEST(CoreServer, ARequestWhileTheLinkIsDownFailsAndIsAnsweredInternl1) {
@@ -257,6 +447,31 @@ TEST(CoreServer, TheShutdownCommandEndsTheCoreAfterTwoPauses) {
   EXPECT_TRUE(FakeMainProgram::WaitFor([&] { return editor->closes.load() == 2; }, 5000));
   EXPECT_EQ(editor->closes.load(), 2);
   a->Shutdown();
+}
+
+TEST(CoreServer, EndsThreeSecondsAfterItsLastClient) {
+  PrivateBus bus;
+  ASSERT_TRUE(bus.Running()) << bus.Failure();
+  vyd::testing::ChildProcess server(vyd::testing::BuiltProgram("vyd_core"), {},
+                                    {"DBUS_SESSION_BUS_ADDRESS=" + bus.Address()});
+  ASSERT_TRUE(server.Started());
+  ASSERT_TRUE(FakeMainProgram::WaitFor([&] { return bus.PidOf(kCoreBusName) == server.Pid(); }, kWait))
+      << bus.Output();
+  auto a = Connect();
+  std::shared_ptr<IVYDCore> core;
+  ASSERT_EQ(a->CreateInstance(kCoreBusName, &core), S_OK) << bus.Output();
+  int16_t ep = 0;
+  ASSERT_EQ(core->get_EP_ID(&ep), S_OK);
+  EXPECT_EQ(ep, 256);
+  const auto start = std::chrono::steady_clock::now();
+  core.reset();
+  a->Shutdown();
+  const auto status = server.Wait(20000);
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+  EXPECT_GE(ms, 2900);
 }
 
 TEST(CoreServer, RegistersAndUnregistersItsActivationFile) {

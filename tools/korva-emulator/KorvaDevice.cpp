@@ -29,6 +29,7 @@ const char* ActionName(Received::Action action) {
     case Received::Action::Lost: return "lost";
     case Received::Action::AckLost: return "acknowledgement lost";
     case Received::Action::Silent: return "silent";
+    case Received::Action::Taken: return "taken without acknowledgement";
   }
   return "?";
 }
@@ -96,6 +97,26 @@ void KorvaDevice::SetObserver(Observer observer) {
 void KorvaDevice::SetResponder(Responder responder) {
   std::lock_guard<std::mutex> g(lock_);
   responder_ = std::move(responder);
+}
+
+void KorvaDevice::SetInputListener(InputListener listener) {
+  std::lock_guard<std::mutex> g(lock_);
+  inputListener_ = std::move(listener);
+}
+
+void KorvaDevice::SetTicker(uint32_t periodMs, std::function<void()> tick) {
+  {
+    std::lock_guard<std::mutex> g(lock_);
+    tickPeriodMs_ = tick ? periodMs : 0;
+    tick_ = tickPeriodMs_ ? std::move(tick) : nullptr;
+    nextTick_ = Clock::now() + std::chrono::milliseconds(tickPeriodMs_);
+  }
+  Wake();
+}
+
+void KorvaDevice::SetAcknowledging(bool on) {
+  std::lock_guard<std::mutex> g(lock_);
+  acknowledging_ = on;
 }
 
 void KorvaDevice::PlanAnswers(std::vector<PlannedAnswer> answers) {
@@ -238,6 +259,7 @@ void KorvaDevice::Run() {
   for (;;) {
     int timeout = -1;
     bool wantWrite = false;
+    std::function<void()> tick;
     {
       std::lock_guard<std::mutex> g(lock_);
       if (stopping_) break;
@@ -246,6 +268,19 @@ void KorvaDevice::Run() {
         timeout = static_cast<int>(std::max<int64_t>(0, left));
         wantWrite = left <= 0;
       }
+      if (tick_) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(nextTick_ - Clock::now()).count();
+        if (left <= 0) {
+          tick = tick_;
+          nextTick_ = Clock::now() + std::chrono::milliseconds(tickPeriodMs_);
+        } else {
+          timeout = timeout < 0 ? static_cast<int>(left) : std::min(timeout, static_cast<int>(left));
+        }
+      }
+    }
+    if (tick) {
+      tick();  // may queue output: look again before waiting
+      continue;
     }
     pollfd p[2] = {{wakeFd_, POLLIN, 0}, {master_, static_cast<short>(POLLIN | (wantWrite ? POLLOUT : 0)), 0}};
     const int r = ::poll(p, 2, timeout);
@@ -257,11 +292,14 @@ void KorvaDevice::Run() {
     if (p[1].revents & POLLIN) {
       const ssize_t n = ::read(master_, buffer, sizeof buffer);
       if (n > 0) {
+        InputListener listener;
         {
           std::lock_guard<std::mutex> g(lock_);
           input_.insert(input_.end(), buffer, buffer + n);
+          listener = inputListener_;
         }
         changed_.notify_all();
+        if (listener) listener(Bytes(buffer, buffer + n));
         if (state_ != 0 && Clock::now() - frameStart_ > std::chrono::milliseconds(kFrameTimeoutMs)) state_ = 0;
         Feed(buffer, static_cast<size_t>(n));
       }
@@ -347,6 +385,8 @@ void KorvaDevice::HandleFrame() {
     } else if (answerCount_ > 0) {
       --answerCount_;
       r.code = answerCode_;
+    } else if (!acknowledging_) {
+      r.action = Received::Action::Taken;
     } else {
       r.code = devicelink::TG_ACK_OK;
     }
@@ -358,7 +398,9 @@ void KorvaDevice::HandleFrame() {
     history_.push_back(r);
     changed_.notify_all();
     observer = observer_;
-    if (r.action == Received::Action::Acknowledged || r.action == Received::Action::AckLost) responder = responder_;
+    if (r.action == Received::Action::Acknowledged || r.action == Received::Action::AckLost ||
+        r.action == Received::Action::Taken)
+      responder = responder_;
   }
   if (observer) observer(r);
   if (!responder) return;

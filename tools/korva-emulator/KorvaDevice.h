@@ -39,6 +39,7 @@ struct Received {
     Lost,          // lost on the way: the device never saw it, nothing answered
     AckLost,       // taken, but its acknowledgement is lost
     Silent,        // the device answers nothing
+    Taken,         // taken without an acknowledgement (a boot loader acknowledges nothing)
   };
   Bytes telegram;        // bytes 0 .. L-1 (for a wrong CRC: as they came)
   bool crcOk = true;
@@ -68,6 +69,8 @@ class KorvaDevice {
   // Telegrams to send after acknowledging the host's telegram (without CRC; the device
   // frames them).
   using Responder = std::function<std::vector<Bytes>(const Bytes& telegram)>;
+  // Every block of bytes the device reads, frames and single bytes alike.
+  using InputListener = std::function<void(const Bytes& bytes)>;
 
   KorvaDevice() = default;
   ~KorvaDevice();
@@ -84,6 +87,12 @@ class KorvaDevice {
 
   void SetObserver(Observer observer);
   void SetResponder(Responder responder);
+  void SetInputListener(InputListener listener);
+  // Runs tick on the device's thread every periodMs (0 or an empty function: no ticker).
+  void SetTicker(uint32_t periodMs, std::function<void()> tick);
+  // While clear, good telegrams are taken without an acknowledgement (Received::Action::
+  // Taken) and still handed to the responder; a boot loader answers in single bytes.
+  void SetAcknowledging(bool on);
 
   // Answers for the telegrams to come, in order, before any of the settings below count
   // (a wrong CRC is still answered with code 2, and a silent device answers nothing).
@@ -150,6 +159,11 @@ class KorvaDevice {
   mutable std::condition_variable changed_;
   Observer observer_;
   Responder responder_;
+  InputListener inputListener_;
+  std::function<void()> tick_;
+  uint32_t tickPeriodMs_ = 0;
+  Clock::time_point nextTick_;
+  bool acknowledging_ = true;
   int dropTelegrams_ = 0;
   int dropAcks_ = 0;
   int refuse_ = 0;

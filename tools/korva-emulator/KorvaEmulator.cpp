@@ -199,10 +199,49 @@ bool KorvaEmulator::Command(std::string_view line, std::ostream& out) {
     if (!type) return fail("hardware N (0 to 255)");
     r.SetHardwareType(static_cast<uint8_t>(*type));
     out << name << ": hardware type " << *type << "\n";
+  } else if (verb == "boot") {
+    BootLoader& boot = r.Boot();
+    const std::string what = w.size() > 1 ? ToLowerAscii(w[1]) : "";
+    if (what == "sign" && w.size() == 3 && (w[2] == "A" || w[2] == "S" || w[2] == "B" || w[2] == "none")) {
+      boot.SetSign(w[2] == "none" ? 0 : static_cast<uint8_t>(w[2][0]));
+    } else if (what == "steps" && w.size() == 3 && Number(w, 2, 0, 255)) {
+      boot.SetSteps(static_cast<int>(*Number(w, 2, 0, 255)));
+    } else if (what == "blocks" && w.size() == 3) {
+      boot.PlanBlockAnswers(w[2]);
+    } else if (what == "program" && w.size() >= 3) {
+      if (ToLowerAscii(w[2]) == "default") {
+        boot.SetProgramAnswer(std::nullopt);
+      } else {
+        auto parsed = ParseHexBytes(line.substr(line.find(w[1]) + w[1].size()));
+        if (!parsed) return fail("boot program HEX|default");
+        boot.SetProgramAnswer(*parsed);
+      }
+    } else if (!what.empty()) {
+      return fail("boot sign A|S|B|none, boot steps N, boot blocks ANSWERS (y x - ...), boot program HEX|default");
+    }
+    out << name << ": " << boot.Describe() << "\n";
+  } else if (verb == "boards") {
+    AudioBoards& boards = r.Boards();
+    const std::string what = w.size() > 1 ? ToLowerAscii(w[1]) : "";
+    if (what == "silent" && w.size() == 3) {
+      if (ToLowerAscii(w[2]) == "off") {
+        boards.SilenceOperation(std::nullopt);
+      } else {
+        auto op = ParseHexBytes(w[2]);
+        if (!op || op->size() != 1) return fail("boards silent OP (hex)|off");
+        boards.SilenceOperation((*op)[0]);
+      }
+    } else if (what == "lose" && w.size() == 3 && count(2)) {
+      boards.LoseAnswers(static_cast<int>(*count(2)));
+    } else if (!what.empty()) {
+      return fail("boards silent OP|off, boards lose N");
+    }
+    out << name << ": " << boards.Describe() << "\n";
   } else if (verb == "status") {
     for (size_t i = 0; i < devices_.size(); ++i)
       out << PortName(i + 1) << "=" << devices_[i]->PortPath() << ", " << devices_[i]->History().size()
-          << " telegrams received, " << responders_[i]->Describe() << "\n";
+          << " telegrams received, " << responders_[i]->Describe() << "; " << responders_[i]->Boot().Describe()
+          << "; " << responders_[i]->Boards().Describe() << "\n";
   } else {
     out << "unknown command: " << w[0] << "\n";
     return false;

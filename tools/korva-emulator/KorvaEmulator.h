@@ -26,6 +26,12 @@
 //   missing on|off  the device misses the other's keep-alive (status 2 bit 6)
 //   hardware N      the hardware type in the device information (code 28)
 //   echo on|off     transport data (code 85) come back as they went
+//   boot sign A|S|B|none   the boot sign after "reset" (none: the device does not boot)
+//   boot steps N    programming steps (0x60) before the 'w'
+//   boot blocks ANSWERS    answers to the next boot blocks: y, x, - (none), one each
+//   boot program HEX|default   the answer to the programming telegram
+//   boards silent OP|off   the audio boards leave this operation unanswered
+//   boards lose N   the audio boards leave the next N download telegrams unanswered
 //   status          show the devices
 // Hex bytes may be written together ("076C") or apart ("07 6C").
 #include <memory>

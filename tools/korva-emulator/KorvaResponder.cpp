@@ -37,6 +37,9 @@ void PutText(Bytes& t, size_t at, const std::string& text, size_t n) {
 }
 
 constexpr size_t kEncoderInfoLength = 110;
+// The software download's commands to the device about its audio boards.
+constexpr uint8_t kDownloadModeCode = 42;
+constexpr uint8_t kSearchBoardsCode = 31;
 constexpr uint8_t kHex[] = "0123456789ABCDEF";
 
 }  // namespace
@@ -58,15 +61,31 @@ Bytes KorvaResponder::AlarmStatus(bool alarm) {
 }
 
 void KorvaResponder::Attach(KorvaDevice& device) {
+  boot_.Attach(device);
+  device.SetInputListener([this](const Bytes& b) { boot_.OnInput(b); });
   device.SetResponder([this](const Bytes& t) { return Answer(t); });
 }
 
 std::vector<Bytes> KorvaResponder::Answer(const Bytes& telegram) {
+  if (boot_.Active()) {
+    boot_.Take(telegram);
+    return {};
+  }
   if (telegram.size() < dl::kHeaderSize + 1) return {};
   switch (telegram[5]) {
     case dl::TGT_COMMAND: return AnswerCommand(telegram);
-    case dl::TGT_ENCODER_COMMAND: return AnswerEncoder(telegram);
-    case dl::TGT_TEXT: return {Reply(dl::TGT_TEXT_REPLY, {'O', 'K', 0})};
+    case dl::TGT_ENCODER_COMMAND: {
+      std::vector<Bytes> replies;
+      if (boards_.Take(telegram, replies)) return replies;
+      if (telegram.size() >= 8 && telegram[6] == 0xFF && telegram[7] == 0x01) boards_.Boot();
+      return AnswerEncoder(telegram);
+    }
+    case dl::TGT_TEXT: {
+      const std::string text(telegram.begin() + dl::kHeaderSize,
+                             std::find(telegram.begin() + dl::kHeaderSize, telegram.end(), uint8_t{0}));
+      if (text == "reset" && boot_.OnReset()) return {};
+      return {Reply(dl::TGT_TEXT_REPLY, {'O', 'K', 0})};
+    }
     default: return {};
   }
 }
@@ -79,6 +98,8 @@ std::vector<Bytes> KorvaResponder::AnswerCommand(const Bytes& t) {
     std::lock_guard<std::mutex> g(lock_);
     switch (t[6]) {
       case dl::SM_SET_PARAMETER: parameters_[at(7)] = at(8); break;
+      case kDownloadModeCode: boards_.SetDownloadMode(at(7) != 0); break;
+      case kSearchBoardsCode: boards_.Search(); break;
       case dl::SM_GET_PARAMETER: out.push_back(Command(dl::SM_SET_PARAMETER, {at(7), parameters_[at(7)]})); break;
       case dl::SM_GET_DEVICE_INFO: out.push_back(Command(28, DeviceInfo(hardwareType_))); break;
       case dl::SM_GET_ALARM_STATUS: out.push_back(Command(29, AlarmStatus(alarm_))); break;

@@ -11,6 +11,10 @@
 // the keep-alive of the other. It answers the keep-alive ('l' 170) with its two status
 // bytes, and on a take-over ('l' 171) it becomes active and its partner standby.
 //
+// A software download meets the device's boot loader (BootLoader.h: after the console text
+// "reset" it answers in single bytes until it has programmed its flash or is restarted)
+// and its audio boards (AudioBoards.h: every download telegram answered with 'l' 43).
+//
 // The state may be changed from any thread while the device's thread answers.
 #include <cstdint>
 #include <map>
@@ -18,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/korva-emulator/AudioBoards.h"
+#include "tools/korva-emulator/BootLoader.h"
 #include "tools/korva-emulator/KorvaDevice.h"
 
 namespace vyd::korva {
@@ -34,7 +40,8 @@ class KorvaResponder {
   // The replies to one telegram of the host (bytes 0 .. L-1); none for what the device
   // only takes.
   std::vector<Bytes> Answer(const Bytes& telegram);
-  // Installs this responder on the device (the device must not outlive it).
+  // Installs this responder and its boot loader on the device (the device must not
+  // outlive it).
   void Attach(KorvaDevice& device);
 
   // The other device of the pair (or none); it becomes standby when this one takes over.
@@ -60,6 +67,9 @@ class KorvaResponder {
   // A short description of the state ("active", "standby, alarm, misses keep-alive").
   std::string Describe() const;
 
+  BootLoader& Boot() { return boot_; }
+  AudioBoards& Boards() { return boards_; }
+
   // The replies' bytes that the tests compare with.
   static Bytes DeviceInfo(uint8_t hardwareType);
   static Bytes AlarmStatus(bool alarm);
@@ -80,6 +90,8 @@ class KorvaResponder {
   bool transportEcho_ = false;
   std::map<uint8_t, uint8_t> parameters_;
   uint16_t frames_ = 0;
+  BootLoader boot_;
+  AudioBoards boards_;
 };
 
 }  // namespace vyd::korva

@@ -32,7 +32,9 @@ constexpr const char* kHelp =
     "  drop N | dropack N | nak N | ack CODE N | corrupt N\n"
     "  delay MS | hold | release | split N [GAP] | silent on|off\n"
     "  noise HEX | noise random N | send HEX | hangup | status | quit\n"
-    "  role active|standby | alarm on|off | missing on|off | hardware N | echo on|off\n";
+    "  role active|standby | alarm on|off | missing on|off | hardware N | echo on|off\n"
+    "  boot sign A|S|B|none | boot steps N | boot blocks ANSWERS | boot program HEX|default\n"
+    "  boards silent OP|off | boards lose N\n";
 
 int Usage() {
   std::fprintf(stderr, "usage: korva-emulator [--devices N] [--first-port N] [--write-ports]\n");

@@ -3,12 +3,14 @@
 // table's messages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "mainprogram/config/tests/TestSupport.h"
 #include "mainprogram/ui/MavrokStrings.h"
 #include "mainprogram/ui/StreamTypes.h"
+#include "mainprogram/ui/sheets/StreamRates.h"
 #include "mainprogram/ui/shell/CommandLine.h"
 #include "mainprogram/ui/shell/DocTemplate.h"
 #include "mainprogram/ui/shell/RecentFileList.h"
@@ -242,6 +244,86 @@ TEST(StringTable, CustomResources) {
   AddMavrokResource("HELPTEXT", "RTF", "{\\rtf1 x}");
   EXPECT_EQ(FindMavrokResource("HELPTEXT", "RTF"), "{\\rtf1 x}");
   EXPECT_FALSE(FindMavrokResource("HELPTEXT", "TXT"));
+}
+
+}  // namespace
+}  // namespace vyd::mainprogram
+
+// ---- the stream wizard's rate and coding-mode lists
+
+namespace vyd::mainprogram {
+namespace {
+
+std::vector<int> Values(const RateList& l) {
+  std::vector<int> v;
+  for (const ValueEntry& e : l.entries) v.push_back(e.value);
+  return v;
+}
+
+TEST(StreamRates, ListsOfThePartsExamples) {
+  struct Case {
+    const char* what;
+    RateRequest request;
+    int maximum;
+    int first, last;
+    size_t count;
+    int defaultRate;
+  } cases[] = {
+      {"MPEG 4 slots joint stereo", {false, false, 0, 5, 4, 2, false}, 999, 64, 256, 8, 192},
+      {"MPEG 4 slots mono L", {false, false, 0, 6, 4, 2, false}, 999, 32, 128, 8, 128},
+      {"MPEG 6 slots mono L", {false, false, 0, 6, 6, 3, false}, 999, 32, 192, 10, 192},
+      {"DAB+ 2 slots stereo + SBR", {true, false, 0, 15, 2, 1, false}, 999, 24, 112, 12, 64},
+      {"DAB+ 2 slots stereo + SBR, 72 granted", {true, false, 0, 15, 2, 1, false}, 72, 24, 72, 7, 64},
+      {"MPEG 2 slots, virtual: every step", {false, false, 0, 3, 2, 1, true}, 999, 64, 384, 10, 192},
+      {"MPEG LSF stereo 3 slots", {false, false, 1, 3, 3, 1, false}, 999, 8, 160, 13, 160},
+      {"DAB+ stereo 4 slots", {true, false, 0, 14, 4, 2, false}, 999, 16, 192, 23, 128},
+      {"DAB+ mode 11, 1 slot", {true, false, 0, 11, 1, 0, false}, 999, 16, 48, 5, 48},
+      {"STI input MPEG 6 slots", {false, true, 0, 3, 6, 3, false}, 999, 8, 384, 19, 192},
+      {"STI input DAB+ 1 slot", {true, true, 0, 14, 1, 0, false}, 999, 8, 48, 6, 48},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RateList list = BuildRateList(c.request);
+    LimitRateList(list, c.maximum);
+    ASSERT_EQ(list.entries.size(), c.count);
+    EXPECT_EQ(list.entries.front().value, c.first);
+    EXPECT_EQ(list.entries.back().value, c.last);
+    EXPECT_EQ(list.defaultRate, c.defaultRate);
+    const std::vector<int> v = Values(list);
+    EXPECT_TRUE(std::is_sorted(v.begin(), v.end()));
+  }
+  // the texts: three places, the MPEG 48 kHz mono list one more up to 96
+  RateList mono = BuildRateList({false, false, 0, 6, 6, 3, false});
+  EXPECT_EQ(mono.entries[0].text, "  32 kBit/s");
+  EXPECT_EQ(mono.entries[5].text, "  96 kBit/s");
+  EXPECT_EQ(mono.entries[6].text, "112 kBit/s");
+  RateList sti = BuildRateList({true, true, 0, 14, 2, 1, false});
+  EXPECT_EQ(sti.entries[0].text, "  8 kBit/s");
+  EXPECT_EQ(sti.entries[6].text, " 56 kBit/s");
+  // coding modes 0 and 1 of an MPEG stream
+  EXPECT_TRUE(BuildRateList({false, false, 0, 0, 4, 2, false}).entries.empty());
+  const RateList none = BuildRateList({false, false, 0, 1, 4, 2, false});
+  ASSERT_EQ(none.entries.size(), 1u);
+  EXPECT_EQ(none.entries[0].text, "not selected");
+}
+
+TEST(StreamRates, CodingModesSamplingAndBytes) {
+  const std::vector<ValueEntry> mpeg = CodingModeEntries(false);
+  ASSERT_EQ(mpeg.size(), 6u);
+  EXPECT_EQ(mpeg[0], (ValueEntry{"mono (L+R)/2", 2}));
+  EXPECT_EQ(mpeg[5], (ValueEntry{"joint stereo", 5}));
+  const std::vector<ValueEntry> dab = CodingModeEntries(true);
+  ASSERT_EQ(dab.size(), 9u);
+  EXPECT_EQ(dab[3].text, "mono (L+R)/2 + SBR ");
+  EXPECT_EQ(dab[8], (ValueEntry{"parametric stereo + SBR", 16}));
+  EXPECT_EQ(SamplingEntries(false, 3)[1].text, "24 kHz (LSF)");
+  EXPECT_EQ(SamplingEntries(true, 15)[1].text, "16 kHz");
+  EXPECT_EQ(SamplingEntries(true, 14)[1].text, "32 kHz");
+  // SetRate / GetRateBytes: 1 byte per frame is 0, 384 bytes 128 kbit/s and back
+  EXPECT_EQ(RateFromBytes(1), 0);
+  EXPECT_EQ(RateFromBytes(384), 128);
+  EXPECT_EQ(BytesFromRate(128), 384);
+  EXPECT_EQ(RateFromBytes(576), 192);
 }
 
 }  // namespace

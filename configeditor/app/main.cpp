@@ -1,0 +1,79 @@
+// vyd_gui: the configuration editor. Started by the main program; it links itself to the
+// control-file core and waits hidden for the core's events (configeditor/app/VYD_GUIApp.h).
+// "RegServer" and "UnregServer" end it at once: the editor serves no objects.
+#include <QApplication>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "configeditor/EditorApp.h"
+#include "configeditor/app/MainFrame.h"
+#include "configeditor/app/VYD_GUIApp.h"
+#include "core/CoreInterfaces.h"
+#include "profiles/kestrin/KestrinInterfaces.h"
+#include "platform/MessageService.h"
+#include "platform/component/Component.h"
+#include "platform/component/Interface.h"
+#include "platform/component/Runtime.h"
+#include "platform/qt/Application.h"
+#include "platform/qt/QtMessagePump.h"
+#include "platform/ui/WindowEndpoint.h"
+#include "platform/winmsg/Window.h"
+
+namespace {
+bool IsRegistrationToken(const char* arg) {
+  if (arg[0] != '-' && arg[0] != '/') return false;
+  std::string word(arg + 1);
+  std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) { return std::tolower(c); });
+  return word == "regserver" || word == "unregserver";
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace vyd;
+  for (int i = 1; i < argc; ++i)
+    if (IsRegistrationToken(argv[i])) return 0;
+  auto app = platform::StartApplication(argc, argv, {platform::ApplicationKind::Gui, configeditor::kEditorTitle});
+  platform::QtMessagePump::Install();
+  // One editor per user session: a window titled "VYD_GUI" in the runtime folder.
+  if (platform::FindWindow(configeditor::kEditorTitle)) return 0;
+
+  component::Runtime::Options options;
+  options.apartment = component::Apartment::Single;
+  std::shared_ptr<component::Runtime> runtime;
+  if (component::Runtime::Create(options, &runtime) != platform::S_OK) {
+    platform::AfxMessageBox(configeditor::kCannotCreateCore);
+    return 1;
+  }
+  std::shared_ptr<core::IVYDCore> coreObject;
+  if (platform::FAILED(component::CreateInstance("com.vandrel.VYDCore", &coreObject)) || !coreObject) {
+    platform::AfxMessageBox(configeditor::kCannotCreateCore);
+    runtime->Shutdown();
+    return 1;
+  }
+  configeditor::CMainFrame frame;
+  platform::WindowEndpoint endpoint(&frame);
+  endpoint.Create(configeditor::kEditorTitle);
+  auto editor = std::make_shared<configeditor::CVYD_GUIApp>(coreObject, &frame);
+  editor->m_MakeKestrin = [] {
+    std::shared_ptr<profiles::IKestrin> kestrin;
+    if (platform::FAILED(component::CreateInstance("com.vandrel.Kestrin", &kestrin))) kestrin.reset();
+    return kestrin;
+  };
+  configeditor::SetEditorApp(editor.get());
+  uint32_t cookie = 0;
+  // Without the connection the editor runs without events.
+  const bool advised =
+      platform::SUCCEEDED(component::Advise<core::_IVYDCoreEvents>(coreObject, editor, &cookie));
+  frame.hide();
+  const int code = app->exec();
+  if (advised) component::Unadvise<core::_IVYDCoreEvents>(coreObject, cookie);
+  configeditor::SetEditorApp(nullptr);
+  editor.reset();
+  coreObject.reset();
+  runtime->Shutdown();
+  return code;
+}
