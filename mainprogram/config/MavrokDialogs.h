@@ -65,6 +65,13 @@ struct ZudeDatabaseView {
   const CfgIdMng* ids = nullptr;
 };
 
+// The port dialog's values.
+struct ComSettings {
+  int baud = 19200;
+  int port1 = 1;
+  int port2 = 0;
+};
+
 class IMavrokDialogs {
  public:
   virtual ~IMavrokDialogs() = default;
@@ -108,6 +115,8 @@ class IMavrokDialogs {
   virtual int RunButtonBox(const std::string& title, const std::string& richText, uint32_t icon,
                            const std::vector<std::pair<std::string, int>>& buttons) = 0;
   virtual void EndButtonBox(int id) = 0;
+  // The port dialog (CComSettingsDlg); nothing after Cancel.
+  virtual std::optional<ComSettings> RunComSettingsDialog(bool flag, const ComSettings& settings) = 0;
   // A pane of the main frame's status bar.
   virtual void SetStatusPane(int pane, const std::string& text) = 0;
   // The main frame's reconnect timer (command 33186 when it fires).

@@ -78,6 +78,7 @@ enum MavrokCommand : int {
   kCmdNeloCancel = 4021,
   kCmdOpenConfig = 32789,
   kCmdCreateExecute = 32833,
+  kCmdOpenDeviceLink = 32835,
   kCmdRunDebugCommandFile = 32837,
   kCmdRequestCounterHidden = 32838,
   kCmdToggleDebugSwitch = 33100,
@@ -517,8 +518,13 @@ class CMavrokDoc {
   std::atomic<bool> m_bInitialConfigSwitch{false};
   std::atomic<bool> m_bLostLinkBoxOpen{false};
   std::atomic<bool> m_bEpConnecting{false};
-  // Operations of the device set-up, the administration commands and the Ferrow channel.
-  virtual bool OpenDeviceLink(bool flag) = 0;
+  // ---- device set-up (MavrokDocSetup.cpp)
+  // The port dialog loop; FALSE when the operator cancels.
+  virtual bool OpenDeviceLink(bool flag);
+  bool DetectEncodersOnInactiveDevice(int device);
+  void ShowPortsNotFree(int port1, int port2, int port1After, int port2After);
+  // Operations of the device set-up sheets, the administration commands and the Ferrow
+  // channel.
   virtual bool DetectEncoders() = 0;
   virtual int ChangeLinkSpeed() = 0;
   // Does nothing (and so succeeds): the Ferrow channel stays closed.

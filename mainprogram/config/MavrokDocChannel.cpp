@@ -53,6 +53,7 @@ class NoDialogs final : public IMavrokDialogs {
   }
   void EndButtonBox(int) override {}
   void SetStatusPane(int, const std::string&) override {}
+  std::optional<ComSettings> RunComSettingsDialog(bool, const ComSettings&) override { return std::nullopt; }
   void ScheduleReconnect(uint32_t) override {}
   int RunButtonMessageBox(const std::string&, const std::string&, const std::vector<std::string>& buttons) override {
     return buttons.empty() ? 0 : static_cast<int>(buttons.size()) - 1;

@@ -73,6 +73,7 @@ void CMavrokDoc::MapDeviceCommands() {
     m_profile.WriteProfileInt("DEBUG", "MK<-VYDCH", m_nCommandHandlerTraceSwitch);
   });
   MapCommand(kCmdCreateExecute, [this] { CreateExecute(); });
+  MapCommand(kCmdOpenDeviceLink, [this] { OpenDeviceLink(true); });
 }
 
 // ---- the transport-layer relay

@@ -463,7 +463,10 @@ TEST_F(DocChannel, EveryEnvelopeOfTheCoreChangesTheDocumentAsItShould) {
          EXPECT_TRUE(flag(2));
        }},
       {"SPPCHANGE", {"[COMMAND]", "CURRENT", "SPPCHANGE", "[SPP]", "SPP_A", "[DATA]", "SPP_C", "[END]"},
-       [&] { fs::create_directories(ProgramFolder() + "SPP_A"); },
+       [&] {
+         fs::remove_all(ProgramFolder() + "SPP_C");
+         fs::create_directories(ProgramFolder() + "SPP_A");
+       },
        [&] {
          EXPECT_TRUE(fs::is_directory(ProgramFolder() + "SPP_C"));
          EXPECT_FALSE(fs::exists(ProgramFolder() + "SPP_A"));

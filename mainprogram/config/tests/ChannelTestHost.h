@@ -52,9 +52,10 @@ class ChannelDoc final : public CMavrokDoc {
     singleConversions.push_back(configuration.GetName() + ">" + profile);
     return convertResult;
   }
+  bool recordOpenDeviceLink = true;
   bool OpenDeviceLink(bool flag) override {
     linkCalls.push_back(Format("open device link %d", flag ? 1 : 0));
-    return true;
+    return recordOpenDeviceLink ? true : CMavrokDoc::OpenDeviceLink(flag);
   }
   bool DetectEncoders() override {
     linkCalls.push_back("detect encoders");
@@ -152,6 +153,15 @@ class FakeDialogs final : public IMavrokDialogs {
   }
   void EndButtonBox(int id) override { ended = id; }
   void SetStatusPane(int pane, const std::string& text) override { panes[pane] = text; }
+  std::optional<ComSettings> RunComSettingsDialog(bool, const ComSettings& settings) override {
+    comDialogs.push_back(Format("%d %d %d", settings.baud, settings.port1, settings.port2));
+    if (comAnswers.empty()) return std::nullopt;
+    const ComSettings s = comAnswers.front();
+    comAnswers.pop_front();
+    return s;
+  }
+  std::deque<ComSettings> comAnswers;
+  std::vector<std::string> comDialogs;
   void ScheduleReconnect(uint32_t ms) override { reconnects.push_back(ms); }
   std::deque<int> boxAnswers;
   std::optional<int> ended;

@@ -363,9 +363,10 @@ class TestDoc final : public CMavrokDoc {
   }
   void FinishInitialization(int, int) override {}
   int HandleConnectionLoss() override { return 1; }
+  bool recordOpenDeviceLink = true;
   bool OpenDeviceLink(bool flag) override {
     linkCalls.push_back(Format("open device link %d", flag ? 1 : 0));
-    return true;
+    return recordOpenDeviceLink ? true : CMavrokDoc::OpenDeviceLink(flag);
   }
   bool DetectEncoders() override {
     linkCalls.push_back("detect encoders");

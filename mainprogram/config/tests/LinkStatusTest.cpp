@@ -4,6 +4,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
+
+#include "platform/ScriptedMessageService.h"
 
 #include "common/Format.h"
 #include "mainprogram/config/tests/ChannelTestHost.h"
@@ -13,7 +16,13 @@ namespace {
 
 class CountingDevice final : public IDeviceLink {
  public:
-  int InitPort(int*, int*, int, char, uint32_t) override { return 1; }
+  int InitPort(int* port1, int* port2, int baud, char parity, uint32_t id) override {
+    calls.push_back(Format("InitPort %d %d %d %c %u", *port1, *port2, baud, parity, id));
+    if (busyPorts.count(*port1)) *port1 = 0;
+    if (busyPorts.count(*port2)) *port2 = 0;
+    return *port1 != 0 && (*port2 != 0 || !busyPorts.count(0)) ? 1 : 0;
+  }
+  std::set<int> busyPorts;
   int DeinitPort() override { return 1; }
   int SendCommand(unsigned code, const void* data) override {
     calls.push_back(data && code == SM_GET_PARAMETER ? Format("%u(%d)", code, *static_cast<const uint8_t*>(data))
@@ -154,6 +163,46 @@ TEST_F(LinkStatus, TheConnectionToTheEnsembleProviderCompletesTheStartUp) {
   EXPECT_NE(std::find(device.calls.begin(), device.calls.end(), "88"), device.calls.end());
   EXPECT_EQ(Doc().linkCalls.back(), "start ferrow");
   EXPECT_EQ(dialogs.waitBoxes, (std::vector<std::string>{"open 4 120 seconds", "close 4"}));
+}
+
+TEST_F(LinkStatus, ThePortDialogLoopUntilAPortOpens) {
+  Doc().recordOpenDeviceLink = false;
+  device.busyPorts = {3};
+  dialogs.comAnswers = {ComSettings{38400, 3, 0}, ComSettings{19200, 4, 0}};
+  EXPECT_TRUE(Doc().OpenDeviceLink(true));
+  ASSERT_EQ(dialogs.buttonBoxes.size(), 1u) << "the busy port is named";
+  EXPECT_EQ(dialogs.comDialogs, (std::vector<std::string>{"19200 1 0", "38400 3 0"}));
+  EXPECT_EQ(device.calls[0], "InitPort 3 0 38400 N 32786");
+  EXPECT_EQ(device.calls[1], "InitPort 4 0 19200 N 32786");
+  EXPECT_EQ(device.calls[2], "162");
+  EXPECT_EQ(host->profile.Get("CONFIG", "COMPort"), "4");
+  EXPECT_EQ(host->profile.Get("CONFIG", "COMBaud"), "19200");
+  dialogs.comAnswers.clear();
+  EXPECT_FALSE(Doc().OpenDeviceLink(true)) << "Cancel";
+}
+
+TEST_F(LinkStatus, SettingsGoOnlyToTheInactiveDeviceWithEnoughEncoders) {
+  platform::ScriptedMessageService boxes;
+  Doc().m_nDeviceState[0] = 0x00;  // active
+  EXPECT_FALSE(Doc().DetectEncodersOnInactiveDevice(1));
+  EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{"You can only transmitt the settings to the inactive KORVA !"}));
+  EXPECT_FALSE(Doc().DetectEncodersOnInactiveDevice(3));
+  // the encoder list arrives: flag 18 is raised while the document waits
+  Doc().m_nDeviceState[0] = 0x80;
+  Doc().m_nCodecCount[0] = 2;
+  Doc().m_nCodecCount[1] = 1;
+  platform::PostMessage(host->window.Handle(), platform::WM_COMMAND, 1);  // wakes the wait
+  Doc().MapCommand(1, [&] { Doc().m_eventFlags.SetFlag(18, true); });
+  EXPECT_FALSE(Doc().DetectEncodersOnInactiveDevice(1));
+  EXPECT_EQ(boxes.Texts().back(), "There are not enough Encoders in the KORVA.\nPlease check your Hardware!");
+  Doc().m_nCodecCount[1] = 2;
+  device.calls.clear();
+  platform::PostMessage(host->window.Handle(), platform::WM_COMMAND, 1);
+  Doc().m_bAbortWait = 1;  // the initialisation's wait ends at once
+  EXPECT_TRUE(Doc().DetectEncodersOnInactiveDevice(1));
+  EXPECT_EQ(std::vector<std::string>(device.calls.begin(), device.calls.begin() + 3),
+            (std::vector<std::string>{"227", "100", "227"}));
+  EXPECT_EQ(Doc().finishes, (std::vector<std::pair<int, int>>{{0, 50}}));
 }
 
 }  // namespace
