@@ -73,6 +73,7 @@ void CMavrokDoc::MapReconfigCommands() {
   if (!m_context.ferrow) m_context.ferrow = &m_ferrow;
   MapCommand(kCmdRequestCounter, [this] { RequestCounter(false); });
   MapCommand(kCmdFerrowMessage, [this] { HandleFerrowMessage(); });
+  MapCommand(kCmdDeleteUnusedStuff, [this] { DeleteUnusedStuff(false, nullptr); });
   MapCommand(kCmdReconfigurationEnded, [this] {
     if (m_context.ferrow) m_context.ferrow->Send("DATABSE DEF CONFDEF;");
   });
