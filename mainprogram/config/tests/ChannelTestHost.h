@@ -7,6 +7,9 @@
 // channels' mailslots, which collects what the document sends, record by record.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <ctime>
+
 #include <deque>
 #include <functional>
 #include <map>
@@ -25,7 +28,13 @@ namespace vyd::mainprogram::testing {
 
 class ChannelDoc final : public CMavrokDoc {
  public:
-  using CMavrokDoc::CMavrokDoc;
+  // Tests never set the machine's clock: the clock setter refuses.
+  explicit ChannelDoc(const Context& context) : CMavrokDoc(context) {
+    m_setSystemClock = [](const timespec&) {
+      errno = EPERM;
+      return -1;
+    };
+  }
   void StartReconfiguration() override { ++startReconfigurations; }
   bool ConvertConfigurations(const std::string& o, const std::string& n, const std::vector<std::string>& names,
                              bool quiet) override {

@@ -12,6 +12,9 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <ctime>
+
 #include <cstring>
 #include <map>
 #include <memory>
@@ -312,7 +315,13 @@ class FakeKestrin final : public IKestrin {
 // The document with the operations of its other parts recorded.
 class TestDoc final : public CMavrokDoc {
  public:
-  using CMavrokDoc::CMavrokDoc;
+  // Tests never set the machine's clock: the clock setter refuses.
+  explicit TestDoc(const Context& context) : CMavrokDoc(context) {
+    m_setSystemClock = [](const timespec&) {
+      errno = EPERM;
+      return -1;
+    };
+  }
 
   bool OpenConfigFile(const std::string& path, int target, CConfiguration* configuration, bool silent,
                       bool programFolderFile, const std::string*) override {
