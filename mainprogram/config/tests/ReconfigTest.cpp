@@ -322,7 +322,8 @@ TEST_F(Reconfig, ADailyItemGoesOnAirAtTheTimeTheExecuteNames) {
   }
   Schedule("Morning", 10, 5, 0);
   Doc().StartReconfiguration();
-  ASSERT_TRUE(RunUntil([&] { return Doc().Has("ACTIVATE"); }));
+  // state 2 follows the ACTIVATE on the thread
+  ASSERT_TRUE(RunUntil([&] { return Doc().Has("ACTIVATE") && Doc().m_nReconfigState.load() == 2; }));
   EXPECT_EQ(clock.UnixTimeMs(), (S - 119) * 1000);
   EXPECT_EQ(Doc().m_nReconfigState.load(), 2);
   EXPECT_TRUE(Doc().Has(Format("store 111 Morning @%lld", static_cast<long long>(Local(10, 0, 0)))));
