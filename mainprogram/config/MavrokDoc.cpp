@@ -87,9 +87,16 @@ CMavrokDoc::CMavrokDoc(const Context& context)
   MapDeviceCommands();
   MapMcfCommands();
   MapReceiveCommands();
+  MapReconfigCommands();
+  MapConformityCommands();
 }
 
-CMavrokDoc::~CMavrokDoc() = default;
+CMavrokDoc::~CMavrokDoc() {
+  // No reconfiguration thread outlives the document: it ends on the shutdown event.
+  m_bRunning = false;
+  m_evShutdown.Set();
+  JoinReconfigThread(5000);
+}
 
 IMavrokViews& CMavrokDoc::Views() { return m_context.views ? *m_context.views : TheNoViews(); }
 

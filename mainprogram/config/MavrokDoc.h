@@ -52,9 +52,11 @@
 #include "mainprogram/config/Scheduler.h"
 #include "mainprogram/config/TtlInputSettings.h"
 #include "mainprogram/links/EventFlags.h"
+#include "mainprogram/links/FerrowChannel.h"
 #include "mainprogram/links/MailslotLink.h"
 #include "mainprogram/links/ProtocolFile.h"
 #include "platform/Event.h"
+#include "platform/Thread.h"
 #include "platform/winmsg/Window.h"
 
 namespace vyd::platform {
@@ -361,14 +363,14 @@ class CMavrokDoc {
   void SendShownConfigCommand(int kind, int mode);
   void SendShowConfig(const CConfiguration& configuration);
   void OnEditMci();
-  void SendActivate(CSchedulerData& item, bool manual, bool withFigFiles, bool withMci, bool pendingFigFilesOnly);
+  virtual void SendActivate(CSchedulerData& item, bool manual, bool withFigFiles, bool withMci, bool pendingFigFilesOnly);
   void SendActivateFigFiles(const std::vector<std::string>& names);
   void SendActivateFigFile(const std::string& name) { SendActivateFigFiles({name}); }
   void SendDeactivateFigFiles(const std::vector<std::string>& names);
   void SendDeactivateFigFile(const std::string& name) { SendDeactivateFigFiles({name}); }
   virtual void SendDeleteStored(const std::string& mciName, const std::vector<std::string>& figFileNames,
                                 const std::string& profileName);
-  void RequestCancel();
+  virtual void RequestCancel();
   void RequestStiErrorInfo();
   void RequestAlarmStateInfo();
   virtual bool RequestCounter(bool wait);
@@ -377,11 +379,11 @@ class CMavrokDoc {
   void SendSpConfig();
   // FALSE when not connected, when the multiplexer has no room, or when the answer that
   // completes the MCI did not come.
-  bool StoreForActivation(CSchedulerData& item, bool withMci, bool withFigFiles, bool staticOnly,
+  virtual bool StoreForActivation(CSchedulerData& item, bool withMci, bool withFigFiles, bool staticOnly,
                           CConfiguration& configuration, CSchedulerData& itemCopy);
   void SendFigFileNow(const CFIGFileData& figFile);
-  void RequestConfigInfo(const std::string& name);
-  void RequestFigFileInfo(const std::string& name);
+  virtual void RequestConfigInfo(const std::string& name);
+  virtual void RequestFigFileInfo(const std::string& name);
   bool SendConnect(bool wait);
   bool SendDisconnect(bool wait);
   void SendStiMessage(const std::string& text);
@@ -424,9 +426,45 @@ class CMavrokDoc {
 
   // ---- operations the reconfiguration thread, the device set-up, the device
   // reconfiguration, the conformity check and the device settings file bring
-  virtual void StartReconfiguration() = 0;
+  virtual void StartReconfiguration();
   // An EXECUTE of the core (createdLocally FALSE) or one made here on a one-way link.
-  virtual void ExecuteFromCommandHandler(int hour, int minute, int second, int frameCount, bool createdLocally) = 0;
+  virtual void ExecuteFromCommandHandler(int hour, int minute, int second, int frameCount, bool createdLocally);
+
+  // ---- the reconfiguration thread (MavrokDocReconfig.cpp)
+  // The body of the thread "Reconfig Thread": one reconfiguration of the scheduler's next
+  // item. TRUE when the configuration went on air.
+  bool RunReconfiguration();
+  virtual bool ExecuteReconfiguration(CSchedulerData item);
+  // Blocks until the wall-clock time (seconds since 1970), the event, the shutdown event
+  // or, unless withoutLinkDown, the link-down event; the event may be none. TRUE when the
+  // time has come, resultOnEvent for the event, FALSE for shutdown or link down, and
+  // FALSE at once when the link is down as the wait begins (unless withoutLinkDown).
+  bool WaitUntilTime(std::time_t time, platform::Event* event, bool resultOnEvent, bool withoutLinkDown);
+  // Waits until the item's start less KorvaTime for the EXECUTE; TRUE when it came.
+  bool WaitForExecute(const CSchedulerData& item, std::atomic<int32_t>& cancelled);
+  void SetReconfigState(uint8_t state);
+  // Joins the reconfiguration thread within the bound; FALSE when it did not end.
+  bool JoinReconfigThread(uint32_t timeoutMs);
+  bool IsReconfigThreadRunning() const { return m_reconfigThread.Running(); }
+  // The PC clock was set: the waits of the reconfiguration thread look at the time again.
+  void NotifyClockChanged() { m_evClockChanged.Set(); }
+  // The configuration id manager's prefix text (the CURRENT configuration's id prefix
+  // while a re-keyed store is resynchronised).
+  std::string m_strIdPrefix;
+  // A due start that had to wait for the running thread's end.
+  std::atomic<bool> m_bReconfigStartDeferred{false};
+  // How long a wait of the thread sleeps at most before it looks at the clock again.
+  uint32_t m_nWaitRecheckMs = 1000;
+
+  // ---- the Ferrow channel (MavrokDocFerrow.cpp)
+  // WM_COMMAND 33195: every message of every text Ferrow sent.
+  void HandleFerrowMessage();
+  void HandleFerrowRequest(const std::string& message);
+  // The document's channel, constructed closed; the texts of the context's Ferrow link
+  // go here unless the context names another.
+  CFerrowChannel m_ferrow;
+  // The channel HandleFerrowMessage reads.
+  CFerrowChannel* m_pFerrowIn = &m_ferrow;
 
   // ---- the device side without a window (MavrokDocDevice.cpp)
   void OnReceiveTransportLayer();
@@ -448,14 +486,21 @@ class CMavrokDoc {
   static std::function<int(const timespec&)> DefaultClockSetter();
   int32_t m_nDebugSwitch = 0;
   int32_t m_nCommandHandlerTraceSwitch = 0;
-  virtual bool InitProfileLimits() = 0;
+  // ---- the conformity check and the profile conversion (MavrokDocConformity.cpp)
+  virtual bool InitProfileLimits();
   virtual bool CheckSystemConformity(bool requestProfile, const std::string* previousProfile,
-                                     bool forceReconfiguration) = 0;
-  virtual bool CheckFicCapacity(bool deactivate) = 0;
-  // Converts one configuration to another profile; FALSE when that failed.
-  virtual bool ConvertConfiguration(CConfiguration& configuration, const std::string& targetProfile) = 0;
+                                     bool forceReconfiguration);
+  virtual bool CheckFicCapacity(bool deactivate);
+  // Converts one configuration to another profile; FALSE when that failed (after a
+  // time-out the configuration is left as it was).
+  virtual bool ConvertConfiguration(CConfiguration& configuration, const std::string& targetProfile);
   virtual bool ConvertConfigurations(const std::string& oldProfile, const std::string& newProfile,
-                                     const std::vector<std::string>& names, bool quiet) = 0;
+                                     const std::vector<std::string>& names, bool quiet);
+  // TRUE when it failed or there was nothing to convert.
+  bool ConvertSchedulerList(bool quiet);
+  // DELETE for what the multiplexer stores and neither CURRENT nor keepName uses (all of
+  // it with deleteAll); nothing without the command-handler link.
+  void DeleteUnusedStuff(bool deleteAll, const std::string* keepName);
   // ---- the device settings file and the settings report (MavrokDocMcf.cpp)
   bool SaveMultiplexerConfiguration(const std::string& path);
   bool LoadMultiplexerConfiguration(const std::string& path, bool transmit);
@@ -482,7 +527,8 @@ class CMavrokDoc {
   // channel.
   virtual bool DetectEncoders() = 0;
   virtual int ChangeLinkSpeed() = 0;
-  virtual void StartFerrow() = 0;
+  // Does nothing (and so succeeds): the Ferrow channel stays closed.
+  virtual void StartFerrow() {}
 
   // ---- the device receive loop (MavrokDocReceive.cpp), on WM_COMMAND 32786
   void ReceiveDeviceMessages();
@@ -617,6 +663,8 @@ class CMavrokDoc {
   CConfiguration m_cfgReconfig;
   platform::Event m_evThreadFinished{platform::Event::Kind::Auto};
   std::atomic<uint8_t> m_nReconfigState{0};
+  platform::Event m_evClockChanged{platform::Event::Kind::Auto};
+  platform::WorkerThread m_reconfigThread;
   std::atomic<int> m_nStopRequest{0};
   CMCIMap m_mciMap;
   CFFMap m_ffMap;
@@ -655,6 +703,8 @@ class CMavrokDoc {
   void SendFerrowReports(bool systemDue, bool encoderDue);
   void MapDocumentCommands();
   void MapChannelCommands();
+  void MapReconfigCommands();
+  void MapConformityCommands();
   void MapDeviceCommands();
   void MapMcfCommands();
   void MapReceiveCommands();

@@ -290,6 +290,7 @@ bool CMavrokDoc::SetPCClock(int hour, int minute, int second, int milliseconds) 
   const std::string text = Format("PC clock set from %s to %s", TimeText(now).c_str(), TimeText(target).c_str());
   platform::LogLine(platform::LogLevel::Info, text);
   m_log.Write("INF", kSourceMK, text);
+  NotifyClockChanged();  // the reconfiguration thread's waits look at the time again
   return true;
 }
 

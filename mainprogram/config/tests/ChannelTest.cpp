@@ -416,6 +416,8 @@ TEST_F(DocChannel, EveryEnvelopeOfTheCoreChangesTheDocumentAsItShould) {
        [&] {
          Doc().SetCommandHandlerConnected(true);
          peer.TakeRecords();
+         // the check that an earlier CONNECT "OK" posted (33190) has run by now
+         Doc().conformityChecks.clear();
        },
        [&] {
          EXPECT_TRUE(Doc().m_bProfileAccepted);
