@@ -183,6 +183,9 @@ class WithRealCore : public ::testing::Test {
 TEST_F(WithRealCore, ConnectReachesOkRequestsAreAnsweredAndDisconnectTakesTheLinkDown) {
   ASSERT_EQ(kestrin->InsertProfile("P1", "RESOURC DEF 2;\nCHANCAP DEF MSC 600;\nIDALLOC DEF DS 1 A;\nRESOURC END;"),
             platform::S_OK);
+  ASSERT_EQ(kestrin->InsertProfile("P2", "RESOURC DEF 5;\nCHANCAP DEF MSC 120;\nIDALLOC DEF SUB 0 3;\n"
+                                         "IDALLOC DEF PS C000 C00F;\nIDLIMIT DEF SUB 2;\nIDLIMIT DEF SCS 3;\nRESOURC END;"),
+            platform::S_OK);
   ConnectLink();
 
   // the profile names come from the core's profile database
@@ -207,6 +210,25 @@ TEST_F(WithRealCore, ConnectReachesOkRequestsAreAnsweredAndDisconnectTakesTheLin
   answer.join();
   EXPECT_TRUE(counted) << bus.Output() << "\n" << dialogs.traces[kTraceCommandHandler];
   EXPECT_EQ(Doc().m_nRefFrameCount.load(), 2u * 250u + 5u);
+
+  // the core's configuration check, against the profile database, as the document waits
+  // for it
+  struct CheckRow {
+    const char* name;
+    std::string profile;
+    bool fits;
+  };
+  const CheckRow checks[] = {{"a configuration that fits", "P2", true}, {"an unknown profile", "NOSUCH", false}};
+  for (const CheckRow& row : checks) {
+    SCOPED_TRACE(row.name);
+    CConfiguration c;
+    c.SetName("Cfg1");
+    c.SetProfileName(row.profile);
+    c.GetMCIData().GetTextRef() =
+        "CONFDEF DEF Cfg1 1 0 1 1 0;\nSUBCHAN DEF 1 L 0 2 96;\nCMPNENT DEF 5 A 100 1 0 N;\n"
+        "SERVICE DEF C001 0 0 1 N 5;\nCONFDEF END;";
+    EXPECT_EQ(Doc().SendCheckMci(c), row.fits) << bus.Output();
+  }
 
   // the link goes down on request
   EXPECT_TRUE(Doc().SendDisconnect(true)) << bus.Output();
