@@ -19,6 +19,7 @@
 #include "devicelink/DownloadLink.h"
 #include "devicelink/DownloadProcedure.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/ItemDataComboBox.h"
 #include "platform/winmsg/Window.h"
 
 class QLineEdit;
@@ -28,7 +29,7 @@ class QPushButton;
 
 namespace vyd::devicelink {
 
-class CItemDataComboBox;
+using platform::CItemDataComboBox;
 
 // The download kinds: the integer each kind list entry carries.
 inline constexpr int kKindQib = 0;

@@ -39,6 +39,11 @@ CFigItem* CFigList::GetLastItem() const {
   return list ? list->m_pLast : nullptr;
 }
 
+CFigItem* CFigList::GetLastAddedItem() const {
+  const CFigList* list = Resolve();
+  return list ? list->m_pLastAdded : nullptr;
+}
+
 CFigLibrary* CFigList::Library() const { return m_pGroup ? m_pGroup->GetLibrary() : nullptr; }
 
 void CFigList::Counted(int delta) {
@@ -48,6 +53,7 @@ void CFigList::Counted(int delta) {
 
 void CFigList::Link(CFigItem* item, CFigItem* before) {
   item->m_pList = this;
+  m_pLastAdded = item;
   item->m_pNext = before;
   item->m_pPrev = before ? before->m_pPrev : m_pLast;
   if (item->m_pPrev) {
@@ -63,6 +69,7 @@ void CFigList::Link(CFigItem* item, CFigItem* before) {
 }
 
 void CFigList::Unlink(CFigItem* item) {
+  if (m_pLastAdded == item) m_pLastAdded = nullptr;
   if (item->m_pPrev) {
     item->m_pPrev->m_pNext = item->m_pNext;
   } else {
@@ -208,7 +215,7 @@ void CFigList::Clear() {
     item = next;
     ++removed;
   }
-  m_pFirst = m_pLast = nullptr;
+  m_pFirst = m_pLast = m_pLastAdded = nullptr;
   if (removed) Counted(-removed);
 }
 

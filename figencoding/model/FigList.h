@@ -49,6 +49,9 @@ class CFigList {
   int GetCount() const;
   CFigItem* GetFirstItem() const;
   CFigItem* GetLastItem() const;
+  // The item that entered the list last (added, appended or put in another's place), null
+  // when it has left again.
+  CFigItem* GetLastAddedItem() const;
 
   // Adds a FIG that forms a record of its own; 0, or 1 for a null item or an alias without
   // target (the list is then unchanged and the caller keeps the item).
@@ -91,6 +94,7 @@ class CFigList {
   CFigList* m_pNext = nullptr;
   CFigItem* m_pFirst = nullptr;
   CFigItem* m_pLast = nullptr;
+  CFigItem* m_pLastAdded = nullptr;
   CFigGroup* m_pGroup = nullptr;
   int m_nKind = kFigListOwnItems;
   CSimpleString m_strName;

@@ -15,6 +15,7 @@
 
 #include "common/QtText.h"
 #include "platform/ui/ComboBox.h"
+#include "platform/ui/ListBox.h"
 #include "platform/ui/DialogHost.h"
 
 namespace vyd::platform {
@@ -101,6 +102,16 @@ ComboBox* DialogBuilder::Combo(int id, int x, int y, int cx, int cy, uint32_t co
   const int lineHeight = std::max(1, QFontMetrics(combo->font()).height() + 2);
   combo->setMaxVisibleItems(std::max(1, (units_.Y(cy) - boxHeight) / lineHeight));
   return combo;
+}
+
+platform::ListBox* DialogBuilder::List(int id, int x, int y, int cx, int cy, uint32_t listStyle) {
+  auto* list = new platform::ListBox(dialog_, listStyle);
+  DialogHost* host = host_;
+  QObject::connect(list, &QListWidget::itemClicked, list, [host, id] { host->SendCommand(id, LBN_SELCHANGE); });
+  QObject::connect(list, &QListWidget::itemDoubleClicked, list, [host, id] { host->SendCommand(id, LBN_DBLCLK); });
+  list->OnFocusLost([host, id](QWidget*) { host->SendCommand(id, LBN_KILLFOCUS); });
+  Place(list, id, QRect(x, y, cx, cy), listStyle & WS_DISABLED);
+  return list;
 }
 
 QSlider* DialogBuilder::Slider(int id, int x, int y, int cx, int cy, uint32_t style) {

@@ -32,6 +32,7 @@ namespace vyd::platform {
 
 class ComboBox;
 class DialogHost;
+class ListBox;
 
 // The head of a dialog resource: id, caption, size in dialog units and font.
 struct DialogTemplate {
@@ -106,6 +107,10 @@ class DialogBuilder {
   ComboBox* Combo(int id, int x, int y, int cx, int cy, uint32_t comboStyle,
                   std::initializer_list<std::string_view> items = {});
   QSlider* Slider(int id, int x, int y, int cx, int cy, uint32_t style = TBS_AUTOTICKS);
+  // A list box (LISTBOX); listStyle takes LBS_SORT (ListBox.h). The operator's choice of
+  // a line sends LBN_SELCHANGE, a double click LBN_DBLCLK, the loss of the focus
+  // LBN_KILLFOCUS.
+  platform::ListBox* List(int id, int x, int y, int cx, int cy, uint32_t listStyle = 0x0001);
   QPushButton* PushButton(int id, std::string_view text, int x, int y, int cx, int cy,
                           bool isDefault = false, uint32_t style = 0);
   // An auto radio button. Consecutive radio buttons form a group in which one is checked

@@ -1,6 +1,8 @@
 #include "platform/ui/DialogDriver.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSlider>
 #include <QValidator>
@@ -8,6 +10,7 @@
 #include "common/QtText.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/ListBox.h"
 
 namespace vyd::platform::driver {
 
@@ -56,6 +59,56 @@ bool Slide(QWidget* dialog, int id, int position) {
   return true;
 }
 
+bool SelectLine(QWidget* dialog, int id, int index) {
+  auto* list = FindControlAs<ListBox>(dialog, id);
+  if (!list || !list->isEnabled() || index < 0 || index >= list->count()) return false;
+  list->setFocus(Qt::OtherFocusReason);
+  list->SetCurSel(index);
+  emit list->itemClicked(list->item(index));
+  return true;
+}
+
+bool DoubleClickLine(QWidget* dialog, int id, int index) {
+  if (!SelectLine(dialog, id, index)) return false;
+  auto* list = FindControlAs<ListBox>(dialog, id);
+  emit list->itemDoubleClicked(list->item(index));
+  return true;
+}
+
+std::vector<std::string> Lines(QWidget* dialog, int id) {
+  auto* list = FindControlAs<ListBox>(dialog, id);
+  return list ? list->Lines() : std::vector<std::string>{};
+}
+
+bool TypeKeys(QWidget* dialog, int id, std::string_view keys) {
+  QWidget* control = FindControl(dialog, id);
+  if (!control || !control->isEnabled()) return false;
+  control->setFocus(Qt::OtherFocusReason);
+  for (char c : keys) {
+    const auto u = static_cast<unsigned char>(c);
+    int key = 0;
+    const QString text = QString(QChar(u));
+    if (u == 8) {
+      key = Qt::Key_Backspace;
+    } else if (u >= 'a' && u <= 'z') {
+      key = Qt::Key_A + (u - 'a');
+    } else if (u >= 'A' && u <= 'Z') {
+      key = Qt::Key_A + (u - 'A');
+    } else if (u >= 0x20 && u < 0x7F) {
+      key = u;
+    } else if (u >= 1 && u <= 26) {  // control characters: Ctrl with a letter
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_A + (u - 1), Qt::ControlModifier, text);
+      QApplication::sendEvent(control, &press);
+      continue;
+    }
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(control, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(control, &release);
+  }
+  return true;
+}
+
 std::vector<std::string> Entries(QWidget* dialog, int id) {
   std::vector<std::string> out;
   if (auto* combo = FindControlAs<ComboBox>(dialog, id))
@@ -63,6 +116,9 @@ std::vector<std::string> Entries(QWidget* dialog, int id) {
   return out;
 }
 
-std::string Text(QWidget* dialog, int id) { return GetWindowText(FindControl(dialog, id)); }
+std::string Text(QWidget* dialog, int id) {
+  if (auto* list = FindControlAs<ListBox>(dialog, id)) return list->GetText(list->GetCurSel());
+  return GetWindowText(FindControl(dialog, id));
+}
 
 }  // namespace vyd::platform::driver

@@ -20,6 +20,15 @@ bool ChooseText(QWidget* dialog, int id, std::string_view text);
 bool Click(QWidget* dialog, int id);
 // Moves a slider.
 bool Slide(QWidget* dialog, int id, int position);
+// Chooses a line of a list box as a click would (LBN_SELCHANGE follows).
+bool SelectLine(QWidget* dialog, int id, int index);
+// Double-clicks a line of a list box (it is chosen first; LBN_SELCHANGE, then LBN_DBLCLK).
+bool DoubleClickLine(QWidget* dialog, int id, int index);
+// The lines of a list box.
+std::vector<std::string> Lines(QWidget* dialog, int id);
+// Types characters into a control as key presses (each goes through the control's own
+// key handling, as the operator's typing does).
+bool TypeKeys(QWidget* dialog, int id, std::string_view keys);
 // The entries of a combo box.
 std::vector<std::string> Entries(QWidget* dialog, int id);
 // The shown text of a control.

@@ -212,10 +212,17 @@ TEST_F(DialogTest, WithoutTheBackchannelEverythingIsDropped) {
   Start();
   Establish();
   ASSERT_TRUE(driver::Click(dialog.get(), IDC_BACKCHANNEL));
-  // the core's frame of a COUNTER INF arrives now, read by the link as on 4447; from here
-  // the test runs the dialog's timers itself
   platform::KillThreadTimer(stepTimer);
   stepTimer = 0;
+  // Frames of the handshake may still be on their way (the stand-in's last frame in the
+  // simulator's mailslot, the simulator's last one in the stand-in's): they are let
+  // arrive first, so that what is counted below is only what comes from here on.
+  ASSERT_TRUE(Until([&] {
+    dialog->Link().Read();
+    return dialog->Link().Queued() == 0 && core.Waiting() == 0;
+  }));
+  // the core's frame of a COUNTER INF arrives now, read by the link as on 4447; from here
+  // the test runs the dialog's timers itself
   ASSERT_TRUE(core.Send("COUNTER INF;"));
   std::string frames;
   size_t records = 0;

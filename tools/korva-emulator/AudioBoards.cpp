@@ -19,11 +19,16 @@ bool AudioBoards::Controller::SumMatches() const {
 }
 
 bool AudioBoards::Take(const Bytes& t, std::vector<Bytes>& replies) {
-  if (t.size() <= kOperationAt || t[0] != kAudioBoardsAddress || t[5] != devicelink::TGT_ENCODER_COMMAND ||
-      t[6] != 0xFF || t[7] != 0)
-    return false;
+  if (t.size() < 6 || t[0] != kAudioBoardsAddress || t[5] != devicelink::TGT_ENCODER_COMMAND) return false;
   std::lock_guard<std::mutex> g(lock_);
+  telegrams_.push_back(t);
+  if (t.size() <= kOperationAt || t[6] != 0xFF || t[7] != 0) return false;
   const uint8_t op = t[kOperationAt];
+  const int number = sends_++;
+  if (loseNumbers_.count(number) != 0) {
+    ++unanswered_;
+    return true;
+  }
   if (lose_ > 0 && (!loseOp_ || *loseOp_ == op)) {
     // lost on its way to the boards: they never see it, so they do not answer
     --lose_;
@@ -73,7 +78,7 @@ bool AudioBoards::Take(const Bytes& t, std::vector<Bytes>& replies) {
       break;
     }
   }
-  if (silent_ && *silent_ == op) {
+  if (silent_.count(op) != 0) {
     ++unanswered_;
     return true;
   }
@@ -92,6 +97,11 @@ void AudioBoards::SetDownloadMode(bool on) {
   ++modeChanges_;
 }
 
+void AudioBoards::RecordDownloadMode(uint8_t value) {
+  std::lock_guard<std::mutex> g(lock_);
+  modeValues_.push_back(value);
+}
+
 void AudioBoards::Boot() {
   std::lock_guard<std::mutex> g(lock_);
   ++boots_;
@@ -104,7 +114,18 @@ void AudioBoards::Search() {
 
 void AudioBoards::SilenceOperation(std::optional<uint8_t> operation) {
   std::lock_guard<std::mutex> g(lock_);
-  silent_ = operation;
+  silent_.clear();
+  if (operation) silent_.insert(*operation);
+}
+
+void AudioBoards::SilenceOperations(std::set<uint8_t> operations) {
+  std::lock_guard<std::mutex> g(lock_);
+  silent_ = std::move(operations);
+}
+
+void AudioBoards::LoseTelegrams(std::set<int> numbers) {
+  std::lock_guard<std::mutex> g(lock_);
+  loseNumbers_ = std::move(numbers);
 }
 
 void AudioBoards::LoseAnswers(int n, std::optional<uint8_t> operation) {
@@ -131,6 +152,24 @@ AudioBoards::Controller AudioBoards::GetController() const {
 std::vector<uint8_t> AudioBoards::Operations() const {
   std::lock_guard<std::mutex> g(lock_);
   return operations_;
+}
+
+std::vector<Bytes> AudioBoards::Telegrams() const {
+  std::lock_guard<std::mutex> g(lock_);
+  return telegrams_;
+}
+
+Bytes AudioBoards::Data(uint8_t operation) const {
+  std::lock_guard<std::mutex> g(lock_);
+  Bytes out;
+  for (const Bytes& t : telegrams_)
+    if (t.size() > kDataAt && t[kOperationAt] == operation) out.insert(out.end(), t.begin() + kDataAt, t.end());
+  return out;
+}
+
+std::vector<uint8_t> AudioBoards::ModeValues() const {
+  std::lock_guard<std::mutex> g(lock_);
+  return modeValues_;
 }
 
 bool AudioBoards::DownloadMode() const {
@@ -163,7 +202,7 @@ std::string AudioBoards::Describe() const {
   std::string s = Format("audio boards: download mode %s, %zu board files, controller %zu bytes%s",
                          downloadMode_ ? "on" : "off", files_.size(), controller_.bytes.size(),
                          controller_.complete ? (controller_.SumMatches() ? " (sum ok)" : " (sum wrong)") : "");
-  if (silent_) s += Format(", no answer to 0x%02X", *silent_);
+  for (uint8_t op : silent_) s += Format(", no answer to 0x%02X", op);
   return s;
 }
 

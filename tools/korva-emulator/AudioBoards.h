@@ -1,6 +1,7 @@
 #pragma once
 // The audio boards behind an emulated device as the device link library's software
-// download meets them (devicelink/AudioBoardDownload.h).
+// download (devicelink/AudioBoardDownload.h) and the download program (download/) meet
+// them.
 //
 // A download telegram is an encoder command (0xA4) with byte 0 = 5 (the audio boards),
 // byte 6 = 0xFF (all boards), byte 7 = 0 and the operation in byte 8: 0x07 clears the
@@ -13,18 +14,23 @@
 // closing entry of 16 zero bytes, which is not sent, and the trailing bytes), and the
 // controller file with its announced length and sum.
 //
-// Around the transfer the device gets 'l' 42 1 and 'l' 42 0 (download mode on and off),
-// the boot telegram (0xA4 0xFF 0x01) and 'l' 31 (search the boards); they are counted.
+// Every telegram to the boards (byte 0 = 5, 0xA4) is recorded as the device got it, a
+// download telegram or not, lost or not.
 //
-// What a test or the operator asks for: no answer to one operation (the boards take it
-// and stay silent), or the next n download telegrams lost on their way to the boards
-// (the device acknowledges them; the boards never see them, so nothing is kept or
-// answered).
+// Around the transfer the device gets 'l' 42 1 and 'l' 42 0 (download mode on and off;
+// the values are recorded), the boot telegram (0xA4 0xFF 0x01) and 'l' 31 (search the
+// boards); they are counted.
+//
+// What a test or the operator asks for: no answer to some operations (the boards take
+// them and stay silent), or download telegrams lost on their way to the boards (the next
+// n, or given by their number counted from 0 since the device started; the device
+// acknowledges them; the boards never see them, so nothing is kept or answered).
 //
 // Every call may come from any thread; the device's thread drives the boards.
 #include <cstdint>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -58,11 +64,17 @@ class AudioBoards {
   // Whether the telegram is a download telegram; its replies are added.
   bool Take(const Bytes& telegram, std::vector<Bytes>& replies);
   void SetDownloadMode(bool on);
+  // The value byte of 'l' 42 as it came (0xFF when it had none).
+  void RecordDownloadMode(uint8_t value);
   void Boot();
   void Search();
 
-  // No answer to this operation (until cleared with nullopt).
+  // No answer to this operation (until cleared with nullopt); the others are answered.
   void SilenceOperation(std::optional<uint8_t> operation);
+  // No answer to any of these operations.
+  void SilenceOperations(std::set<uint8_t> operations);
+  // The download telegrams of these numbers (from 0, since the device started) are lost.
+  void LoseTelegrams(std::set<int> numbers);
   // The next n download telegrams (of this operation only, when given) are lost on their
   // way to the boards.
   void LoseAnswers(int n, std::optional<uint8_t> operation = std::nullopt);
@@ -74,6 +86,11 @@ class AudioBoards {
   Controller GetController() const;
   // Every operation in order, since the device started.
   std::vector<uint8_t> Operations() const;
+  // Every telegram to the boards (bytes 0 .. L-1), in order, since the device started.
+  std::vector<Bytes> Telegrams() const;
+  // The data (bytes from 9) of every telegram of this operation, joined.
+  Bytes Data(uint8_t operation) const;
+  std::vector<uint8_t> ModeValues() const;
   bool DownloadMode() const;
   int ModeChanges() const;
   int Boots() const;
@@ -83,7 +100,11 @@ class AudioBoards {
 
  private:
   mutable std::mutex lock_;
-  std::optional<uint8_t> silent_;
+  std::set<uint8_t> silent_;
+  std::set<int> loseNumbers_;
+  int sends_ = 0;
+  std::vector<Bytes> telegrams_;
+  std::vector<uint8_t> modeValues_;
   int lose_ = 0;
   std::optional<uint8_t> loseOp_;
   int unanswered_ = 0;

@@ -21,6 +21,11 @@ uint8_t BootLoader::Sign() const {
   return sign_;
 }
 
+void BootLoader::SetSendsSign(bool sends) {
+  std::lock_guard<std::mutex> g(lock_);
+  sendsSign_ = sends;
+}
+
 void BootLoader::SetSteps(int steps) {
   std::lock_guard<std::mutex> g(lock_);
   steps_ = std::max(0, steps);
@@ -34,7 +39,14 @@ int BootLoader::Steps() const {
 void BootLoader::SetSignTiming(uint32_t periodMs, uint32_t forMs) {
   std::lock_guard<std::mutex> g(lock_);
   signPeriodMs_ = std::max<uint32_t>(1, periodMs);
+  signDelayMs_ = signPeriodMs_;
   signForMs_ = forMs;
+}
+
+void BootLoader::SetSignOnce(uint32_t delayMs) {
+  std::lock_guard<std::mutex> g(lock_);
+  signDelayMs_ = std::max<uint32_t>(1, delayMs);
+  signPeriodMs_ = 0;
 }
 
 void BootLoader::PlanBlockAnswers(std::string answers) {
@@ -42,9 +54,19 @@ void BootLoader::PlanBlockAnswers(std::string answers) {
   plan_ = std::move(answers);
 }
 
+void BootLoader::SetAnswersBySend(std::map<int, uint8_t> answers) {
+  std::lock_guard<std::mutex> g(lock_);
+  bySend_ = std::move(answers);
+}
+
 void BootLoader::SetProgramAnswer(std::optional<Bytes> bytes) {
   std::lock_guard<std::mutex> g(lock_);
   programAnswer_ = std::move(bytes);
+}
+
+void BootLoader::SetConfirmsProgramming(bool confirms) {
+  std::lock_guard<std::mutex> g(lock_);
+  confirms_ = confirms;
 }
 
 bool BootLoader::OnReset() {
@@ -52,10 +74,13 @@ bool BootLoader::OnReset() {
   if (sign_ == 0 || !device_) return false;
   ++resets_;
   blocks_.clear();
+  sends_ = 0;
   state_ = State::Signing;
   signedMs_ = 0;
+  signSent_ = false;
+  echoSeen_ = false;
   device_->SetAcknowledging(false);
-  device_->SetTicker(signPeriodMs_, [this] { Tick(); });
+  if (sendsSign_) device_->SetTicker(signDelayMs_, [this] { Tick(); });
   return true;
 }
 
@@ -72,19 +97,29 @@ BootLoader::State BootLoader::GetState() const {
 void BootLoader::Tick() {
   std::lock_guard<std::mutex> g(lock_);
   if (state_ != State::Signing || !device_) return;
+  if (signPeriodMs_ == 0) {
+    // once, and then the loader waits for the host
+    device_->SetTicker(0, nullptr);
+    signSent_ = true;
+    device_->SendNoise({sign_});
+    return;
+  }
   if (signedMs_ >= signForMs_) {
     Leave();  // nobody took the sign: the device starts its old software again
     return;
   }
+  if (!signSent_ && signDelayMs_ != signPeriodMs_) device_->SetTicker(signPeriodMs_, [this] { Tick(); });
   signedMs_ += signPeriodMs_;
+  signSent_ = true;
   device_->SendNoise({sign_});
 }
 
 void BootLoader::OnInput(const Bytes& bytes) {
   std::lock_guard<std::mutex> g(lock_);
-  if (state_ != State::Signing || !device_) return;
+  if (state_ != State::Signing || !device_ || !signSent_) return;
   if (std::find(bytes.begin(), bytes.end(), sign_) == bytes.end()) return;
   state_ = State::Loading;
+  echoSeen_ = true;
   device_->SetTicker(0, nullptr);
 }
 
@@ -107,13 +142,17 @@ void BootLoader::Take(const Bytes& t) {
                   (static_cast<uint32_t>(t[10]) << 16) | (static_cast<uint32_t>(t[11]) << 24);
       b.data.assign(t.begin() + kBootBlockHeader, t.end());
       uint8_t answer = 'y';
-      if (!plan_.empty()) {
+      const int send = sends_++;
+      if (auto planned = bySend_.find(send); planned != bySend_.end()) {
+        answer = planned->second;
+      } else if (!plan_.empty()) {
         answer = static_cast<uint8_t>(plan_.front());
         plan_.erase(plan_.begin());
       }
       if (b.data.size() > kMaxBootBlockData) answer = 'x';
       b.answer = answer == '-' ? 0 : answer;
       blocks_.push_back(b);
+      all_.push_back(b);
       if (b.answer) device_->SendNoise({b.answer});
       return;
     }
@@ -124,13 +163,15 @@ void BootLoader::Take(const Bytes& t) {
       if (programAnswer_) {
         answer = *programAnswer_;
       } else {
+        if (confirms_) answer.push_back('y');
         answer.push_back('p');
         answer.insert(answer.end(), static_cast<size_t>(steps_), kBootStepByte);
         answer.push_back('w');
       }
       if (!answer.empty()) device_->SendNoise(answer);
-      // Programmed: the device starts its new software.
-      if (!answer.empty() && answer.back() == 'w') Leave();
+      // Programmed ('w') or failed ('x'): the device starts its software again.
+      if (std::find_if(answer.begin(), answer.end(), [](uint8_t c) { return c == 'w' || c == 'x'; }) != answer.end())
+        Leave();
       return;
     }
     case kBootRestart:
@@ -152,6 +193,16 @@ Bytes BootLoader::File(uint8_t part) const {
   for (const Block& b : blocks_)
     if (b.part == part && b.answer == 'y') file.insert(file.end(), b.data.begin(), b.data.end());
   return file;
+}
+
+std::vector<BootLoader::Block> BootLoader::AllBlocks() const {
+  std::lock_guard<std::mutex> g(lock_);
+  return all_;
+}
+
+bool BootLoader::EchoSeen() const {
+  std::lock_guard<std::mutex> g(lock_);
+  return echoSeen_;
 }
 
 int BootLoader::Resets() const {

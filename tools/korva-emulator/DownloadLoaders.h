@@ -1,45 +1,37 @@
 #pragma once
 // The loaders of a device as the download program (download/) loads software into it:
-// the interface board's boot loader, the S0 unit's programming mode and the audio boards'
-// download mode. It sits in front of a DownloadDevice's responder: what is no loader's
+// the device's boot loader (BootLoader.h), its S0 unit (S0Unit.h) and its audio boards
+// (AudioBoards.h), the same emulations the device link library's tests meet behind
+// KorvaResponder, put in front of a DownloadDevice's responder: what is no loader's
 // business goes to the device as before.
 //
-// Boot loader (the download program's variant):
-//   - the console text "reset" to the device itself (acknowledged as usual) starts it:
-//     after the boot delay it sends its boot sign ('B', 'S' or 'A', or a wrong one), and
-//     from then on it acknowledges no telegram and answers in single bytes; the host's
-//     echo of the sign is recorded;
-//   - a 0x24 block (file index, 0, word address little-endian, data) is answered 'y', or
-//     'x' when told so for that send, or nothing when that send is to be lost (sends are
-//     counted from 0 over the whole boot);
-//   - 0x2C (program the flash) is answered with the flash bytes: by default 'y', 'p', the
-//     set number of step bytes '`' and 'w'; a test gives its own sequence (error bytes
-//     'q' to 'u', 'x'); after a 'w' or an 'x' the device restarts by itself;
-//   - 0x28 (restart) ends the boot loader: the device is itself again.
-//   The boot delay is longer than the host's quiet time after "reset" (its acknowledgement
-//   wait and the 5000 ms after it) less its own pauses, so that the first block leaves the
-//   host as soon as it is built.
-// S0 unit (telegrams to destination 9): 0xC4 0xC0 enters programming mode, answered with
-// a download response (0x81) of the set status and detail; each 0x24 block (slot, file
-// code, 0, byte offset little-endian, data) with status 15 detail 0 (slot 0), unless that
-// block is to be lost; 0x2C (the channel block) programs the flash: the set status and
-// detail; 0xC4 0xC1 leaves programming mode. Each answer may be withheld.
-// Audio boards (0xA4 telegrams to destination 5, board address 255): every sub-command is
-// answered with reply code 43 unless it is to be lost; the boot command (0xA4 to the
-// device, 255, 1) reboots the boards, after which the codec search (command 31) answers
-// with the new codec list. Commands 42 (download mode on and off) are recorded.
+// Boot loader: the console text "reset" to the device itself (acknowledged as usual)
+// starts it; the boot delay later it sends its boot sign once ('B', 'S' or 'A', a wrong
+// byte, or none at all), and from then on it acknowledges no telegram and answers in
+// single bytes: a 0x24 block 'y', or 'x' when told so for that send, or nothing when that
+// send is to be lost (sends are counted from 0 in each boot); 0x2C (program the flash) by
+// default 'y', 'p', the set number of step bytes '`' and 'w', or the test's own sequence
+// (error bytes 'q' to 'u', 'x'); after a 'w' or an 'x' the device restarts by itself, and
+// 0x28 restarts it too. The boot delay is longer than the host's quiet time after "reset"
+// (its acknowledgement wait and the 5000 ms after it) less its own pauses, so that the
+// first block leaves the host as soon as it is built.
+// S0 unit: telegrams to destination 9 (S0Unit.h).
+// Audio boards: 0xA4 telegrams to destination 5, board address 255, each answered with
+// reply code 43 unless it is to be lost; the boot command (0xA4 to the device, 255, 1)
+// reboots the boards, after which the codec search (command 31) answers with the new
+// codec list. Commands 42 (download mode on and off) are recorded.
 //
 // Everything received is recorded. Every call may come from any thread.
-#include <condition_variable>
 #include <cstdint>
-#include <map>
-#include <mutex>
+#include <functional>
 #include <optional>
 #include <set>
-#include <thread>
 #include <vector>
 
+#include "tools/korva-emulator/AudioBoards.h"
+#include "tools/korva-emulator/BootLoader.h"
 #include "tools/korva-emulator/DownloadDevice.h"
+#include "tools/korva-emulator/S0Unit.h"
 
 namespace vyd::korva {
 
@@ -59,18 +51,8 @@ class DownloadLoaders {
     Bytes data;
     char answer = 0;  // 'y', 'x' or 0 (lost)
   };
-  struct S0Settings {
-    std::optional<std::pair<uint8_t, uint8_t>> enterAnswer = std::make_pair<uint8_t, uint8_t>(0x21, 0);
-    std::optional<std::pair<uint8_t, uint8_t>> programAnswer = std::make_pair<uint8_t, uint8_t>(0x01, 0);
-    std::set<int> lostBlocks;  // block sends (from 0) that get no acknowledgement
-  };
-  struct S0Block {
-    uint8_t slot = 0;
-    uint8_t fileCode = 0;
-    uint32_t offset = 0;
-    Bytes data;
-    bool acknowledged = false;
-  };
+  using S0Settings = S0Unit::Settings;
+  using S0Block = S0Unit::Block;
   struct AudioSettings {
     std::set<int> lostTelegrams;  // board telegrams (from 0) answered with nothing
     std::set<uint8_t> lostSubCommands;  // sub-commands never answered
@@ -117,51 +99,20 @@ class DownloadLoaders {
   // Waits (real time) until the condition on this object holds.
   bool WaitFor(const std::function<bool()>& done, uint32_t timeoutMs = 20000) const;
 
+  // The emulations themselves (the program's commands work on them).
+  BootLoader& Boot() { return boot_; }
+  S0Unit& S0() { return s0_; }
+  AudioBoards& Boards() { return boards_; }
+
  private:
   std::vector<Bytes> Answer(const Bytes& telegram);
-  std::vector<Bytes> AnswerBoot(const Bytes& telegram);
-  std::vector<Bytes> AnswerS0(const Bytes& telegram);
-  std::vector<Bytes> AnswerAudio(const Bytes& telegram);
-  void Later(uint32_t ms, Bytes raw);
-  void RunTimer();
 
   DownloadDevice& device_;
+  BootLoader boot_;
+  S0Unit s0_;
+  AudioBoards boards_;
   mutable std::mutex lock_;
-  mutable std::condition_variable changed_;
-  BootSettings boot_;
-  S0Settings s0_;
-  AudioSettings audio_;
-
-  bool inBoot_ = false;
-  uint8_t signSent_ = 0;
-  size_t inputAtSign_ = 0;
-  int resets_ = 0;
-  int restarts_ = 0;
-  int flashCommands_ = 0;
-  int bootSends_ = 0;
-  std::vector<BootBlock> bootBlocks_;
-
-  bool s0Programming_ = false;
-  int s0Enters_ = 0;
-  int s0Leaves_ = 0;
-  int s0Sends_ = 0;
-  std::vector<S0Block> s0Blocks_;
-  std::optional<Bytes> s0Channel_;
-
-  int audioSends_ = 0;
-  std::vector<Bytes> audioTelegrams_;
-  std::vector<uint8_t> code42_;
-  int boots_ = 0;
-  int searches_ = 0;
-
-  // single bytes that go out later (the boot sign)
-  struct Due {
-    std::chrono::steady_clock::time_point at;
-    Bytes raw;
-  };
-  std::vector<Due> due_;
-  bool stopping_ = false;
-  std::thread timer_;
+  std::optional<std::vector<DownloadBoardModel>> boardsAfterBoot_;
 };
 
 }  // namespace vyd::korva

@@ -52,6 +52,19 @@ std::optional<Bytes> ParseHexBytes(std::string_view text) {
 
 bool KorvaEmulator::Start(int count, std::string* error) {
   Stop();
+  if (kind_ == Kind::Download) {
+    for (int i = 0; i < count; ++i) {
+      auto d = std::make_unique<DownloadDevice>();
+      if (!d->Start(error)) {
+        Stop();
+        return false;
+      }
+      loaders_.push_back(std::make_unique<DownloadLoaders>(*d));
+      lines_.push_back(&d->Line());
+      downloadDevices_.push_back(std::move(d));
+    }
+    return true;
+  }
   for (int i = 0; i < count; ++i) {
     auto r = std::make_unique<KorvaResponder>();
     auto d = std::make_unique<KorvaDevice>();
@@ -61,6 +74,7 @@ bool KorvaEmulator::Start(int count, std::string* error) {
       Stop();
       return false;
     }
+    lines_.push_back(d.get());
     devices_.push_back(std::move(d));
   }
   if (count >= 2) {
@@ -72,21 +86,32 @@ bool KorvaEmulator::Start(int count, std::string* error) {
 }
 
 void KorvaEmulator::Stop() {
-  for (auto& d : devices_) d->Stop();
+  for (KorvaDevice* d : lines_) d->Stop();
+  lines_.clear();
   devices_.clear();
   responders_.clear();
+  loaders_.clear();
+  downloadDevices_.clear();
+}
+
+BootLoader& KorvaEmulator::Boot(size_t number) {
+  return kind_ == Kind::Download ? Loaders(number).Boot() : Responder(number).Boot();
+}
+
+AudioBoards& KorvaEmulator::Boards(size_t number) {
+  return kind_ == Kind::Download ? Loaders(number).Boards() : Responder(number).Boards();
 }
 
 std::vector<std::string> KorvaEmulator::PortLines() const {
   std::vector<std::string> lines;
-  for (size_t i = 0; i < devices_.size(); ++i) lines.push_back(PortName(i + 1) + "=" + devices_[i]->PortPath());
+  for (size_t i = 0; i < lines_.size(); ++i) lines.push_back(PortName(i + 1) + "=" + lines_[i]->PortPath());
   return lines;
 }
 
 bool KorvaEmulator::WritePortSettings() const {
   bool ok = true;
-  for (size_t i = 0; i < devices_.size(); ++i)
-    ok = devicelink::WriteKelvraSetting("Ports", PortName(i + 1), devices_[i]->PortPath()) && ok;
+  for (size_t i = 0; i < lines_.size(); ++i)
+    ok = devicelink::WriteKelvraSetting("Ports", PortName(i + 1), lines_[i]->PortPath()) && ok;
   return ok;
 }
 
@@ -98,12 +123,12 @@ bool KorvaEmulator::Command(std::string_view line, std::ostream& out) {
     number = static_cast<size_t>(*n);
     w.erase(w.begin());
   }
-  if (w.empty() || number > devices_.size()) {
+  if (w.empty() || number > lines_.size()) {
     out << "no such device\n";
     return false;
   }
   KorvaDevice& d = Device(number);
-  KorvaResponder& r = Responder(number);
+  KorvaResponder* r = kind_ == Kind::Library ? &Responder(number) : nullptr;
   const std::string verb = ToLowerAscii(w[0]);
   auto count = [&](size_t i) { return Number(w, i, 0, 1000000); };
   auto fail = [&](const char* usage) {
@@ -183,24 +208,31 @@ bool KorvaEmulator::Command(std::string_view line, std::ostream& out) {
   } else if (verb == "hangup") {
     d.HangUp();
     out << name << ": hung up\n";
+  } else if ((verb == "role" || verb == "alarm" || verb == "missing" || verb == "echo") && !r) {
+    out << name << ": " << verb << " is not a command of the download program's devices\n";
+    return false;
   } else if (verb == "role") {
     if (w.size() != 2 || (w[1] != "active" && w[1] != "standby")) return fail("role active|standby");
-    r.SetRole(w[1] == "active" ? Role::Active : Role::Standby);
+    r->SetRole(w[1] == "active" ? Role::Active : Role::Standby);
     out << name << ": " << w[1] << "\n";
   } else if (verb == "alarm" || verb == "missing" || verb == "echo") {
     if (w.size() != 2 || (w[1] != "on" && w[1] != "off")) return fail((verb + " on|off").c_str());
     const bool on = w[1] == "on";
-    if (verb == "alarm") r.SetAlarm(on);
-    if (verb == "missing") r.SetMissingKeepAlive(on);
-    if (verb == "echo") r.SetTransportEcho(on);
-    out << name << ": " << r.Describe() << "\n";
+    if (verb == "alarm") r->SetAlarm(on);
+    if (verb == "missing") r->SetMissingKeepAlive(on);
+    if (verb == "echo") r->SetTransportEcho(on);
+    out << name << ": " << r->Describe() << "\n";
   } else if (verb == "hardware") {
     auto type = Number(w, 1, 0, 255);
     if (!type) return fail("hardware N (0 to 255)");
-    r.SetHardwareType(static_cast<uint8_t>(*type));
+    const auto h = static_cast<uint8_t>(*type);
+    if (r)
+      r->SetHardwareType(h);
+    else
+      Download(number).UpdateUnit(0, [h](DownloadUnitModel& u) { u.hardwareType = h; });
     out << name << ": hardware type " << *type << "\n";
   } else if (verb == "boot") {
-    BootLoader& boot = r.Boot();
+    BootLoader& boot = Boot(number);
     const std::string what = w.size() > 1 ? ToLowerAscii(w[1]) : "";
     if (what == "sign" && w.size() == 3 && (w[2] == "A" || w[2] == "S" || w[2] == "B" || w[2] == "none")) {
       boot.SetSign(w[2] == "none" ? 0 : static_cast<uint8_t>(w[2][0]));
@@ -221,7 +253,7 @@ bool KorvaEmulator::Command(std::string_view line, std::ostream& out) {
     }
     out << name << ": " << boot.Describe() << "\n";
   } else if (verb == "boards") {
-    AudioBoards& boards = r.Boards();
+    AudioBoards& boards = Boards(number);
     const std::string what = w.size() > 1 ? ToLowerAscii(w[1]) : "";
     if (what == "silent" && w.size() == 3) {
       if (ToLowerAscii(w[2]) == "off") {
@@ -238,10 +270,15 @@ bool KorvaEmulator::Command(std::string_view line, std::ostream& out) {
     }
     out << name << ": " << boards.Describe() << "\n";
   } else if (verb == "status") {
-    for (size_t i = 0; i < devices_.size(); ++i)
-      out << PortName(i + 1) << "=" << devices_[i]->PortPath() << ", " << devices_[i]->History().size()
-          << " telegrams received, " << responders_[i]->Describe() << "; " << responders_[i]->Boot().Describe()
-          << "; " << responders_[i]->Boards().Describe() << "\n";
+    for (size_t i = 0; i < lines_.size(); ++i) {
+      out << PortName(i + 1) << "=" << lines_[i]->PortPath() << ", " << lines_[i]->History().size()
+          << " telegrams received, ";
+      if (kind_ == Kind::Library)
+        out << responders_[i]->Describe() << "; ";
+      else
+        out << "download device; " << loaders_[i]->S0().Describe() << "; ";
+      out << Boot(i + 1).Describe() << "; " << Boards(i + 1).Describe() << "\n";
+    }
   } else {
     out << "unknown command: " << w[0] << "\n";
     return false;

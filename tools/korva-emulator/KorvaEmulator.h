@@ -7,6 +7,11 @@
 // standby. The program korva-emulator is this object on standard input and output; tests
 // use the object directly.
 //
+// The devices are those the device link library talks to (KorvaResponder.h), or, as
+// Kind::Download, those the download program talks to (DownloadDevice.h with its loaders,
+// DownloadLoaders.h). Both kinds have the same boot loader and audio boards; the commands
+// role, alarm, missing and echo are the library's devices' only.
+//
 // Commands, one a line; a leading device number picks the device (default 1):
 //   drop N          lose the next N telegrams on the way (nothing answered)
 //   dropack N       take the next N telegrams, lose their acknowledgements
@@ -41,6 +46,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/korva-emulator/DownloadLoaders.h"
 #include "tools/korva-emulator/KorvaDevice.h"
 #include "tools/korva-emulator/KorvaResponder.h"
 
@@ -53,17 +59,25 @@ std::optional<Bytes> ParseHexBytes(std::string_view text);
 
 class KorvaEmulator {
  public:
+  enum class Kind { Library, Download };
   // Devices 1 .. count, named COM<firstPort> on.
-  explicit KorvaEmulator(int firstPort = 1) : firstPort_(firstPort) {}
+  explicit KorvaEmulator(int firstPort = 1, Kind kind = Kind::Library) : firstPort_(firstPort), kind_(kind) {}
   ~KorvaEmulator() { Stop(); }
   bool Start(int count, std::string* error = nullptr);
   void Stop();
 
-  size_t DeviceCount() const { return devices_.size(); }
-  // Device 1 .. count.
-  KorvaDevice& Device(size_t number) { return *devices_.at(number - 1); }
-  // What device 1 .. count answers.
+  Kind GetKind() const { return kind_; }
+  size_t DeviceCount() const { return lines_.size(); }
+  // Device 1 .. count (the line of a download device).
+  KorvaDevice& Device(size_t number) { return *lines_.at(number - 1); }
+  // What device 1 .. count answers (Kind::Library).
   KorvaResponder& Responder(size_t number) { return *responders_.at(number - 1); }
+  // Download device 1 .. count and its loaders (Kind::Download).
+  DownloadDevice& Download(size_t number) { return *downloadDevices_.at(number - 1); }
+  DownloadLoaders& Loaders(size_t number) { return *loaders_.at(number - 1); }
+  // The boot loader and the audio boards of device 1 .. count, of either kind.
+  BootLoader& Boot(size_t number);
+  AudioBoards& Boards(size_t number);
   std::string PortName(size_t number) const { return "COM" + std::to_string(firstPort_ + static_cast<int>(number) - 1); }
   // "COM1=/dev/pts/4", one for each device.
   std::vector<std::string> PortLines() const;
@@ -77,8 +91,12 @@ class KorvaEmulator {
 
  private:
   int firstPort_;
+  Kind kind_;
   std::vector<std::unique_ptr<KorvaResponder>> responders_;  // outlive the devices' threads
   std::vector<std::unique_ptr<KorvaDevice>> devices_;
+  std::vector<std::unique_ptr<DownloadDevice>> downloadDevices_;
+  std::vector<std::unique_ptr<DownloadLoaders>> loaders_;  // stopped before their devices
+  std::vector<KorvaDevice*> lines_;
 };
 
 }  // namespace vyd::korva

@@ -72,6 +72,7 @@ std::vector<Bytes> KorvaResponder::Answer(const Bytes& telegram) {
     return {};
   }
   if (telegram.size() < dl::kHeaderSize + 1) return {};
+  if (std::vector<Bytes> replies; s0_.Take(telegram, replies)) return replies;
   switch (telegram[5]) {
     case dl::TGT_COMMAND: return AnswerCommand(telegram);
     case dl::TGT_ENCODER_COMMAND: {

@@ -24,6 +24,7 @@
 
 #include "tools/korva-emulator/AudioBoards.h"
 #include "tools/korva-emulator/BootLoader.h"
+#include "tools/korva-emulator/S0Unit.h"
 #include "tools/korva-emulator/KorvaDevice.h"
 
 namespace vyd::korva {
@@ -69,6 +70,7 @@ class KorvaResponder {
 
   BootLoader& Boot() { return boot_; }
   AudioBoards& Boards() { return boards_; }
+  S0Unit& S0() { return s0_; }
 
   // The replies' bytes that the tests compare with.
   static Bytes DeviceInfo(uint8_t hardwareType);
@@ -92,6 +94,7 @@ class KorvaResponder {
   uint16_t frames_ = 0;
   BootLoader boot_;
   AudioBoards boards_;
+  S0Unit s0_;
 };
 
 }  // namespace vyd::korva

@@ -1,13 +1,15 @@
 // korva-emulator: KORVA devices on pseudo-terminals for the station's serial links.
 //
-//   korva-emulator [--devices N] [--first-port N] [--write-ports]
+//   korva-emulator [--devices N] [--first-port N] [--write-ports] [--download]
 //
 // Prints one line "COMn=<path>" per device (the [Ports] lines of Kelvra.ini; with
 // --write-ports it writes them there itself), then every telegram each device receives,
 // as hex with what the device made of it (the text of a service login or a password
 // masked), and takes commands on standard input (see KorvaEmulator.h, or "help"). The
-// devices answer the library's requests; devices 1 and 2 are a redundant pair. Runs until "quit", or until it is ended by a signal once
-// standard input has closed.
+// devices answer the device link library's requests (devices 1 and 2 are a redundant
+// pair), or with --download the download program's (each with its boot loader, S0 unit
+// and audio boards). Runs until "quit", or until it is ended by a signal once standard
+// input has closed.
 #include <signal.h>
 
 #include <cstdio>
@@ -32,12 +34,13 @@ constexpr const char* kHelp =
     "  drop N | dropack N | nak N | ack CODE N | corrupt N\n"
     "  delay MS | hold | release | split N [GAP] | silent on|off\n"
     "  noise HEX | noise random N | send HEX | hangup | status | quit\n"
-    "  role active|standby | alarm on|off | missing on|off | hardware N | echo on|off\n"
+    "  role active|standby | alarm on|off | missing on|off | echo on|off (not with --download)\n"
+    "  hardware N\n"
     "  boot sign A|S|B|none | boot steps N | boot blocks ANSWERS | boot program HEX|default\n"
     "  boards silent OP|off | boards lose N\n";
 
 int Usage() {
-  std::fprintf(stderr, "usage: korva-emulator [--devices N] [--first-port N] [--write-ports]\n");
+  std::fprintf(stderr, "usage: korva-emulator [--devices N] [--first-port N] [--write-ports] [--download]\n");
   return 2;
 }
 
@@ -55,6 +58,7 @@ int main(int argc, char** argv) {
   int devices = 1;
   int firstPort = 1;
   bool writePorts = false;
+  KorvaEmulator::Kind kind = KorvaEmulator::Kind::Library;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--devices" && i + 1 < argc) {
@@ -63,6 +67,8 @@ int main(int argc, char** argv) {
       if (!ParseCount(argv[++i], 1, 256, &firstPort)) return Usage();
     } else if (a == "--write-ports") {
       writePorts = true;
+    } else if (a == "--download") {
+      kind = KorvaEmulator::Kind::Download;
     } else {
       return Usage();
     }
@@ -76,7 +82,7 @@ int main(int argc, char** argv) {
   sigaddset(&signals, SIGHUP);
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
-  KorvaEmulator emulator(firstPort);
+  KorvaEmulator emulator(firstPort, kind);
   std::string error;
   if (!emulator.Start(devices, &error)) {
     std::fprintf(stderr, "korva-emulator: %s\n", error.c_str());

@@ -36,7 +36,7 @@ const std::array<const char*, 17> kCodingModeNames = {
 
 namespace {
 
-constexpr const char* kEndOfBroadcastName = "000EndOfBrdcst";
+
 constexpr int kRateNotSelectedId = 32783;
 
 // The FIG file lines: tab-separated fields drawn at the list's tab stops (dialog units).
@@ -153,6 +153,7 @@ CMavrokView::CMavrokView(Context context, QWidget* parent)
   setFont(font);
   setFixedSize(platform::DialogUnits(font).Map(Template().cx, Template().cy));
   MapNotify(IDC_CONFIG_TABS, TCN_SELCHANGE, [this] { OnTabChanged(); });
+  MapViewCommands();
 }
 
 CMavrokView::~CMavrokView() {
@@ -188,8 +189,10 @@ void CMavrokView::CreateControls(platform::DialogBuilder& b) {
   m_streams->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   m_streams->setIconSize(QSize(13, 13));
   QObject::connect(m_streams, &QTreeWidget::itemSelectionChanged, m_streams, [this] { EnableStreamButtons(true); });
-  QObject::connect(m_streams, &QTreeWidget::itemDoubleClicked, m_streams,
-                   [this] { SendCommand(IDC_STREAM_LIST, -3 /* NM_DBLCLK */); });
+  QObject::connect(m_streams, &QTreeWidget::itemDoubleClicked, m_streams, [this](QTreeWidgetItem*, int column) {
+    m_nClickColumn = column;
+    SendCommand(IDC_STREAM_LIST, kNotifyDoubleClick);
+  });
 
   b.GroupBox("Free transmit capacity", 318, 40, 102, 28);
   m_freeTransmit = b.Edit(IDC_FREE_TRANSMIT, 326, 51, 44, 12, platform::ES_READONLY | platform::SS_RIGHT);
@@ -198,7 +201,11 @@ void CMavrokView::CreateControls(platform::DialogBuilder& b) {
   b.GroupBox("Free FIC Capacity", 318, 72, 102, 26);
   m_freeFic = b.Text("", 324, 84, 92, 8, platform::SS_LEFT, IDC_FREE_FIC);
   b.Control(new QLabel, platform::IDC_STATIC, 346, 102, 64, 24)->setPixmap(LoadProgramBitmap(IDB_MAIN_PICTURE));
-  b.Text("", 318, 130, 48, 10, platform::SS_LEFT, IDC_COUNTDOWN)->hide();
+  // the countdown's three lines below Cancel, in the room of the FIG file buttons that
+  // NEXT mode hides
+  QLabel* countdown = b.Text("", 318, 146, 108, 30, platform::SS_LEFT, IDC_COUNTDOWN);
+  countdown->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  countdown->hide();
   b.PushButton(IDC_CANCEL_NEXT, "Cancel", 370, 128, 50, 14)->hide();
 
   m_figs = b.Control(new QListWidget, IDC_FIG_LIST, 12, 140, 300, 72);
@@ -323,6 +330,7 @@ void CMavrokView::OnInitialUpdate() {
   // 11. the view timers
   auto start = [this](platform::UINT_PTR id, uint32_t ms) {
     m_timers->SetTimer(id, ms, [this, id] {
+      OnViewTimer(id);
       if (m_ctx.onTimer) m_ctx.onTimer(id);
     });
   };

@@ -25,12 +25,15 @@
 #include <QWidget>
 
 #include <array>
+#include <ctime>
+#include <optional>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "mainprogram/config/CodecData.h"
 #include "mainprogram/ui/controls/TimerHost.h"
+#include "mainprogram/ui/shell/ViewCommands.h"
 #include "platform/ui/DialogHost.h"
 
 class QListWidget;
@@ -38,6 +41,10 @@ class QPushButton;
 class QTreeWidget;
 class QLabel;
 class QLineEdit;
+
+namespace vyd::platform {
+class Clock;
+}
 
 namespace vyd::mainprogram {
 
@@ -121,8 +128,15 @@ class CMavrokView : public QWidget, public platform::DialogHost {
     std::function<void(int)> postToView;
     // The -IC switch (the program's start switches unless given).
     std::function<bool()> initialConfigSwitch;
-    // The view timers' work (kTimerLinkState, ...), called at each tick.
+    // Called at each tick of the view timers (kTimerLinkState, ...), after their work.
     std::function<void(platform::UINT_PTR)> onTimer;
+    // The commands' document operations and sheets (none: the commands do nothing), the
+    // clock of their times (none: the process's) and the -DBG switch (none: the
+    // program's start switches).
+    IViewCommandDocument* commands = nullptr;
+    IViewSheets* sheets = nullptr;
+    platform::Clock* clock = nullptr;
+    std::function<bool()> debugSwitch;
   };
 
   explicit CMavrokView(Context context, QWidget* parent = nullptr);
@@ -139,6 +153,22 @@ class CMavrokView : public QWidget, public platform::DialogHost {
   bool IsViewModified() const { return m_bModified; }
   void EnableStreamButtons(bool allowed);
   void EnableFigFileButtons();
+
+  // ---- the commands (MavrokViewCommands.cpp)
+  // Asks 32815 (with ask) and makes the shown configuration WORK; FALSE unless agreed.
+  bool ConfirmModifyToWork(bool ask);
+  // The enabling of a command of the toolbar and menu; nothing for the others.
+  std::optional<bool> GetCommandEnabled(int id);
+  ViewCommandState CommandState();
+  // The work of a view timer.
+  void OnViewTimer(platform::UINT_PTR id);
+  // WM_USER + 19: SetRequestPending(wParam); 0.
+  long OnSetRequestPendingMessage(uint64_t wParam);
+  // The double click on the stream list at a row and column.
+  void EditStreamAt(int row, int column);
+  bool IsBusy() const { return m_bBusy; }
+  // The text of the countdown static 1236.
+  std::string CountdownText() const;
 
   // The controls (tests, the frame).
   CDisabledTabCtrl* Tabs() const { return m_tabs; }
@@ -167,6 +197,22 @@ class CMavrokView : public QWidget, public platform::DialogHost {
  private:
   void Refresh(int hint);
   void OnTabChanged();
+  void MapViewCommands();
+  void OnAddStream();
+  void OnDeleteStream();
+  void OnSort(int id);
+  void OnReconfig(bool express);
+  void OnEndOfBroadcast();
+  void OnCancelReconfig();
+  void OnSelectProfile();
+  void OnRename();
+  void OnFigFileButton(int id);
+  void OnUpdateCancelStatus();
+  int SelectedStreamRow() const;
+  const CFIGFileData* SelectedFigFile(CFIGFileData& copy);
+  std::time_t Now() const;
+  bool DebugSwitch() const;
+  int m_nClickColumn = 0;
 
   Context m_ctx;
   CDisabledTabCtrl* m_tabs = nullptr;

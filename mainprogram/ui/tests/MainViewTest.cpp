@@ -378,11 +378,17 @@ TEST_F(ViewTest, TabsFollowTheDocument) {
 }
 
 TEST_F(ViewTest, StreamHeaderClicksAreTheSortCommands) {
+  FillShowcase(doc_);
   OpenView();
   CListHeaderCtrl* h = view_->StreamHeader();
   QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(2) + 5, 5));
   QTest::mouseClick(view_->FigHeader()->viewport(), Qt::LeftButton, {}, QPoint(10, 5));
-  EXPECT_EQ(view_->UnhandledCommands(), std::vector<int>{1036});
+  // the rate column's click sorts the streams by rate; the FIG header sorts nothing
+  EXPECT_TRUE(view_->UnhandledCommands().empty());
+  std::vector<uint32_t> rates;
+  for (const CStreamData& s : doc_.shown.GetStreamList()) rates.push_back(s.GetRate());
+  EXPECT_TRUE(std::is_sorted(rates.begin(), rates.end()));
+  EXPECT_EQ(rates.front(), 1u);
 }
 
 TEST_F(ViewTest, RefreshGivesTheLockBackOnEveryPath) {

@@ -1,0 +1,70 @@
+#include "figencoding/ui/NeloDocBinding.h"
+
+#include "figencoding/model/NeloPeers.h"
+#include "figencoding/ui/MainFrame.h"
+#include "figencoding/ui/NeloView.h"
+
+namespace vyd::figencoding {
+
+// the editor's mode numbers are the document's
+static_assert(kWorkModeCoding == WORK_MODE_CODING && kWorkModeShow == WORK_MODE_SHOW &&
+              kWorkModeServer == WORK_MODE_SERVER);
+static_assert(kProviderModeSp == PROVIDER_MODE_SP && kProviderModeEp == PROVIDER_MODE_EP);
+
+CNeloDocBinding::CNeloDocBinding(CNeloDoc& document) : m_doc(document) {
+  m_doc.SetWindows(this);
+  m_doc.SetFrame(this);
+}
+
+CNeloDocBinding::~CNeloDocBinding() {
+  m_doc.SetWindows(nullptr);
+  m_doc.SetFrame(nullptr);
+}
+
+void CNeloDocBinding::AddRegionLabelFromFig(std::string_view figText) {
+  m_doc.m_DataLists.RegionLabels().AddFromFig(figText);
+}
+
+bool CNeloDocBinding::IsFigBrowserOpen() const { return g_pView && g_pView->IsFigBrowserOpen(); }
+
+void CNeloDocBinding::RefreshBrowserServices(std::string_view sidText, int keyKind) {
+  if (g_pView) g_pView->RefreshBrowserServices(sidText, keyKind);
+}
+
+void CNeloDocBinding::ResetBrowserServiceSelection() {
+  if (g_pView) g_pView->ResetBrowserServiceSelection();
+}
+
+void CNeloDocBinding::CancelDialog() {
+  if (g_pView) g_pView->CancelDialog();
+}
+
+void CNeloDocBinding::ShowImportedLabels() {
+  if (g_pView) g_pView->ShowImportedFigs();
+}
+
+void CNeloDocBinding::ShowImportedRegions() {
+  if (g_pView) g_pView->ShowImportedFigs();
+}
+
+bool CNeloDocBinding::HasMainWindow() const { return g_pMainFrame != nullptr; }
+
+void CNeloDocBinding::HideFrame() {
+  if (g_pMainFrame) g_pMainFrame->HideFrame();
+}
+
+void CNeloDocBinding::CloseAllDialogs() {
+  if (g_pView) g_pView->CloseAllDialogs();
+}
+
+bool CNeloDocBinding::SendMailslotText(const std::string& text) {
+  return g_pMainFrame && g_pMainFrame->SendMailslotText(text);
+}
+
+bool CNeloDocBinding::FindWindow(std::string_view title) const { return FindPeerWindow(title); }
+
+void CNeloDocBinding::SendCommand(std::string_view title, int id) { SendPeerCommand(title, id); }
+
+std::string CNeloDocBinding::ReceivedText() const { return g_pMainFrame ? g_pMainFrame->m_strReceived : std::string(); }
+
+}  // namespace vyd::figencoding

@@ -1,0 +1,64 @@
+#pragma once
+// What the editor's frame, view and dialogs use of the FIG-encoding program's document:
+// its modes and flags, the import, export and cancel of the FIG file, the profile view,
+// the coders' document (libraries, data lists, ensemble data), and the small services
+// the view calls after a FIG has been coded. The program binds it to its document; tests
+// give a document of their own.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace vyd::figencoding {
+
+class CFigList;
+class INeloCodingContext;
+
+// The work mode of the document: coding, show (the dialogs show "Close" and code
+// nothing), server (the setting "application_mode" "qvn_server").
+inline constexpr int kWorkModeCoding = 1;
+inline constexpr int kWorkModeShow = 2;
+inline constexpr int kWorkModeServer = 6;
+// The provider mode: the service provider's installation, or the ensemble provider's.
+inline constexpr int kProviderModeSp = 1;
+inline constexpr int kProviderModeEp = 2;
+// The FIG file type after an import: conditional.
+inline constexpr int kFigFileConditional = 2;
+
+class INeloDocument {
+ public:
+  virtual ~INeloDocument() = default;
+
+  virtual int GetWorkMode() const = 0;
+  virtual int GetProviderMode() const = 0;
+  // In the EP installation: who provided the received FIG file, 0 the ensemble provider,
+  // 1 a service provider (the frame then says "Mode: SP deputy").
+  virtual int GetFigFileProvider() const = 0;
+  // The import said "Mode=" "FIGFILE_GENERATE": export at once.
+  virtual bool IsGenerate() const = 0;
+  virtual int GetFigFileType() const = 0;
+  virtual bool HasError() const = 0;
+  virtual bool HasMessages() const = 0;
+
+  virtual void ReadSettings() = 0;
+  virtual void ApplyNewMciToImportFile() = 0;
+  virtual void ImportFigFile() = 0;
+  // Imports the text received from the ensemble controller (the frame's received text).
+  virtual void ImportReceivedFigFile() = 0;
+  virtual void ExportFigFile() = 0;
+  virtual void CancelFigFile() = 0;
+  // The profile view of the loaded profile.
+  virtual void ShowProfile() = 0;
+
+  // The coders' document: libraries, data lists, ensemble data, character set.
+  virtual INeloCodingContext& CodingContext() = 0;
+  // Gives the item last added to the list the current service's SId when it has none.
+  virtual int ApplyCurrentServiceKey(CFigList* list) = 0;
+  // The FIG browser has gone: no current service.
+  virtual void ClearCurrentService() = 0;
+  // A coded FIG's hex text for the region label list (taken when it is a FIG 1/3).
+  virtual void AddRegionLabelFromFig(std::string_view figText) = 0;
+  // Where the exchange files lie (the station folder).
+  virtual std::filesystem::path GetFolder() const = 0;
+};
+
+}  // namespace vyd::figencoding
