@@ -17,6 +17,7 @@
 
 #include "core/Envelope.h"
 #include "core/VYDCore.h"
+#include "core/testing/CoreClient.h"
 #include "core/testing/FakeMainProgram.h"
 #include "profiles/profile/ProfileInterfaces.h"
 #include "platform/Folders.h"
@@ -38,13 +39,7 @@ namespace component = vyd::component;
 
 constexpr uint32_t kWait = 30000;
 
-std::shared_ptr<component::Runtime> Connect() {
-  component::Runtime::Options options;
-  options.apartment = component::Apartment::Multi;
-  std::shared_ptr<component::Runtime> r;
-  EXPECT_EQ(component::Runtime::Create(options, &r), S_OK);
-  return r;
-}
+std::shared_ptr<component::Runtime> Connect() { return testing::ConnectClient(); }
 
 class EditorSink final : public _IVYDCoreEvents {
  public:

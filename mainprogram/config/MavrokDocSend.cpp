@@ -544,7 +544,12 @@ bool CMavrokDoc::RequestCounter(bool wait) {
   }
   {
     LinkGuard g(m_cmdLink.LockObject());
-    QueueCommandHeader("CFDebug", kCmdCounter);
+    // The header names the word: the command table gives COUNTER an empty keyword (as the
+    // core's COUNTER answers are read), and an envelope without its word is one the core
+    // never answers, so every counter request would time out.
+    m_cmdLink.Queue("[COMMAND]", false);
+    m_cmdLink.Queue("CFDebug\n" + std::string(CCommandData::KeywordOf(kCmdCounter)), true);
+    m_cmdLink.Queue("", false);
     QueueEnd();
   }
   if (!wait) return true;

@@ -190,8 +190,8 @@ TEST_F(DocChannel, EverySenderRecordByRecord) {
       {"CANCEL", [&] { Doc().RequestCancel(); }, Envelope("Pending_Config", "CANCEL", {})},
       {"STERROR", [&] { Doc().RequestStiErrorInfo(); }, Envelope("CURRENT", "ERROR", {{"[DATA]", "STERROR INF"}})},
       {"ALARMST", [&] { Doc().RequestAlarmStateInfo(); }, Envelope("CURRENT", "ERROR", {{"[DATA]", "ALARMST INF"}})},
-      // the COUNTER record has no keyword in its header
-      {"COUNTER", [&] { Doc().RequestCounter(false); }, {"[COMMAND]", "CFDebug", "", "[END]", ""}},
+      // the COUNTER request names its word, though the command table writes none for it
+      {"COUNTER", [&] { Doc().RequestCounter(false); }, {"[COMMAND]", "CFDebug", "COUNTER", "", "[END]", ""}},
       {"SPPROFILE", [&] { Doc().RequestSpProfile(); }, Envelope("CURRENT", "SPPROFILE", {})},
       {"SPPROFILE NAMES", [&] { Doc().RequestSpProfileNames(); },
        Envelope("CURRENT", "SPPROFILE", {{"[DATA]", "NAMES"}})},

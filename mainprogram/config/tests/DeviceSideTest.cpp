@@ -176,7 +176,7 @@ TEST_F(DeviceSide, TheDebugCommandFileAndTheSwitches) {
   Doc().OnCommand(kCmdToggleDebugSwitch);
   EXPECT_TRUE(Doc().GetCommandUi(kCmdToggleDebugSwitch)->checked);
   Doc().OnCommand(kCmdRequestCounter);
-  EXPECT_EQ(peer.TakeRecords(), (std::vector<std::string>{"[COMMAND]", "CFDebug", "", "[END]", ""}));
+  EXPECT_EQ(peer.TakeRecords(), (std::vector<std::string>{"[COMMAND]", "CFDebug", "COUNTER", "", "[END]", ""}));
 }
 
 TEST_F(DeviceSide, TheSettingsGoToTheDeviceInTheirFixedOrder) {
