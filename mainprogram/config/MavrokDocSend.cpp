@@ -318,10 +318,9 @@ bool CMavrokDoc::StoreForActivation(CSchedulerData& item, bool withMci, bool wit
   }
   // 4. FIG files to delete
   std::vector<std::string> figDeletes;
-  if (withFigFiles) {
-    CSchedulerData overflow;
-    m_ffMap.PlanReconfiguration(item, figDeletes, m_idMap, m_cfgCurrent, overflow);
-  }
+  // the FIG files that find no room move to the caller's item copy, which the
+  // reconfiguration stores once the switch has freed the room
+  if (withFigFiles) m_ffMap.PlanReconfiguration(item, figDeletes, m_idMap, m_cfgCurrent, itemCopy);
   // 5.
   SendDeleteStored(mciToDelete, figDeletes, item.GetProfileName());
   // 6. the MCI to store

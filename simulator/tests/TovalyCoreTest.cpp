@@ -20,7 +20,7 @@
 #include "common/Format.h"
 #include "core/Envelope.h"
 #include "core/VYDCore.h"
-#include "core/tests/FakeMainProgram.h"
+#include "core/testing/FakeMainProgram.h"
 #include "platform/Clock.h"
 #include "platform/component/Runtime.h"
 #include "platform/component/testing/PrivateBus.h"

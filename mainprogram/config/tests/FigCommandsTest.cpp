@@ -163,6 +163,38 @@ TEST_F(FigCommands, StoreSendsTheMciTheCoreCompletedAndTheNewFigFiles) {
   EXPECT_FALSE(Doc().m_mciMap.Contains(cfg.GetIdName()));
 }
 
+// FIG files that find no room on the multiplexer before the switch are handed back in the
+// caller's item copy, so that the reconfiguration can store them after the switch.
+TEST_F(FigCommands, FigFilesWithoutRoomGoToTheItemCopy) {
+  Doc().m_idMap.FindOrAddProfile("SPP_A", false, 1);
+  {
+    std::lock_guard<std::recursive_mutex> g(Doc().m_cs);
+    Doc().m_cfgCurrent.SetId(1);
+    Doc().m_cfgCurrent.SetProfileId(1);
+    Doc().m_cfgCurrent.GetFigFileList() = {Fig("CUR", 10, true)};
+    Doc().m_ffMap.SetCapacity(1);
+    Doc().m_ffMap.Add(Doc().m_idMap.FormatIdName(1, "CUR", 1));
+  }
+  CSchedulerData item;
+  item.SetConfigName("Noon");
+  item.SetProfileName("SPP_A");
+  item.GetFigFiles() = {Fig("LABELS", 10, true), Fig("EXTRA", 10, true)};
+  CConfiguration cfg;
+  cfg.SetName("Noon");
+  cfg.SetProfileName("SPP_A");
+  cfg.GetFigFileList() = item.GetFigFiles();
+  CSchedulerData overflow = item;
+  overflow.GetFigFiles().clear();
+  bool stored = false;
+  OnWorker([&] { stored = Doc().StoreForActivation(item, false, true, false, cfg, overflow); });
+  EXPECT_TRUE(stored);
+  // the FIG file in use by CURRENT cannot make room: the item's last FIG file waits in the copy
+  ASSERT_EQ(item.GetFigFiles().size(), 1u);
+  EXPECT_EQ(item.GetFigFiles()[0].GetName(), "LABELS");
+  ASSERT_EQ(overflow.GetFigFiles().size(), 1u);
+  EXPECT_EQ(overflow.GetFigFiles()[0].GetName(), "EXTRA");
+}
+
 TEST_F(FigCommands, ActivatingAFigFileNeedsFicCapacity) {
   {
     std::lock_guard<std::recursive_mutex> g(Doc().m_cs);
