@@ -23,6 +23,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/channel/ChannelNames.h"
 #include "mainprogram/config/ProgramContext.h"
 #include "platform/mailslot/Mailslot.h"
 #include "platform/winmsg/Messages.h"
@@ -35,23 +36,24 @@ inline constexpr size_t kMaxLinkMessage = 8000;
 // How long Connect looks for the core's window.
 inline constexpr uint32_t kConnectWaitMs = 20000;
 
-// The channels' names and ids.
-inline constexpr const char* kCommandHandlerTitle = "VYD Command Handler";
-inline constexpr const char* kCmdOwnSlot = "\\\\.\\MAILSLOT\\MKVYDCH";
-inline constexpr const char* kCmdPeerSlot = "\\\\.\\MAILSLOT\\VYDCHMK";
-inline constexpr const char* kTlOwnSlot = "\\\\.\\MAILSLOT\\MKVYDTLH";
-inline constexpr const char* kTlPeerSlot = "\\\\.\\MAILSLOT\\VYDTLHMK";
-inline constexpr int kCmdReadId = 4002;
-inline constexpr int kCmdProcessId = 4003;
-inline constexpr int kCmdConnectId = 4004;
-inline constexpr int kTlReadId = 4007;
-inline constexpr int kTlProcessId = 4008;
-inline constexpr int kTlConnectId = 4009;
+// The channels' names and ids, from the core's table of its channels (the main program is
+// the peer of the command and transport-layer channels).
+inline constexpr const char* kCommandHandlerTitle = core::kCoreWindowTitle;
+inline constexpr const char* kCmdOwnSlot = core::kCommandChannel.peerMailslot;
+inline constexpr const char* kCmdPeerSlot = core::kCommandChannel.coreMailslot;
+inline constexpr const char* kTlOwnSlot = core::kTransportLayerChannel.peerMailslot;
+inline constexpr const char* kTlPeerSlot = core::kTransportLayerChannel.coreMailslot;
+inline constexpr int kCmdReadId = core::kCommandChannel.toCoreRead;
+inline constexpr int kCmdProcessId = core::kCommandChannel.toCoreProcess;
+inline constexpr int kCmdConnectId = core::kCommandChannel.openId;
+inline constexpr int kTlReadId = core::kTransportLayerChannel.toCoreRead;
+inline constexpr int kTlProcessId = core::kTransportLayerChannel.toCoreProcess;
+inline constexpr int kTlConnectId = core::kTransportLayerChannel.openId;
 // The ids the core posts to "Mavrok".
-inline constexpr int kCmdReceiveFromCore = 4000;
-inline constexpr int kCmdProcessFromCore = 4001;
-inline constexpr int kTlReceiveFromCore = 4005;
-inline constexpr int kTlForwardFromCore = 4006;
+inline constexpr int kCmdReceiveFromCore = core::kCommandChannel.toPeerRead;
+inline constexpr int kCmdProcessFromCore = core::kCommandChannel.toPeerProcess;
+inline constexpr int kTlReceiveFromCore = core::kTransportLayerChannel.toPeerRead;
+inline constexpr int kTlForwardFromCore = core::kTransportLayerChannel.toPeerProcess;
 
 class CMailslotLink {
  public:
