@@ -54,6 +54,31 @@ bool TypeHeaderOe(std::string_view fig) {
 
 int CharacterSetOf(INeloCodingContext* context) { return context ? context->GetCharacterSet() : 0; }
 
+// How the label of a service (FIG 1/1 for kind 0, FIG 1/5 for kind 1) enters the library.
+enum class ServiceLabelStore { Stored, Kept, Refused };
+
+// A new label for a service of the configuration is not stored: the service keeps the label
+// it has. An edited one also renames the service in the ensemble data and the data lists.
+// `store` puts the FIG into its list and gives the item, or null when the list refused it.
+template <class Store>
+ServiceLabelStore StoreServiceLabel(INeloCodingContext* context, bool edited, bool otherEnsemble, long sid,
+                                    const std::string& sidText, const std::string& label, int kind, Store store,
+                                    CFigItem*& item) {
+  if (!otherEnsemble && context && context->GetEnsembleData()) {
+    if (CServiceEntry* service = context->GetEnsembleData()->GetServiceList()->Find(static_cast<uint32_t>(sid), kind)) {
+      if (!edited) return ServiceLabelStore::Kept;
+      service->SetLabel(label);
+    }
+  }
+  item = store();
+  if (!item) return ServiceLabelStore::Refused;
+  if (edited && !otherEnsemble && context && context->GetDataLists()) {
+    context->GetDataLists()->ConfServices().SetLabel(static_cast<uint32_t>(sid), kind, label, 0);
+  }
+  if (context && context->IsFigBrowserOpen()) context->RefreshBrowserServices(otherEnsemble ? "" : sidText, kind);
+  return ServiceLabelStore::Stored;
+}
+
 }  // namespace
 
 // ---- FIG 1/0 ---------------------------------------------------------------------------
@@ -119,20 +144,15 @@ CFigList* CServiceLabelCoder::Encode(CServiceLabelValues& v) {
   if (ItemVanished(v.m_pItem)) return nullptr;
   CFigList* list = ListOf(m_pContext ? m_pContext->GetServiceLibrary() : nullptr, 101);
   if (!list) return nullptr;
-  const bool edited = v.m_pItem != nullptr;
-  if (!v.m_bOtherEnsemble && m_pContext && m_pContext->GetEnsembleData()) {
-    if (CServiceEntry* service = m_pContext->GetEnsembleData()->GetServiceList()->Find(static_cast<uint32_t>(sid), 0)) {
-      if (!edited) return list;  // the configuration's service keeps the label it has
-      service->SetLabel(v.m_szLabel);
-    }
-  }
-  CFigItem* item = StoreSingle(list, fig, v.m_pItem, -1, false);
-  if (!item) return nullptr;
-  if (edited && !v.m_bOtherEnsemble && m_pContext && m_pContext->GetDataLists()) {
-    m_pContext->GetDataLists()->ConfServices().SetLabel(static_cast<uint32_t>(sid), 0, v.m_szLabel, 0);
-  }
-  if (m_pContext && m_pContext->IsFigBrowserOpen()) {
-    m_pContext->RefreshBrowserServices(v.m_bOtherEnsemble ? "" : sidText, 0);
+  CFigItem* item = nullptr;
+  switch (StoreServiceLabel(m_pContext, v.m_pItem != nullptr, v.m_bOtherEnsemble, sid, sidText, v.m_szLabel, 0,
+                            [&] { return StoreSingle(list, fig, v.m_pItem, -1, false); }, item)) {
+    case ServiceLabelStore::Kept:
+      return list;
+    case ServiceLabelStore::Refused:
+      return nullptr;
+    case ServiceLabelStore::Stored:
+      break;
   }
   Decode(item, v);
   return list;
@@ -408,20 +428,15 @@ CFigList* CDataServiceLabelCoder::Encode(CDataServiceLabelValues& v) {
   if (ItemVanished(v.m_pItem)) return nullptr;
   CFigList* list = ListOf(m_pContext ? m_pContext->GetServiceLibrary() : nullptr, 105);
   if (!list) return nullptr;
-  const bool edited = v.m_pItem != nullptr;
-  if (!v.m_bOtherEnsemble && m_pContext && m_pContext->GetEnsembleData()) {
-    if (CServiceEntry* service = m_pContext->GetEnsembleData()->GetServiceList()->Find(static_cast<uint32_t>(sid), 1)) {
-      if (!edited) return list;
-      service->SetLabel(v.m_szLabel);
-    }
-  }
-  CFigItem* item = StoreSingle(list, fig, v.m_pItem, -1, false);
-  if (!item) return nullptr;
-  if (edited && !v.m_bOtherEnsemble && m_pContext && m_pContext->GetDataLists()) {
-    m_pContext->GetDataLists()->ConfServices().SetLabel(static_cast<uint32_t>(sid), 1, v.m_szLabel, 0);
-  }
-  if (m_pContext && m_pContext->IsFigBrowserOpen()) {
-    m_pContext->RefreshBrowserServices(v.m_bOtherEnsemble ? "" : sidText, 1);
+  CFigItem* item = nullptr;
+  switch (StoreServiceLabel(m_pContext, v.m_pItem != nullptr, v.m_bOtherEnsemble, sid, sidText, v.m_szLabel, 1,
+                            [&] { return StoreSingle(list, fig, v.m_pItem, -1, false); }, item)) {
+    case ServiceLabelStore::Kept:
+      return list;
+    case ServiceLabelStore::Refused:
+      return nullptr;
+    case ServiceLabelStore::Stored:
+      break;
   }
   Decode(item, v);
   return list;
