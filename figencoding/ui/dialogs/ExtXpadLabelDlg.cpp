@@ -48,7 +48,7 @@ void CExtXpadLabelDlg::CreateControls(platform::DialogBuilder& b) {
   CreateServiceControls(b, true);
   if (QWidget* oe = platform::FindControl(b.Dialog(), IDC_COMP_OTHER_ENSEMBLE)) oe->hide();
   b.Text("X-PAD Application Type :", 14, 154, 90, 8);
-  auto* types = b.Control(new platform::CItemDataComboBox(b.Dialog()), IDC_XPAD_APP_TYPE, 110, 152, 120, 100,
+  auto* types = b.Control(new platform::CItemDataComboBox(b.Dialog()), IDC_XPAD_APP_TYPE, 110, 152, 120, 12,
                           platform::WS_TABSTOP);
   QObject::connect(types, &QComboBox::activated, types, [this] { SendCommand(IDC_XPAD_APP_TYPE, platform::CBN_SELCHANGE); });
   CreateLabelControls(b, "X-PAD User Application Label", 7, 172, 295);
