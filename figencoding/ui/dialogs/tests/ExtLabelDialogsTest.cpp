@@ -171,6 +171,26 @@ TEST_F(ExtLabelDialogsTest, RefusedOkKeepsTheStoredLabelAndTheWindow) {
   EXPECT_EQ(Texts(List(200)), before);
 }
 
+TEST_F(ExtLabelDialogsTest, CancellingThePageLeavesTheDialogsLabel) {
+  view_->OpenNewFigDialog(200);
+  CFigDialog* dialog = Dialog(200);
+  ASSERT_TRUE(EditOnPage(dialog, "Antenne"));
+  ASSERT_EQ(driver::Text(dialog, 1469), "Antenne");
+  bool typed = false;
+  QTimer::singleShot(0, [&] {
+    auto* sheet = dynamic_cast<platform::PropertySheet*>(QApplication::activeModalWidget());
+    if (!sheet) return;
+    typed = driver::TypeKeys(sheet->GetPage(0), IDC_EXT_LABEL_TEXT, "XYZ") &&
+            driver::Choose(sheet->GetPage(0), IDC_EXT_LABEL_CODING, 1);
+    sheet->PressButton(platform::PSBTN_CANCEL);
+  });
+  ASSERT_TRUE(driver::Click(dialog, 1470));
+  EXPECT_TRUE(typed);
+  EXPECT_EQ(driver::Text(dialog, 1469), "Antenne");
+  EXPECT_EQ(driver::Text(dialog, 1480), "UTF-8");
+  EXPECT_EQ(static_cast<CExtEnsembleLabelDlg*>(dialog)->m_label.GetText(), "Antenne");
+}
+
 // ---- FIG 2/3 ---------------------------------------------------------------------------
 
 TEST_F(ExtLabelDialogsTest, RegionLabelLoadsTheStoredLabelOfAChosenRegion) {
@@ -372,6 +392,18 @@ TEST_F(ExtLabelDialogsTest, ComponentLabelOfAnotherEnsemblesDataService) {
   EXPECT_FALSE(platform::FindControl(dialog, platform::IDOK)->isEnabled());
   EXPECT_FALSE(platform::FindControl(dialog, 1317)->isEnabled());
   SavePicture(dialog, "nelo_ext_component_label_dlg");
+  ASSERT_TRUE(driver::Click(dialog, platform::IDCANCEL));
+
+  // an own record of SCIdS a of service 1234 selects its component line
+  doc_.GetDataLists()->ConfComponents().SetEntry(0x1234, 0, 0x3, "Other", 0);
+  doc_.GetDataLists()->ConfComponents().SetEntry(0x1234, 0, 0xa, "Text", 0);
+  CFigItem* own = Store(list, "49040a123400000041");
+  view_->OpenStoredFig(list, own);
+  ASSERT_TRUE(dialog->HasWindow());
+  EXPECT_FALSE(platform::FindControlAs<QCheckBox>(dialog, 1355)->isChecked());
+  EXPECT_FALSE(platform::FindControl(dialog, 1397)->isVisible());
+  EXPECT_EQ(driver::Text(dialog, 1317).substr(0, 6), "1234/a");
+  EXPECT_TRUE(platform::FindControl(dialog, 1309)->isVisible());
 }
 
 }  // namespace
