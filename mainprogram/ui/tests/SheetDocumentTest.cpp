@@ -229,5 +229,33 @@ TEST_F(SheetDocument, TheWizardDetectsTheEncodersAndSendsTheSettings) {
   EXPECT_TRUE(Doc().IsCommandHandlerConnected());
 }
 
+TEST_F(SheetDocument, ThePagesAndTheStreamSheetReadTheDocument) {
+  struct Case {
+    uint8_t options, hsd;
+    uint32_t lsd;
+    bool offline;
+  };
+  for (const Case& c : {Case{0x02, 1, 0, false}, Case{0x00, 0, 1, true}}) {
+    Doc().m_nDeviceOptions = c.options;
+    Doc().m_nHsdInput = c.hsd;
+    Doc().m_nLsdInput = c.lsd;
+    Doc().m_bOffline = c.offline;
+    IConfigSheetDocument& pages = *sheets;
+    IStreamSheetDocument& streams = *sheets;
+    EXPECT_EQ(pages.HasLsdHsdInputOption(), c.options != 0);
+    EXPECT_EQ(streams.IsHsdInput(), c.hsd != 0);
+    EXPECT_EQ(streams.IsLsdInput(), c.lsd != 0);
+    EXPECT_EQ(streams.IsOffline(), c.offline);
+    EXPECT_EQ(streams.GetHsdDataRate(), 2);
+  }
+  CStreamData used;
+  used.SetId(0x101);
+  Doc().AddShownStream(used);
+  EXPECT_EQ(sheets->GetFreeStreamId(0x101, 0x1FF), 0x102u);
+  // a FIG file description that does not exist is no record
+  CFIGFileData record;
+  EXPECT_FALSE(sheets->ReadFigFile(ProgramFolder() + "no such file.fig", record));
+}
+
 }  // namespace
 }  // namespace vyd::mainprogram::testing
