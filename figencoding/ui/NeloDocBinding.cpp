@@ -25,6 +25,33 @@ void CNeloDocBinding::AddRegionLabelFromFig(std::string_view figText) {
   m_doc.m_DataLists.RegionLabels().AddFromFig(figText);
 }
 
+std::string CNeloDocBinding::GetProfileName() const {
+  return m_doc.m_nProviderMode == PROVIDER_MODE_EP ? m_doc.m_strSppFile : m_doc.m_strProfileName;
+}
+
+uint32_t CNeloDocBinding::GetExemptMask(int figType) const {
+  if (figType == 0) return m_doc.m_nFig0ExemptMask;
+  if (figType == 1) return m_doc.m_nFig1ExemptMask;
+  return 0;
+}
+
+uint32_t CNeloDocBinding::GetExemptUsed(int figType) const {
+  if (figType == 0) return m_doc.m_dwForceOeMask;
+  if (figType == 1) return m_doc.m_nFig1ExemptUsed;
+  return 0;
+}
+
+void CNeloDocBinding::MarkExemptUsed(int figType, int bit) {
+  if (bit < 0 || bit > 31) return;
+  if (figType == 0) m_doc.m_dwForceOeMask |= 1u << bit;
+  if (figType == 1) m_doc.m_nFig1ExemptUsed |= 1u << bit;
+}
+
+void CNeloDocBinding::CheckFig(std::string_view hex) {
+  std::string warning;
+  if (m_doc.m_FigVerifier.CheckFig(hex, warning) && !warning.empty()) m_doc.AddMessage(warning);
+}
+
 bool CNeloDocBinding::IsFigBrowserOpen() const { return g_pView && g_pView->IsFigBrowserOpen(); }
 
 void CNeloDocBinding::RefreshBrowserServices(std::string_view sidText, int keyKind) {
