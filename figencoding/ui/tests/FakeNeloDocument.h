@@ -101,6 +101,12 @@ class FakeNeloDocument : public INeloDocument, public INeloCodingContext {
     if (g_pView) g_pView->CancelDialog();
   }
 
+  // Libraries of the test's own making in place of the full ones.
+  void ReplaceLibraries(std::unique_ptr<CFigLibrary> ensemble, std::unique_ptr<CFigLibrary> service) {
+    m_ensemble = std::move(ensemble);
+    m_service = std::move(service);
+  }
+
   int workMode = kWorkModeCoding;
   int providerMode = kProviderModeSp;
   int figFileProvider = 0;
