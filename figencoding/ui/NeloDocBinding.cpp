@@ -1,5 +1,6 @@
 #include "figencoding/ui/NeloDocBinding.h"
 
+#include "figencoding/model/FigLibrary.h"
 #include "figencoding/model/NeloPeers.h"
 #include "figencoding/ui/MainFrame.h"
 #include "figencoding/ui/NeloView.h"
@@ -66,12 +67,30 @@ void CNeloDocBinding::CancelDialog() {
   if (g_pView) g_pView->CancelDialog();
 }
 
+namespace {
+// The index of the group of that name in the library; -1 when it has none.
+int GroupIndex(const CFigLibrary* library, std::string_view name) {
+  int index = 0;
+  for (const CFigGroup* g = library ? library->GetFirstGroup() : nullptr; g; g = g->GetNext(), ++index)
+    if (name == g->GetName()) return index;
+  return -1;
+}
+}  // namespace
+
 void CNeloDocBinding::ShowImportedLabels() {
-  if (g_pView) g_pView->ShowImportedFigs();
+  if (!g_pView) return;
+  g_pView->ShowImportedFigs();
+  // the Service Info library's labels
+  const int labels = GroupIndex(m_doc.GetServiceLibrary(), "Labels");
+  if (labels >= 0) g_pView->BrowserSelectCategory(labels);
 }
 
 void CNeloDocBinding::ShowImportedRegions() {
-  if (g_pView) g_pView->ShowImportedFigs();
+  if (!g_pView) return;
+  g_pView->ShowImportedFigs();
+  // FIG 0/11 in the group of the region definitions
+  const int regions = GroupIndex(m_doc.GetEnsembleLibrary(), "Region Definition/ LSA");
+  if (regions >= 0) g_pView->BrowserShowFig(11, regions);
 }
 
 bool CNeloDocBinding::HasMainWindow() const { return g_pMainFrame != nullptr; }
