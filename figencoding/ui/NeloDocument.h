@@ -88,6 +88,9 @@ class INeloDocument {
   // The exemption-used masks (FIG 0: the document's force-OE mask); the bit is set.
   virtual uint32_t GetExemptUsed(int /*figType*/) const { return 0; }
   virtual void MarkExemptUsed(int /*figType*/, int /*bit*/) {}
+  // The force-OE mask (CNeloDoc::m_dwForceOeMask, bit n for FIG 0/n): the dialogs of FIG
+  // 0/6, 0/16, 0/17, 0/21 and 0/23 force their "Other Ensemble" on while their bit is set.
+  uint32_t GetForceOeMask() const { return GetExemptUsed(0); }
   // The status, error and warning texts, in order.
   virtual std::vector<std::string> GetMessages() const { return {}; }
   // The ensemble global data text of the profile database; false when there is none.

@@ -89,6 +89,7 @@ TEST_F(ToolWindowsDocumentTest, TheImportOpensTheBrowserOnTheLabelsAndTheProfile
   ASSERT_TRUE(driver::ChooseText(Browser(), IDC_BROWSER_SIGNALLING, kEnsembleInfoText));
   EXPECT_EQ(driver::Entries(Browser(), IDC_BROWSER_FIG)[0], "Frequency Info (0/21)");
   EXPECT_EQ(doc_->m_dwForceOeMask, 1u << 21);
+  EXPECT_EQ(binding_->GetForceOeMask(), 1u << 21);
 
   view_->OnCommand(ID_FIG_LIST);
   ASSERT_TRUE(List()->HasWindow());
