@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTimer>
 
@@ -21,6 +22,7 @@
 #include "platform/ScriptedMessageService.h"
 #include "platform/ui/DialogDriver.h"
 #include "platform/ui/DialogKit.h"
+#include "platform/ui/ListBox.h"
 
 namespace vyd::platform {
 namespace {
@@ -265,6 +267,27 @@ TEST_F(DialogKit, ADialogEndsWithTheIdOfItsCommand) {
     });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
   }
+}
+
+TEST_F(DialogKit, AListBoxLaysTabsOutAtItsTabStops) {
+  ListBox box;
+  const DialogUnits units(box.font());
+  // without stops: every 32 dialog units
+  std::vector<int> pixels = box.TabStopPixels();
+  ASSERT_FALSE(pixels.empty());
+  EXPECT_EQ(pixels[0], units.X(32));
+  EXPECT_EQ(pixels[1], units.X(64));
+  box.SetTabStops({42, 230});
+  EXPECT_EQ(box.TabStops(), (std::vector<int>{42, 230}));
+  EXPECT_EQ(box.TabStopPixels(), (std::vector<int>{units.X(42), units.X(230)}));
+  // a line is as wide as its text laid out at the stops
+  box.AddString("a\tb\tc");
+  const QSize line = box.itemDelegate()->sizeHint(QStyleOptionViewItem(), box.model()->index(0, 0));
+  EXPECT_GT(line.width(), units.X(230));
+  box.SetHorizontalExtent(500);
+  EXPECT_EQ(box.GetHorizontalExtent(), 500);
+  box.SetTabStops({});
+  EXPECT_EQ(box.TabStopPixels()[0], units.X(32));
 }
 
 TEST_F(DialogKit, TheComboBoxKeepsItsListAsTheDialogsListsDo) {
