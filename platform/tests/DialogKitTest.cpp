@@ -367,6 +367,7 @@ TEST_F(DialogKit, ControlsOfOtherKindsArePlacedLikeTheBuildersOwn) {
   dlg.Create();
   QWidget* first = dlg.made;
   ASSERT_NE(first, nullptr);
+  const QPointer<QWidget> firstGuard(first);
   EXPECT_EQ(FindControl(&dlg, 4801), first);
   EXPECT_EQ(first->parentWidget(), &dlg);
   EXPECT_EQ(first->geometry(), DialogUnits(dlg.font()).Map(10, 8, 40, 20));
@@ -374,7 +375,7 @@ TEST_F(DialogKit, ControlsOfOtherKindsArePlacedLikeTheBuildersOwn) {
   dlg.EndDialog(IDOK);
   dlg.Create();
   EXPECT_TRUE(dlg.made);
-  EXPECT_NE(dlg.made.data(), first);  // the first one has gone
+  EXPECT_TRUE(firstGuard.isNull());  // the first one has gone (its address may be reused)
   EXPECT_EQ(dlg.findChildren<QWidget*>(QStringLiteral("4801")).size(), 1);
   dlg.EndDialog(IDCANCEL);
 }
