@@ -4,6 +4,7 @@
 // the coders' document (libraries, data lists, ensemble data), and the small services
 // the view calls after a FIG has been coded. The program binds it to its document; tests
 // give a document of their own.
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 namespace vyd::figencoding {
 
 class CFigList;
+class CServiceEntry;
 class INeloCodingContext;
 
 // The work mode of the document: coding, show (the dialogs show "Close" and code
@@ -59,6 +61,10 @@ class INeloDocument {
   virtual void AddRegionLabelFromFig(std::string_view figText) = 0;
   // Where the exchange files lie (the station folder).
   virtual std::filesystem::path GetFolder() const = 0;
+  // The service chosen in the FIG browser (null: none).
+  virtual const CServiceEntry* GetCurrentService() const { return nullptr; }
+  // The FIG 0 exemption-used mask: bit n forces "Other Ensemble" on in the FIG 0/n dialog.
+  virtual uint32_t GetForceOeMask() const { return 0; }
 };
 
 }  // namespace vyd::figencoding
