@@ -4,6 +4,10 @@
 
 #include "figencoding/ui/FigDialogTable.h"
 #include "figencoding/ui/dialogs/ComponentLanguageDlg.h"
+#include "figencoding/ui/dialogs/CountryLtoDlg.h"
+#include "figencoding/ui/dialogs/DateTimeDlg.h"
+#include "figencoding/ui/dialogs/ProgrammeNumberDlg.h"
+#include "figencoding/ui/dialogs/ProgrammeTypeDlg.h"
 
 namespace vyd::figencoding {
 
@@ -16,6 +20,10 @@ void Register(int key) {
 
 void RegisterServiceInfoDialogs() {
   Register<CComponentLanguageDlg>(5);
+  Register<CCountryLtoDlg>(9);
+  Register<CDateTimeDlg>(10);
+  Register<CProgrammeNumberDlg>(16);
+  Register<CProgrammeTypeDlg>(17);
 }
 
 }  // namespace vyd::figencoding
