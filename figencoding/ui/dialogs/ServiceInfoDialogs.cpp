@@ -8,6 +8,9 @@
 #include "figencoding/ui/dialogs/DateTimeDlg.h"
 #include "figencoding/ui/dialogs/ProgrammeNumberDlg.h"
 #include "figencoding/ui/dialogs/ProgrammeTypeDlg.h"
+#include "figencoding/ui/dialogs/ComponentTriggerDlg.h"
+#include "figencoding/ui/dialogs/OeServicesDlg.h"
+#include "figencoding/ui/dialogs/UserApplicationDlg.h"
 
 namespace vyd::figencoding {
 
@@ -23,7 +26,10 @@ void RegisterServiceInfoDialogs() {
   Register<CCountryLtoDlg>(9);
   Register<CDateTimeDlg>(10);
   Register<CProgrammeNumberDlg>(16);
+  Register<CUserApplicationDlg>(13);
   Register<CProgrammeTypeDlg>(17);
+  Register<CComponentTriggerDlg>(20);
+  Register<COeServicesDlg>(24);
 }
 
 }  // namespace vyd::figencoding
