@@ -302,8 +302,7 @@ void CCountryLtoDlg::OnSelchangeService() {
     SelectComboByFirstHexDigit(country, Format("%X", service->GetCountryId()));
   }
   SetTextOf(1299, Format("%lx", static_cast<unsigned long>(service->GetServiceReference())));
-  UpdateData(false);
-  SetUpDataServices();
+  SetUpDataServices();  // reads the controls, then writes them back
 }
 
 void CCountryLtoDlg::OnInsertSId() {

@@ -147,6 +147,7 @@ CFigList* CDateTimeDlg::EncodeFig() {
   CDateTimeCoder coder(Context());
   std::string fig;
   m_bCoded = coder.BuildFig(v, fig);
+  m_strCodedFig = m_bCoded ? fig : std::string();
   if (!m_bCoded) return nullptr;
   return coder.Encode(v);  // checks the edited item and stores nothing
 }

@@ -27,8 +27,9 @@ class CDateTimeDlg : public CInfoFigDialog {
   std::string m_strHour, m_strMinutes, m_strDay, m_strMonth, m_strMjd, m_strYear;
   // The seconds and milliseconds of a decoded long form (shown at opening).
   std::string m_strSeconds, m_strMilliseconds;
-  // Whether the last EncodeFig coded the FIG (it is then not stored).
+  // Whether the last EncodeFig coded the FIG (it is then not stored), and its text.
   bool m_bCoded = false;
+  std::string m_strCodedFig;
 
  protected:
   void CreateControls(platform::DialogBuilder& b) override;

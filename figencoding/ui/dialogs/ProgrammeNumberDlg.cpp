@@ -152,7 +152,7 @@ void CProgrammeNumberDlg::InitFigDialog() {
       }
     }
     const std::tm now = m_clock ? m_clock() : LocalNow();
-    m_strDay = Format("%d", now.tm_mday);
+    m_strDay = Format("%02d", now.tm_mday);  // the day of the month as strftime's "%d" gives it
     m_strHour = Format("%02d", now.tm_hour >= 23 ? 23 : now.tm_hour + 1);
     m_strMinutes = "00";
   }
