@@ -53,8 +53,11 @@ void CGroupCheckBox::ApplyState() {
   for (QObject* child : dialog->children()) {
     auto* w = qobject_cast<QWidget*>(child);
     if (!w || w == this || w == m_group.data() || w->isWindow()) continue;
+    // a control belongs to the group when its rectangle lies in the group box; the
+    // frames of neighbours that only touch it (a combo box drawn a few pixels taller than
+    // its template line) do not count
     const QRect common = w->geometry().intersected(g);
-    if (common.isEmpty() || common == g) continue;
+    if (common.isEmpty() || common == g || !g.contains(w->geometry().center())) continue;
     w->setEnabled(on);
     if (m_bShowHide) w->setVisible(on);
   }

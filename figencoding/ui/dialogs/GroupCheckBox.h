@@ -2,8 +2,8 @@
 // Nelo's group check box: a check box laid on the frame of a group box in place of its
 // caption, which switches the controls inside the group on and off. The controls of the
 // group are always found by their rectangles: every sibling whose rectangle meets the
-// group box's (but not the check box, the group box, nor a control that covers the whole
-// group box) is enabled while the box is ticked and disabled otherwise; with show/hide on
+// group box's with its centre inside it (but not the check box, the group box, nor a
+// control that covers the whole group box) is enabled while the box is ticked and disabled otherwise; with show/hide on
 // it is also shown or hidden, and so is the group box. When the check box itself is
 // hidden, the group box is enabled or disabled with the state. A click applies the state
 // and then reaches the dialog as the box's BN_CLICKED.

@@ -100,9 +100,10 @@ void CUserApplicationDlg::CreateControls(platform::DialogBuilder& b) {
   b.CheckBox(1463, "CA Org flag", 189, 169, 52, 10);
   b.CheckBox(1465, "DG flag", 248, 169, 40, 10);
   b.Text("X-PAD Application Type :", 143, 182, 81, 12);
-  auto* xpad = b.Control(new CItemDataComboBox(b.Dialog()), 1464, 246, 182, 85, 303);
+  // the box one line high (the template's 303 and 165 are the heights of the dropped lists)
+  auto* xpad = b.Control(new CItemDataComboBox(b.Dialog()), 1464, 246, 182, 85, 12);
   b.Text("Data Service Component Type :", 142, 197, 102, 12);
-  auto* dscty = b.Control(new CItemDataComboBox(b.Dialog()), 1466, 246, 197, 85, 165);
+  auto* dscty = b.Control(new CItemDataComboBox(b.Dialog()), 1466, 246, 197, 85, 12);
   for (auto* combo : {xpad, dscty}) {
     const int id = combo == xpad ? 1464 : 1466;
     QObject::connect(combo, &QComboBox::activated, combo, [this, id] { SendCommand(id, CBN_SELCHANGE); });
@@ -434,6 +435,8 @@ void CUserApplicationDlg::OnDataService() {
   }
   EnableIds({1388, 1384, 1392, 1386}, false);
   ShowDataLimit();
+  // data services carry no X-PAD data: the group goes with the switch
+  if (m_bDataService) SetXpad(false);
   UpdateData(false);
 }
 
