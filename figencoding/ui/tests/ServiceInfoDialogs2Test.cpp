@@ -564,7 +564,7 @@ TEST_F(OeServicesTest, TwentyEIdsSplitOverTwoFigs) {
     EXPECT_EQ(e[3], 0xe123u);
     EXPECT_EQ(e[5], 1u);
     EXPECT_EQ(e[6], k == 0 ? 12u : 8u);
-    for (uint32_t x = 0; x < e[6]; ++x, ++eid) EXPECT_EQ(e[7 + x], eid);
+    for (uint32_t x = 0; x < e[6]; ++x, ++eid) EXPECT_EQ(test::Codec::Element(e, 18, 12, x), eid);
   }
   EXPECT_EQ(eid, 0xe114u);
   // stored: the service is fixed, the EIds are back, the first shown
@@ -611,7 +611,7 @@ TEST_F(OeServicesTest, ADataServiceTakesA32BitSId) {
   ASSERT_EQ(codec.Decode(Texts(list)[0]), 0) << Texts(list)[0];
   const uint32_t* e = codec.Fig().fig0_24.entries[0];
   EXPECT_EQ(e[2] << 16 | e[3], 0xe2c0b002u);
-  EXPECT_EQ(e[7], 0xe105u);
+  EXPECT_EQ(test::Codec::Element(e, 18, 12, 0), 0xe105u);
   d = OpenStored<COeServicesDlg>(list, list->GetFirstItem());
   EXPECT_TRUE(Checked(d, 1048));
   EXPECT_FALSE(Enabled(d, 1048));
