@@ -394,6 +394,7 @@ CFigList* CCountryLtoDlg::EncodeFig() {
   v.m_pItem = m_pItem;
   v.m_bDataServices = m_bPdFlag != 0;
   v.m_bExtended = m_bExtended != 0;
+  v.m_bContinuation = m_bContinuation != 0;
   if (platform::ComboBox* c = ComboAt(1278)) v.m_nLtoUniqueSel = c->GetCurSel() < 0 ? 0 : c->GetCurSel();
   if (platform::ComboBox* c = ComboAt(1284)) v.m_nIntTableSel = c->GetCurSel() < 0 ? 0 : c->GetCurSel();
   v.m_strLto = m_strLto.substr(0, 19);

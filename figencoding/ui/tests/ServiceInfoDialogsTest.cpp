@@ -164,6 +164,14 @@ TEST_F(CountryLtoTest, AStoredLtoOpensInHours) {
     EXPECT_FALSE(Shown(d, 1307));
     EXPECT_FALSE(Shown(d, 1277));
   }
+  // a stored C/N flag goes back into the re-coded FIG
+  list->Clear();
+  CFigItem* item = Store(list, "048923e001");
+  auto* d = OpenStored<CCountryLtoDlg>(list, item);
+  EXPECT_EQ(d->m_bContinuation, 1);
+  ASSERT_TRUE(driver::Click(d, 1305));
+  EXPECT_FALSE(d->HasWindow());
+  EXPECT_EQ(Texts(list), (std::vector<std::string>{"048923e001"}));
 }
 
 TEST_F(CountryLtoTest, TwoProgrammeServicesMakeOneSubField) {
