@@ -642,3 +642,62 @@ TEST_F(OeServicesTest, ServerModeLetsTheFocusGoToTheEIdList) {
 
 }  // namespace
 }  // namespace vyd::figencoding::testing
+
+namespace vyd::figencoding::testing {
+namespace {
+
+// ---- all eight: caption, the show-only look and the server-mode focus rule -----------------
+
+using InfoDialogModesTest = InfoDialogTest;
+
+TEST_F(InfoDialogModesTest, EachDialogHasItsCaptionLookAndFocusRule) {
+  struct Case {
+    int key;
+    const char* caption;
+    int ok, cancel;
+    std::vector<int> allowed;
+    unsigned close;
+  } cases[] = {
+      {5, "Nelo: Service Component Language (0/5)", 1266, 1265, {}, 1059},
+      {9, "Nelo: Country, Local Time Offset, Intern. Table (0/9)", 1305, 1306, {1307, 1302}, 1060},
+      {13, "Nelo: User Application (0/13)", 1, 2, {1387}, 1045},
+      {16, "Nelo: Programme Number (0/16)", 1, 2, {}, 1038},
+      {17, "Nelo: Programme Type (0/17)", 1, 2, {}, 1037},
+      {20, "Nelo: Service Component Trigger (0/20)", 1, 2, {}, 1046},
+      {24, "Nelo: Other Ensemble Services (0/24)", 1167, 1168, {1161}, 1065},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    doc.workMode = kWorkModeShow;
+    view->OpenNewFigDialog(c.key);
+    CFigDialog* d = view->FigDialog(c.key);
+    ASSERT_TRUE(d && d->HasWindow());
+    EXPECT_EQ(d->windowTitle().toStdString(), c.caption);
+    EXPECT_EQ(d->CloseMessage(), c.close);
+    EXPECT_EQ(driver::Text(d, c.ok), "Close");
+    EXPECT_FALSE(Shown(d, c.cancel));
+    // show mode codes nothing: Close ends the dialog
+    ASSERT_TRUE(driver::Click(d, c.ok));
+    EXPECT_FALSE(d->HasWindow());
+    EXPECT_FALSE(d->EncodeRanOnLastOk());
+    doc.workMode = kWorkModeServer;
+    view->OpenNewFigDialog(c.key);
+    ASSERT_TRUE(d->HasWindow());
+    EXPECT_EQ(driver::Text(d, c.ok), "OK");
+    EXPECT_FALSE(Shown(d, c.cancel));
+    ASSERT_TRUE(d->m_buttonOk);
+    EXPECT_EQ(d->m_buttonOk->AllowedCount(), static_cast<int>(c.allowed.size()));
+    for (int id : c.allowed) EXPECT_TRUE(d->m_buttonOk->Allows(platform::FindControl(d, id))) << id;
+    EXPECT_FALSE(d->m_buttonOk->Allows(nullptr));
+    d->DestroyWindow();
+    doc.workMode = kWorkModeCoding;
+    view->OpenNewFigDialog(c.key);
+    EXPECT_EQ(driver::Text(d, c.ok), "OK");
+    EXPECT_TRUE(Shown(d, c.cancel));
+    ASSERT_TRUE(driver::Click(d, c.cancel));
+    EXPECT_FALSE(d->HasWindow());
+  }
+}
+
+}  // namespace
+}  // namespace vyd::figencoding::testing
