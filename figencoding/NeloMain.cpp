@@ -15,6 +15,7 @@
 #include "figencoding/ui/dialogs/ExtLabelDialogs.h"
 #include "figencoding/ui/NeloView.h"
 #include "figencoding/ui/ToolWindowSet.h"
+#include "figencoding/ui/dialogs/ServiceInfoDialogs.h"
 #include "platform/Folders.h"
 #include "platform/Log.h"
 #include "platform/qt/Application.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
 
   // the FIG dialogs make themselves known to the view by their keys
   RegisterExtLabelDialogs();
+  RegisterServiceInfoDialogs();
   CMainFrame frame(&binding, &link);
   binding.SetMainFrame(&frame);
   frame.SetAboutHandler([] {
