@@ -408,7 +408,7 @@ void CMavrokDoc::TryReconfigurationAt(CSchedulerData& item) {
   const uint8_t state = m_nReconfigState;
   if (state == 0 || state == 1) {
     m_scheduler.SetNextItem(m_scheduler.GetLastItemPosition());
-    if (!m_scheduler.IsRunning() && m_pSchedulerDoc) m_pSchedulerDoc->SetRunning(true);
+    if (!m_scheduler.IsRunning() && m_pSchedulerDoc) m_pSchedulerDoc->SetRunning(true, false);
     StartReconfiguration();
   }
 }
