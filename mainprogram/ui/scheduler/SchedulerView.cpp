@@ -254,7 +254,7 @@ void CSchedulerView::OnAdd() {
   const std::time_t t = m_doc.Now() + 120;
   std::tm tm{};
   localtime_r(&t, &tm);
-  CPSSchedulerCfg sheet("Scheduler Configuration", this, nullptr, m_doc.ClockPointer());
+  CPSSchedulerCfg sheet("Scheduler Configuration", this, &doc->m_profile, m_doc.ClockPointer());
   sheet.SetWizardMode();
   {
     std::lock_guard<std::recursive_mutex> g(doc->m_cs);
@@ -321,7 +321,7 @@ void CSchedulerView::EditItem(int index, int page) {
     platform::AfxMessageBox(kMsgEditNextRefused, platform::MB_OK);
     return;
   }
-  CPSSchedulerCfg sheet("Scheduler Configuration", this, nullptr, m_doc.ClockPointer());
+  CPSSchedulerCfg sheet("Scheduler Configuration", this, &doc->m_profile, m_doc.ClockPointer());
   {
     std::lock_guard<std::recursive_mutex> g(doc->m_cs);
     const CSchedulerData& item = *position;
