@@ -162,6 +162,7 @@ bool CSchedulerFrame::Create(std::string* error) {
   m_timeEdit->setReadOnly(true);
   m_timeEdit->setFixedWidth(m_timeEdit->fontMetrics().horizontalAdvance("00:00:00") + 16);
   row->addWidget(m_timeEdit);
+  info->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   m_timeBar->addWidget(info);
   addToolBar(Qt::TopToolBarArea, m_timeBar);
   // 5. timer 2

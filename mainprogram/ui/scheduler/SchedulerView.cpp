@@ -124,6 +124,9 @@ void TakeFromSheet(const CPSSchedulerCfg& sheet, CSchedulerData& item) {
 
 CSchedulerView::CSchedulerView(CSchedulerDoc& doc, QWidget* parent)
     : QWidget(parent), DialogHost({IDD_SCHEDULER_FORM, "", 399, 236}), m_doc(doc) {
+  const QFont font = platform::TemplateFont(Template());
+  setFont(font);
+  setFixedSize(platform::DialogUnits(font).Map(Template().cx, Template().cy));
   m_doc.AddView(this);
   MapCommand(ID_SCL_ADD, [this] { OnAdd(); });
   MapCommand(ID_SCL_DELETE, [this] { OnDelete(); });
@@ -342,6 +345,7 @@ void CSchedulerView::EditItem(int index, int page) {
     sheet.m_figs.m_selectedFigFiles = item.GetFigFiles();
   }
   FillCapacities(sheet);
+  sheet.SetNoApplyButton();
   sheet.SetActivePage(page);
   if (RunSheet(sheet) != platform::IDOK) return;
   {
