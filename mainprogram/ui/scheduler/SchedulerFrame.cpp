@@ -41,8 +41,7 @@ MenuItemDef SchedulerMenu() {
         {"Save &As...", ID_SCL_SAVE_AS, {}},
         {},
         {"Convert Scheduler List to Current Profile", ID_SCL_CONVERT, {}},
-        {},
-        {"Last File", ID_SCL_MRU_FIRST, {}}}},
+        {}}},
       {"&Configuration", 0, {{"&Add", ID_SCL_ADD, {}}, {"&Delete", ID_SCL_DELETE, {}}, {"&Edit", ID_SCL_EDIT, {}}}},
       {"Scheduler", 0, {{"&Start", ID_SCL_START, {}}, {"S&top", ID_SCL_STOP, {}}}},
       {"&?", 0, {{"&About Mavrok...", ID_APP_ABOUT, {}}}},
@@ -146,9 +145,13 @@ bool CSchedulerFrame::Create(std::string* error) {
   for (const MenuItemDef& popup : menu.items) {
     QMenu* m = menuBar()->addMenu(ToQString(popup.text));
     FillMenu(*m, popup, [this](int id) { SendCommand(id); });
-    if (!m_fileMenu) m_fileMenu = m;
+    if (!m_fileMenu) {
+      m_fileMenu = m;
+      QObject::connect(m, &QMenu::aboutToShow, this, [this] { UpdateRecentMenu(); });
+    }
     QObject::connect(m, &QMenu::aboutToShow, this, [this] { UpdateCommandUi(); });
   }
+  UpdateRecentMenu();
   // 4. the time-info bar (dialog 106) beside the toolbar
   m_timeBar = new QToolBar("Timeinfo Bar", this);
   m_timeBar->setObjectName(QString::number(IDD_TIMEINFO_BAR));
@@ -224,6 +227,35 @@ void CSchedulerFrame::OnClockTimer() {
 void CSchedulerFrame::EnableFileMenu(bool enable) {
   if (m_fileMenu) m_fileMenu->menuAction()->setEnabled(enable);
   menuBar()->update();
+}
+
+void CSchedulerFrame::UpdateRecentMenu() {
+  if (!m_fileMenu) return;
+  for (QAction* a : m_fileMenu->actions()) {
+    bool number = false;
+    const int id = a->objectName().toInt(&number);
+    if (number && id >= ID_SCL_MRU_FIRST && id < ID_SCL_MRU_FIRST + static_cast<int>(kRecentListSize)) {
+      m_fileMenu->removeAction(a);
+      a->deleteLater();
+    }
+  }
+  CMavrokApp::RecentMenu recent;
+  if (m_ctx.recentSchedules)
+    recent = m_ctx.recentSchedules();
+  else if (CMavrokApp* app = CMavrokApp::Current())
+    recent = app->OnUpdateRecentFileMenu(true);
+  if (!recent.enabled || recent.entries.empty()) {
+    QAction* placeholder = m_fileMenu->addAction("Last File");
+    placeholder->setObjectName(QString::number(ID_SCL_MRU_FIRST));
+    placeholder->setEnabled(false);
+    return;
+  }
+  for (const CRecentFileList::MenuEntry& e : recent.entries) {
+    QAction* a = m_fileMenu->addAction(ToQString(e.text));
+    a->setObjectName(QString::number(e.id));
+    const int id = e.id;
+    QObject::connect(a, &QAction::triggered, this, [this, id] { SendCommand(id); });
+  }
 }
 
 bool CSchedulerFrame::IsFileMenuEnabled() const { return m_fileMenu && m_fileMenu->menuAction()->isEnabled(); }

@@ -22,6 +22,7 @@
 #include <string>
 
 #include "mainprogram/ui/scheduler/SchedulerDoc.h"
+#include "mainprogram/ui/shell/MavrokApp.h"
 #include "mainprogram/ui/shell/ShellInterfaces.h"
 #include "platform/ui/WindowEndpoint.h"
 
@@ -55,6 +56,8 @@ struct SchedulerFrameContext {
   // Registers the frame's endpoint with the application object (the application's
   // SetSchedulerWindow unless given).
   std::function<void(const platform::WindowHandle&)> registerWindow;
+  // The recent scheduler lists of "&File/Last File" (the application's unless given).
+  std::function<CMavrokApp::RecentMenu()> recentSchedules;
 };
 
 class CSchedulerFrame : public QMainWindow, public IFrameWindow {
@@ -80,6 +83,8 @@ class CSchedulerFrame : public QMainWindow, public IFrameWindow {
   // The "&File" menu on or off, and the menu bar drawn again.
   void EnableFileMenu(bool enable);
   bool IsFileMenuEnabled() const;
+  // "&File/Last File": the recent scheduler lists (57625 + n), or the disabled placeholder.
+  void UpdateRecentMenu();
   QAction* MenuAction(int id) const;
   QToolBar* ToolBar() const { return m_toolBar; }
   QToolBar* TimeInfoBar() const { return m_timeBar; }

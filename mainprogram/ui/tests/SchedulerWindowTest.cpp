@@ -4,6 +4,7 @@
 // folder.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDateTimeEdit>
 #include <QLineEdit>
@@ -69,6 +70,11 @@ class SchedulerWindow : public ::testing::Test {
     CSchedulerFrame::Context f;
     f.profile = &h_.profile;
     f.registerWindow = [this](const platform::WindowHandle& w) { registered_ = w; };
+    f.applicationCommand = [this](int id) {
+      applicationCommands_.push_back(id);
+      return true;
+    };
+    f.recentSchedules = [this] { return recent_; };
     opened_ = OpenSchedulerDocument(set_, c, f);
   }
   void TearDown() override { platform::SetLogSink({}); }
@@ -106,9 +112,26 @@ class SchedulerWindow : public ::testing::Test {
   std::optional<std::string> fileAnswer_;
   std::vector<std::pair<std::string, std::string>> richBoxes_;
   platform::WindowHandle registered_;
+  std::vector<int> applicationCommands_;
+  CMavrokApp::RecentMenu recent_;
   SchedulerDocumentSet set_;
   OpenedDocument opened_;
 };
+
+TEST_F(SchedulerWindow, LastFileShowsTheRecentSchedulerListsAndLeavesThemToTheApplication) {
+  QAction* placeholder = set_.frame->MenuAction(ID_SCL_MRU_FIRST);
+  ASSERT_NE(placeholder, nullptr);
+  EXPECT_EQ(FromQString(placeholder->text()), "Last File");
+  EXPECT_FALSE(placeholder->isEnabled());
+  recent_.enabled = true;
+  recent_.entries = {{ID_SCL_MRU_FIRST, "1 week.SCL"}, {ID_SCL_MRU_FIRST + 1, "2 month.SCL"}};
+  set_.frame->UpdateRecentMenu();
+  QAction* second = set_.frame->MenuAction(ID_SCL_MRU_FIRST + 1);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(FromQString(second->text()), "2 month.SCL");
+  second->trigger();
+  EXPECT_EQ(applicationCommands_, std::vector<int>{ID_SCL_MRU_FIRST + 1});
+}
 
 TEST_F(SchedulerWindow, OpensMinimisedWithoutATrayLogsOneLineAndLinksOn32819) {
   ASSERT_NE(opened_.document, nullptr);
@@ -254,8 +277,9 @@ TEST_F(SchedulerWindow, SortingKeepsTheCurrentAndNextItemsWithTheirContents) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"C", "a", "b", "d"}));
 }
 
-TEST_F(SchedulerWindow, CancelAndItsEnabling) {
+TEST_F(SchedulerWindow, CancelAndItsEnablingAndTheProtocolLines) {
   Link();
+  h_.doc->m_log.SwitchOn();
   Engine().AddItem(Item("First", 11, 0, 0));
   Engine().AddItem(Item("Second", 12, 0, 0));
   Doc().SetRunning(true, true);
@@ -285,6 +309,19 @@ TEST_F(SchedulerWindow, CancelAndItsEnabling) {
   EXPECT_FALSE(h_.doc->m_evCancel.IsSet());
   EXPECT_EQ(Engine().FindItemPosition(0)->GetState(), kStateCancelledBySP);
   EXPECT_EQ(Engine().GetNextItem()->GetConfigName(), "Second");
+  Doc().SetRunning(false, true);
+  // the protocol file's lines, in order
+  std::ifstream in(h_.doc->m_log.PathOf(Utc(2024, 3, 5, 10, 0, 0)), std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<size_t> at;
+  for (const char* line : {"Scheduler started", "Request cancel of pending reconfiguration (1)",
+                           "Request cancel of pending reconfiguration (1)", "Scheduler stopped"}) {
+    const size_t from = at.empty() ? 0 : at.back() + 1;
+    at.push_back(text.find(line, from));
+    EXPECT_NE(at.back(), std::string::npos) << line << "\n" << text;
+    if (at.back() == std::string::npos) break;
+  }
+  EXPECT_NE(text.find("INF"), std::string::npos);
 }
 
 TEST_F(SchedulerWindow, AddRunsTheWizardAndMakesADailyItem) {
