@@ -67,6 +67,10 @@ class ISchedulerDocument {
   virtual void CancelNextItem() = 0;
   // A cancel request went to the core; the scheduler keeps no pending item of its own.
   virtual void CancelPendingReconfiguration() {}
+  // The scheduler's views draw the list again (UPDATE_ALL, 33166).
+  virtual void UpdateAllViews() {}
+  // The current item becomes next and the next item is searched again (33197).
+  virtual void ReselectNextItem() {}
 };
 
 // The channel to the outside program Ferrow: texts queued for it (any thread).

@@ -267,6 +267,10 @@ void CSchedulerDoc::UpdateAllViews() {
   for (CSchedulerView* v : m_views) v->OnUpdate();
 }
 
+void CSchedulerDoc::ReselectNextItem() {
+  if (CSchedulerView* view = FirstView()) view->ReselectNextItem();
+}
+
 bool CSchedulerDoc::OnCommand(int id) {
   switch (id) {
     case ID_SCL_NEW: OnFileNew(); return true;

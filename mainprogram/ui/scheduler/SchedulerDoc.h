@@ -143,7 +143,9 @@ class CSchedulerDoc final : public IDocument, public ISchedulerDocument {
   // "DATABSE DEF SCEDINF;" on the configuration document's Ferrow link.
   void SendFerrowNotice();
   // Redraws every view.
-  void UpdateAllViews();
+  void UpdateAllViews() override;
+  // 33197 from the configuration document: the first view's ReselectNextItem.
+  void ReselectNextItem() override;
 
   void AddView(CSchedulerView* view);
   void RemoveView(CSchedulerView* view);

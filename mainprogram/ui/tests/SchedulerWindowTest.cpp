@@ -519,3 +519,26 @@ TEST_F(SchedulerWindow, SaveSaveAsOpenAndNew) {
 
 }  // namespace
 }  // namespace vyd::mainprogram::testing
+
+namespace vyd::mainprogram::testing {
+namespace {
+
+TEST_F(SchedulerWindow, TheEnginesUpdatesAndFerrowsReselectReachTheWindow) {
+  Link();
+  EXPECT_EQ(View().List()->GetCount(), 0);
+  Engine().AddItem(Item("Late", 23, 0, 0));  // posts UPDATE_ALL to the main window
+  for (int i = 0; i < 200 && View().List()->GetCount() == 0; ++i) {
+    h_.Pump();
+    QApplication::processEvents();
+  }
+  EXPECT_EQ(View().List()->GetCount(), 1);
+  Doc().SetRunning(true, true);
+  ASSERT_NE(Engine().GetNextItem(), nullptr);
+  EXPECT_EQ(Engine().GetNextItem()->GetConfigName(), "Late");
+  Engine().AddItem(Item("Early", 11, 0, 0));
+  EXPECT_TRUE(h_.doc->OnCommand(kCmdSchedulerReselect));
+  EXPECT_EQ(Engine().GetNextItem()->GetConfigName(), "Early");
+}
+
+}  // namespace
+}  // namespace vyd::mainprogram::testing
