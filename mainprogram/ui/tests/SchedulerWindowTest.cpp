@@ -239,6 +239,9 @@ TEST_F(SchedulerWindow, ListAndPreviewPictures) {
   lines = driver::Lines(&View(), IDC_SCL_LIST);
   ASSERT_GE(lines.size(), 15u);
   EXPECT_EQ(lines[0].substr(0, 5), "Noon\t");
+  int blocks = 0;
+  for (int i = 0; i < View().List()->GetCount(); ++i) blocks += (View().List()->GetItemData(i) >> 16) == 0 ? 1 : 0;
+  EXPECT_EQ(blocks, 15);
   Picture(set_.frame.get(), "mainprogram_scheduler_preview.png");
   View().Tabs()->setCurrentIndex(0);
 }
