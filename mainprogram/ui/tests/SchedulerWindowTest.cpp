@@ -184,6 +184,10 @@ TEST_F(SchedulerWindow, OpensMinimisedWithoutATrayLogsOneLineAndLinksOn32819) {
   // the time-info bar shows the present time
   set_.frame->OnClockTimer();
   EXPECT_EQ(FromQString(set_.frame->TimeEdit()->text()), "10:00:00");
+  // unlinked, the configuration document forgets the window
+  Doc().Unlink();
+  EXPECT_EQ(h_.doc->m_pSchedulerDoc, nullptr);
+  EXPECT_EQ(Doc().m_pMainDoc, nullptr);
 }
 
 TEST_F(SchedulerWindow, ATrayThatCannotShowStillOpensTheDocument) {
