@@ -12,6 +12,7 @@
 #include "figencoding/model/PIC.h"
 #include "figencoding/ui/MainFrame.h"
 #include "figencoding/ui/NeloDocBinding.h"
+#include "figencoding/ui/dialogs/LabelDialogs.h"
 #include "platform/Folders.h"
 #include "platform/Log.h"
 #include "platform/qt/Application.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
   CNeloDocBinding binding(document);
   document.ReadSettings();
 
+  RegisterLabelDialogs();
   CMainFrame frame(&binding, &link);
   binding.SetMainFrame(&frame);
   frame.SetAboutHandler([] {

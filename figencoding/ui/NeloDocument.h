@@ -11,6 +11,7 @@
 namespace vyd::figencoding {
 
 class CFigList;
+class CServiceEntry;
 class INeloCodingContext;
 
 // The work mode of the document: coding, show (the dialogs show "Close" and code
@@ -59,6 +60,10 @@ class INeloDocument {
   virtual void AddRegionLabelFromFig(std::string_view figText) = 0;
   // Where the exchange files lie (the station folder).
   virtual std::filesystem::path GetFolder() const = 0;
+  // The service selected in the FIG browser, null when none (the label dialogs take its SId).
+  virtual const CServiceEntry* GetCurrentService() const { return nullptr; }
+  // The ensemble's ECC, given to the country and ensemble combos of the dialogs.
+  virtual int GetEnsembleEcc() const { return 0xE0; }
 };
 
 }  // namespace vyd::figencoding
