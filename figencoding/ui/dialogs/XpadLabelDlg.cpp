@@ -1,5 +1,9 @@
 #include "figencoding/ui/dialogs/XpadLabelDlg.h"
 
+#include <QFontMetrics>
+
+#include <algorithm>
+
 #include "common/Format.h"
 #include "figencoding/model/coders/LabelCoders.h"
 #include "figencoding/ui/NeloDocument.h"
@@ -22,7 +26,14 @@ void CXpadLabelDlg::ResetFields() {
 void CXpadLabelDlg::CreateExtraControls(platform::DialogBuilder& b) {
   b.Text("X-PAD Application Type :", 52, 135, 81, 12);
   auto* combo = new platform::CItemDataComboBox(b.Dialog(), platform::CBS_DROPDOWNLIST);
-  b.Control(combo, IDC_APP_TYPE, 155, 135, 85, 328, platform::WS_TABSTOP);
+  constexpr int kListHeight = 328;  // the dropped list's, as in the resource
+  b.Control(combo, IDC_APP_TYPE, 155, 135, 85, kListHeight, platform::WS_TABSTOP);
+  // the box itself is one line high
+  const int boxHeight = combo->sizeHint().height();
+  combo->setGeometry(combo->x(), combo->y(), combo->width(), boxHeight);
+  const int lineHeight = std::max(1, QFontMetrics(combo->font()).height() + 2);
+  combo->setMaxVisibleItems(std::max(1, (b.Units().Y(kListHeight) - boxHeight) / lineHeight));
+  QObject::connect(combo, &QComboBox::activated, combo, [this] { SendCommand(IDC_APP_TYPE, platform::CBN_SELCHANGE); });
 }
 
 void CXpadLabelDlg::DoDataExchange(platform::DataExchange& dx) {
