@@ -61,6 +61,8 @@ const LookCase kLookCases[] = {
     {"1/6 EP", 106, kWorkModeCoding, kProviderModeEp, 1, 2, "OK", true, true},
     {"1/6 show", 106, kWorkModeShow, kProviderModeSp, 1, 2, "Close", false, false},
     {"1/1 server", 101, kWorkModeServer, kProviderModeSp, 1, 2, "OK", false, false},
+    {"1/3 server", 103, kWorkModeServer, kProviderModeSp, 1192, 1193, "OK", false, false},
+    {"1/6 server", 106, kWorkModeServer, kProviderModeSp, 1, 2, "OK", false, false},
 };
 
 TEST_F(LabelDialogTest, TheLookFollowsTheModes) {
@@ -75,6 +77,13 @@ TEST_F(LabelDialogTest, TheLookFollowsTheModes) {
     ASSERT_TRUE(dlg->HasWindow());
     EXPECT_EQ(driver::Text(dlg, c.okId), c.okText);
     EXPECT_EQ(Shown(dlg, c.cancelId), c.cancelShown);
+    if (c.workMode == kWorkModeServer) {
+      // no close box; the OK button has the focus
+      EXPECT_FALSE(dlg->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+      dlg->activateWindow();
+      QWidget* ok = Control(dlg, c.okId);
+      EXPECT_TRUE(WaitFor([&] { return ok->hasFocus(); }));
+    }
     // OK in a mode that does not code closes the window; one that codes refuses the
     // empty input and keeps it; the library stays as it was
     const int before = List(c.key)->GetCount();
