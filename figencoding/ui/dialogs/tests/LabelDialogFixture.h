@@ -100,14 +100,6 @@ inline const std::string kPtyCoarseFrenchFig = "3702" "a1" "0f" + Lower(LabelHex
 inline const std::string kEgdText = "FIGFILE REC " + kPtyFineRussianFig + ";\r\nFIGFILE REC " + kPtyCoarseFrenchFig +
                                     ";\r\n";
 
-class LabelDocument : public FakeNeloDocument {
- public:
-  const CServiceEntry* GetCurrentService() const override { return currentService; }
-  int GetEnsembleEcc() const override { return ensembleEcc; }
-  const CServiceEntry* currentService = nullptr;
-  int ensembleEcc = 0xE0;
-};
-
 // A FIG hex text decoded by the codec library.
 class Codec {
  public:
@@ -226,7 +218,7 @@ class LabelDialogTest : public ::testing::Test {
     }
   }
 
-  LabelDocument doc_;
+  FakeNeloDocument doc_;
   platform::ScriptedMessageService messages_;
   std::unique_ptr<CNeloView> view_;
   std::filesystem::path folder_;
