@@ -14,6 +14,8 @@
 #include "figencoding/ui/NeloDocBinding.h"
 #include "figencoding/ui/dialogs/ExtLabelDialogs.h"
 #include "figencoding/ui/dialogs/LabelDialogs.h"
+#include "figencoding/ui/NeloView.h"
+#include "figencoding/ui/ToolWindowSet.h"
 #include "platform/Folders.h"
 #include "platform/Log.h"
 #include "platform/qt/Application.h"
@@ -49,6 +51,8 @@ int main(int argc, char** argv) {
     platform::LogLine(platform::LogLevel::Error, "the window \"Nelo\" cannot be made: " + error);
     return 1;
   }
+  // the view's tool windows: FIG browser, FIG list, Status, Statistics, Test, EGD
+  if (CNeloView* view = frame.GetView()) InstallToolWindows(*view);
   platform::SaveWindowPictureWhenShown(&frame);
   return app->exec();
 }
