@@ -16,6 +16,7 @@
 #include "figencoding/ui/dialogs/LabelDialogs.h"
 #include "figencoding/ui/NeloView.h"
 #include "figencoding/ui/ToolWindowSet.h"
+#include "figencoding/ui/dialogs/ServiceInfoDialogs.h"
 #include "platform/Folders.h"
 #include "platform/Log.h"
 #include "platform/qt/Application.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
   // the FIG dialogs make themselves known to the view by their keys
   RegisterExtLabelDialogs();
   RegisterLabelDialogs();
+  RegisterServiceInfoDialogs();
   CMainFrame frame(&binding, &link);
   binding.SetMainFrame(&frame);
   frame.SetAboutHandler([] {
