@@ -13,6 +13,7 @@
 #include "figencoding/ui/MainFrame.h"
 #include "figencoding/ui/NeloDocBinding.h"
 #include "figencoding/ui/dialogs/ExtLabelDialogs.h"
+#include "figencoding/ui/dialogs/LabelDialogs.h"
 #include "figencoding/ui/NeloView.h"
 #include "figencoding/ui/ToolWindowSet.h"
 #include "figencoding/ui/dialogs/ServiceInfoDialogs.h"
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
 
   // the FIG dialogs make themselves known to the view by their keys
   RegisterExtLabelDialogs();
+  RegisterLabelDialogs();
   RegisterServiceInfoDialogs();
   CMainFrame frame(&binding, &link);
   binding.SetMainFrame(&frame);
