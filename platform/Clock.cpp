@@ -110,20 +110,30 @@ int64_t SystemClock::UnixTimeUs() {
 
 int SystemClock::WaitAnyUntil(const std::vector<Event*>& events, int64_t unixUs, uint32_t maxMs) {
   using Wall = std::chrono::system_clock;
-  const int64_t nowUs = UnixTimeUs();
-  const int64_t leftUs = unixUs - nowUs;
-  if (leftUs <= 0) return WaitForAny(events, 0);
-  if (leftUs > kFinalApproachUs) {
-    const int64_t untilUs = std::min(unixUs - kFinalApproachUs, nowUs + static_cast<int64_t>(maxMs) * 1000);
-    return WaitForAnyUntil(events, Wall::time_point(std::chrono::microseconds(untilUs)));
+  int64_t nowUs = UnixTimeUs();
+  if (unixUs - nowUs <= 0) return WaitForAny(events, 0);
+  if (unixUs - nowUs > kFinalApproachUs) {
+    const int64_t boundUs = nowUs + static_cast<int64_t>(maxMs) * 1000;
+    const bool bounded = boundUs < unixUs - kFinalApproachUs;
+    const int r =
+        WaitForAnyUntil(events, Wall::time_point(std::chrono::microseconds(bounded ? boundUs : unixUs - kFinalApproachUs)));
+    if (r != kWaitTimeout || bounded) return r;
+    nowUs = UnixTimeUs();
+    // the clock was set back meanwhile: the caller looks at the time again
+    if (unixUs - nowUs > kFinalApproachUs) return kWaitTimeout;
+  } else {
+    const int r = WaitForAny(events, 0);
+    if (r != kWaitTimeout) return r;
   }
-  // the final approach: a last look at the events, then a sleep to the absolute time
-  const int r = WaitForAny(events, 0);
-  if (r != kWaitTimeout) return r;
+  // The final approach: a sleep for the rest (at most kFinalApproachUs) to an absolute
+  // time of the monotonic clock, so that a step of the wall clock now cannot stretch it.
+  const int64_t leftNs = std::max<int64_t>(unixUs - nowUs, 0) * 1000;
   timespec due{};
-  due.tv_sec = static_cast<time_t>(unixUs / 1000000);
-  due.tv_nsec = static_cast<long>(unixUs % 1000000) * 1000;
-  while (clock_nanosleep(CLOCK_REALTIME, TIMER_ABSTIME, &due, nullptr) == EINTR) {
+  clock_gettime(CLOCK_MONOTONIC, &due);
+  const int64_t dueNs = static_cast<int64_t>(due.tv_sec) * 1000000000 + due.tv_nsec + leftNs;
+  due.tv_sec = static_cast<time_t>(dueNs / 1000000000);
+  due.tv_nsec = static_cast<long>(dueNs % 1000000000);
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &due, nullptr) == EINTR) {
   }
   return kWaitTimeout;
 }

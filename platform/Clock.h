@@ -69,7 +69,8 @@ int64_t FromLocalTime(const SystemTime& t);
 
 // The waits of SystemClock::WaitAnyUntil: the events are watched until this long before
 // the wall-clock time; the rest is a sleep to that time that no event ends (the final
-// approach, free of the events' common lock).
+// approach, free of the events' common lock). An event of those last microseconds counts
+// as one that came after the time.
 inline constexpr int64_t kFinalApproachUs = 2000;
 
 class SystemClock final : public Clock {
@@ -78,7 +79,8 @@ class SystemClock final : public Clock {
   int64_t UnixTimeMs() override;
   int64_t UnixTimeUs() override;
   // Waits to the absolute wall-clock time (CLOCK_REALTIME), so that it ends on time also
-  // when the PC clock is set meanwhile; maxMs still bounds the wait.
+  // when the PC clock is set meanwhile; maxMs still bounds the wait. Unless maxMs or a
+  // clock set back ended it first, a time-out comes at the time, never before.
   int WaitAnyUntil(const std::vector<Event*>& events, int64_t unixUs, uint32_t maxMs) override;
 };
 
