@@ -12,6 +12,7 @@
 #include "figencoding/model/PIC.h"
 #include "figencoding/ui/MainFrame.h"
 #include "figencoding/ui/NeloDocBinding.h"
+#include "figencoding/ui/dialogs/FigDialogs.h"
 #include "platform/Folders.h"
 #include "platform/Log.h"
 #include "platform/qt/Application.h"
@@ -29,6 +30,8 @@ int main(int argc, char** argv) {
 
   // the ensemble controller link lives as long as the program
   CPIC link;
+  // every FIG dialog class is known to the view before it is made
+  RegisterFigDialogs();
   CNeloDoc document(KestrinBusFactory(), platform::StationFolder());
   CNeloDocBinding binding(document);
   document.ReadSettings();

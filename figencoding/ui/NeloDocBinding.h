@@ -41,6 +41,7 @@ class CNeloDocBinding : public INeloDocument, public INeloWindows, public INeloF
   void ClearCurrentService() override { m_doc.m_pCurrentService = nullptr; }
   void AddRegionLabelFromFig(std::string_view figText) override;
   std::filesystem::path GetFolder() const override { return m_doc.GetFolder(); }
+  uint32_t GetForceOeMask() const override { return m_doc.m_nFig0ExemptUsed; }
 
   // INeloWindows
   bool IsFigBrowserOpen() const override;

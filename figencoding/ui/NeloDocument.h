@@ -4,6 +4,7 @@
 // the coders' document (libraries, data lists, ensemble data), and the small services
 // the view calls after a FIG has been coded. The program binds it to its document; tests
 // give a document of their own.
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -59,6 +60,9 @@ class INeloDocument {
   virtual void AddRegionLabelFromFig(std::string_view figText) = 0;
   // Where the exchange files lie (the station folder).
   virtual std::filesystem::path GetFolder() const = 0;
+  // The FIG 0 exemption-used mask (bit e for FIG 0/e): the dialogs of the extensions whose
+  // bit is set keep "Other Ensemble" on.
+  virtual uint32_t GetForceOeMask() const { return 0; }
 };
 
 }  // namespace vyd::figencoding

@@ -49,6 +49,7 @@ class FakeNeloDocument : public INeloDocument, public INeloCodingContext {
   void ClearCurrentService() override { calls.push_back("ClearCurrentService"); }
   void AddRegionLabelFromFig(std::string_view text) override { regionFigs.emplace_back(text); }
   std::filesystem::path GetFolder() const override { return folder; }
+  uint32_t GetForceOeMask() const override { return forceOeMask; }
 
   // INeloCodingContext
   CFigLibrary* GetEnsembleLibrary() override { return m_ensemble.get(); }
@@ -80,6 +81,7 @@ class FakeNeloDocument : public INeloDocument, public INeloCodingContext {
   bool error = false;
   std::vector<std::string> messages;
   std::filesystem::path folder;
+  uint32_t forceOeMask = 0;
   std::vector<std::string> calls;
   std::vector<std::string> regionFigs;
   std::function<void()> onImport;

@@ -1,0 +1,23 @@
+#include "figencoding/ui/dialogs/FigDialogs.h"
+
+#include <memory>
+
+#include "figencoding/ui/FigDialogTable.h"
+#include "figencoding/ui/dialogs/ServiceLinkingDlg.h"
+
+namespace vyd::figencoding {
+
+namespace {
+
+template <class Dialog>
+void Register(int key) {
+  RegisterFigDialog(key, [](CNeloView* view) { return std::make_unique<Dialog>(view); });
+}
+
+}  // namespace
+
+void RegisterFigDialogs() {
+  Register<CServiceLinkingDlg>(6);
+}
+
+}  // namespace vyd::figencoding
