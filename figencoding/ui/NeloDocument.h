@@ -12,6 +12,7 @@
 namespace vyd::figencoding {
 
 class CFigList;
+class CServiceEntry;
 class INeloCodingContext;
 
 // The work mode of the document: coding, show (the dialogs show "Close" and code
@@ -63,6 +64,8 @@ class INeloDocument {
   // The FIG 0 exemption-used mask (bit e for FIG 0/e): the dialogs of the extensions whose
   // bit is set keep "Other Ensemble" on.
   virtual uint32_t GetForceOeMask() const { return 0; }
+  // The service chosen in the FIG browser, null for none.
+  virtual const CServiceEntry* GetCurrentService() const { return nullptr; }
 };
 
 }  // namespace vyd::figencoding

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "figencoding/ui/FigDialogTable.h"
+#include "figencoding/ui/dialogs/AnnouncementSupportDlg.h"
 #include "figencoding/ui/dialogs/ServiceLinkingDlg.h"
 
 namespace vyd::figencoding {
@@ -18,6 +19,7 @@ void Register(int key) {
 
 void RegisterFigDialogs() {
   Register<CServiceLinkingDlg>(6);
+  Register<CAnnouncementSupportDlg>(18);
 }
 
 }  // namespace vyd::figencoding

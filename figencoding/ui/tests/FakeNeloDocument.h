@@ -50,6 +50,7 @@ class FakeNeloDocument : public INeloDocument, public INeloCodingContext {
   void AddRegionLabelFromFig(std::string_view text) override { regionFigs.emplace_back(text); }
   std::filesystem::path GetFolder() const override { return folder; }
   uint32_t GetForceOeMask() const override { return forceOeMask; }
+  const CServiceEntry* GetCurrentService() const override { return currentService; }
 
   // INeloCodingContext
   CFigLibrary* GetEnsembleLibrary() override { return m_ensemble.get(); }
@@ -82,6 +83,7 @@ class FakeNeloDocument : public INeloDocument, public INeloCodingContext {
   std::vector<std::string> messages;
   std::filesystem::path folder;
   uint32_t forceOeMask = 0;
+  const CServiceEntry* currentService = nullptr;
   std::vector<std::string> calls;
   std::vector<std::string> regionFigs;
   std::function<void()> onImport;

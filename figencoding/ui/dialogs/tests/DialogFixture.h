@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/Hex.h"
+#include "figencoding/model/DataLists.h"
 #include "figencoding/model/FigItem.h"
 #include "figencoding/model/FigList.h"
 #include "figencoding/ui/FigDialog.h"
@@ -123,7 +124,13 @@ class DialogFixture : public ::testing::Test {
     std::filesystem::create_directories(dir_);
     settings_ = dir_ / "nelo_sett.ini";
     std::ofstream(settings_) << kTestSettings;
-    doc_.GetDataLists()->LoadFromIni(settings_);
+    CDataLists& lists = *doc_.GetDataLists();
+    lists.LoadFromIni(settings_);
+    // the configuration's services and the clusters the profile grants
+    lists.ConfServices().SetLabel(0xd123, 0, "Radio Eins", 0);
+    lists.ConfServices().SetLabel(0xd125, 0, "Radio Drei", 0);
+    lists.ProfileClusters().SetEntry(0x03, 0x0011, "", 0);
+    lists.ProfileClusters().SetEntry(0x05, 0x0400, "", 0);
     doc_.folder = dir_;
     view_ = std::make_unique<CNeloView>(&doc_);
   }
@@ -146,6 +153,34 @@ class DialogFixture : public ::testing::Test {
   std::string LastMessage() const {
     const auto texts = messages_.Texts();
     return texts.empty() ? std::string() : texts.back();
+  }
+  // Text typed into the edit field of a drop-down combo.
+  static void TypeIntoCombo(QWidget* dialog, int id, const std::string& text) {
+    auto* combo = platform::FindControlAs<platform::ComboBox>(dialog, id);
+    ASSERT_NE(combo, nullptr);
+    combo->SetWindowText(text);
+  }
+  // A click on a line of a multiple-selection list: the line's selection toggles.
+  static void ToggleLine(QWidget* dialog, int id, int line) {
+    auto* list = platform::FindControlAs<platform::ListBox>(dialog, id);
+    ASSERT_NE(list, nullptr);
+    ASSERT_LT(line, list->count());
+    list->item(line)->setSelected(!list->item(line)->isSelected());
+    emit list->itemClicked(list->item(line));
+  }
+  static std::vector<int> SelectedLines(QWidget* dialog, int id) {
+    std::vector<int> lines;
+    auto* list = platform::FindControlAs<platform::ListBox>(dialog, id);
+    for (int i = 0; list && i < list->count(); ++i)
+      if (list->item(i)->isSelected()) lines.push_back(i);
+    return lines;
+  }
+  static bool Enabled(QWidget* dialog, int id) { return platform::FindControl(dialog, id)->isEnabled(); }
+  static bool Shown(QWidget* dialog, int id) { return !platform::FindControl(dialog, id)->isHidden(); }
+  static int Selection(QWidget* dialog, int id) {
+    if (auto* combo = platform::FindControlAs<platform::ComboBox>(dialog, id)) return combo->GetCurSel();
+    if (auto* list = platform::FindControlAs<platform::ListBox>(dialog, id)) return list->GetCurSel();
+    return -2;
   }
   static void Picture(QWidget* dialog, const std::string& name) {
     Pump();

@@ -52,7 +52,7 @@ TEST_F(ServiceLinkingDlgTest, NewDialogShowsItsTemplate) {
   EXPECT_FALSE(Visible(dlg, D::IDC_ECC));
   // the configuration, local and other-ensemble services of 16-bit SIds
   EXPECT_EQ(driver::Entries(dlg, D::IDC_ENTRY).front(), "(Service not defined)");
-  EXPECT_EQ(driver::Entries(dlg, D::IDC_ENTRY).size(), 3u);
+  EXPECT_EQ(driver::Entries(dlg, D::IDC_ENTRY).size(), 5u);
   Picture(dlg, "fig0_6_new_id_list");
 }
 
