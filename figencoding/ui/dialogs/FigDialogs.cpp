@@ -4,6 +4,7 @@
 
 #include "figencoding/ui/FigDialogTable.h"
 #include "figencoding/ui/dialogs/AnnouncementSupportDlg.h"
+#include "figencoding/ui/dialogs/AnnouncementSwitchingDlg.h"
 #include "figencoding/ui/dialogs/ServiceLinkingDlg.h"
 
 namespace vyd::figencoding {
@@ -20,6 +21,7 @@ void Register(int key) {
 void RegisterFigDialogs() {
   Register<CServiceLinkingDlg>(6);
   Register<CAnnouncementSupportDlg>(18);
+  Register<CAnnouncementSwitchingDlg>(19);
 }
 
 }  // namespace vyd::figencoding

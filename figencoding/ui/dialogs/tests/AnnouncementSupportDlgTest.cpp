@@ -43,7 +43,7 @@ TEST_F(AnnouncementSupportDlgTest, ANewDialogOffersTheServicesTypesAndClusters) 
   EXPECT_TRUE(SelectedLines(dlg, D::IDC_TYPES).empty());
   EXPECT_TRUE(driver::Lines(dlg, D::IDC_CLUSTER_LIST).empty());
   EXPECT_EQ(driver::Entries(dlg, D::IDC_CLUSTER),
-            (std::vector<std::string>{"03", "05", "01  <\"Traffic Cluster \">", "02  <\"News Cluster    \">"}));
+            (std::vector<std::string>{"03", "05", "07", "01  <\"Traffic Cluster \">", "02  <\"News Cluster    \">"}));
   // the configuration's services only, 16-bit
   EXPECT_EQ(driver::Entries(dlg, D::IDC_SERVICE).size(), 3u);
   Picture(dlg, "fig0_18_new");
@@ -76,7 +76,7 @@ TEST_F(AnnouncementSupportDlgTest, FlagsAndTypesStayInStep) {
 TEST_F(AnnouncementSupportDlgTest, ClusterIdsAreInsertedFromTheComboAndChecked) {
   D* dlg = OpenNew();
   // a named cluster's line: only its id goes into the list
-  ASSERT_TRUE(driver::Choose(dlg, D::IDC_CLUSTER, 3));
+  ASSERT_TRUE(driver::Choose(dlg, D::IDC_CLUSTER, 4));
   ASSERT_TRUE(driver::Click(dlg, D::IDC_INSERT));
   EXPECT_EQ(driver::Lines(dlg, D::IDC_CLUSTER_LIST), std::vector<std::string>{"02"});
   // what is typed counts, without any other exchange first

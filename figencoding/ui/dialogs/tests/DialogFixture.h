@@ -131,6 +131,13 @@ class DialogFixture : public ::testing::Test {
     lists.ConfServices().SetLabel(0xd125, 0, "Radio Drei", 0);
     lists.ProfileClusters().SetEntry(0x03, 0x0011, "", 0);
     lists.ProfileClusters().SetEntry(0x05, 0x0400, "", 0);
+    lists.ProfileClusters().SetEntry(0x07, 0x0003, "", 0);
+    // the configuration's sub-channels and the region labels
+    lists.ConfSubChannels().Add(12);
+    lists.ConfSubChannels().Add(3);
+    lists.RegionLabels().SetEntry(0, 5, "Region Five", 0);
+    lists.RegionLabels().SetEntry(0, 6, "", 0);
+    lists.RegionLabels().SetEntry(1, 7, "Upper One", 0);
     doc_.folder = dir_;
     view_ = std::make_unique<CNeloView>(&doc_);
   }
