@@ -23,9 +23,39 @@ const char* const kAnnouncementTypes[kAnnouncementTypeCount] = {
     "News flash",     "Area weather flash", "Event announcement",    "Special event",
     "Programme Information", "Sport report", "Financial report"};
 
+void FillAnnouncementTypeList(platform::ListBox* types) {
+  if (!types) return;
+  types->ResetContent();
+  for (const char* type : kAnnouncementTypes) types->AddString(type);
+}
+
+unsigned SelectedAnnouncementFlags(const platform::ListBox* types) {
+  unsigned flags = 0;
+  for (int i = 0; types && i < types->count() && i < kAnnouncementTypeCount; ++i)
+    if (types->item(i)->isSelected()) flags |= 1u << i;
+  return flags;
+}
+
+void SelectAnnouncementFlags(platform::ListBox* types, unsigned flags) {
+  if (!types) return;
+  const QSignalBlocker block(types);
+  for (int i = 0; i < types->count(); ++i) types->item(i)->setSelected(i < kAnnouncementTypeCount && (flags >> i) & 1u);
+}
+
 namespace {
 
 constexpr int kKey = 18;
+
+// The text of the editable cluster combo: an empty text shows as empty (no line chosen
+// for it), any other as the framework shows it.
+void ExchangeClusterText(platform::DataExchange& dx, int id, std::string& text) {
+  if (dx.SaveAndValidate() || !text.empty()) {
+    platform::DDX_CBString(dx, id, text);
+  } else if (auto* combo = dynamic_cast<platform::ComboBox*>(dx.PrepareCtrl(id))) {
+    combo->SetCurSel(-1);
+    combo->SetWindowText("");
+  }
+}
 
 platform::DialogTemplate Template135() { return {135, "Nelo: Announcement Support (0/18)", 287, 252}; }
 
@@ -92,7 +122,7 @@ void CAnnouncementSupportDlg::DoDataExchange(platform::DataExchange& dx) {
   platform::DDV_MaxChars(dx, m_strAsuFlags, 4);
   platform::DDX_Text(dx, IDC_SERVICE_REF, m_strServiceRef);
   platform::DDV_MaxChars(dx, m_strServiceRef, 3);
-  platform::DDX_CBString(dx, IDC_CLUSTER, m_strClusterId);
+  ExchangeClusterText(dx, IDC_CLUSTER, m_strClusterId);
 }
 
 std::vector<QWidget*> CAnnouncementSupportDlg::ServerModeAllowed() { return {GetDlgItem(IDC_CLUSTER_LIST)}; }
@@ -118,10 +148,7 @@ void CAnnouncementSupportDlg::DisableServiceCombo() {
 }
 
 void CAnnouncementSupportDlg::SelectTypes(unsigned flags) {
-  auto* types = GetDlgItemAs<platform::ListBox>(IDC_TYPES);
-  if (!types) return;
-  const QSignalBlocker block(types);
-  for (int i = 0; i < types->count(); ++i) types->item(i)->setSelected(i < kAnnouncementTypeCount && (flags >> i) & 1u);
+  SelectAnnouncementFlags(GetDlgItemAs<platform::ListBox>(IDC_TYPES), flags);
 }
 
 void CAnnouncementSupportDlg::InitFigDialog() {
@@ -154,10 +181,7 @@ void CAnnouncementSupportDlg::InitFigDialog() {
     if (!m_strServiceId.empty()) lists->SelectService(ScanHex(m_strServiceId).value_or(0), 0, 1, &m_serviceSelector);
   }
   // 5. the types of the flags
-  if (auto* types = GetDlgItemAs<platform::ListBox>(IDC_TYPES)) {
-    types->ResetContent();
-    for (const char* type : kAnnouncementTypes) types->AddString(type);
-  }
+  FillAnnouncementTypeList(GetDlgItemAs<platform::ListBox>(IDC_TYPES));
   SelectTypes(ScanHex(m_strAsuFlags, 4).value_or(0));
   // 6. the profile's clusters, then the named ones of the settings
   if (auto* combo = GetDlgItemAs<platform::ComboBox>(IDC_CLUSTER)) {
@@ -187,12 +211,10 @@ void CAnnouncementSupportDlg::InitFigDialog() {
 }
 
 void CAnnouncementSupportDlg::OnSelchangeTypes() {
+  UpdateData(true);  // what is typed elsewhere stays
   auto* types = GetDlgItemAs<platform::ListBox>(IDC_TYPES);
   if (!types) return;
-  unsigned flags = 0;
-  for (int i = 0; i < types->count() && i < kAnnouncementTypeCount; ++i)
-    if (types->item(i)->isSelected()) flags |= 1u << i;
-  m_strAsuFlags = Format("%04x", flags);
+  m_strAsuFlags = Format("%04x", SelectedAnnouncementFlags(types));
   UpdateData(false);
 }
 
@@ -227,6 +249,7 @@ void CAnnouncementSupportDlg::OnInsertCluster() {
 }
 
 void CAnnouncementSupportDlg::OnDeleteCluster() {
+  UpdateData(true);  // what is typed elsewhere stays
   auto* list = GetDlgItemAs<platform::ListBox>(IDC_CLUSTER_LIST);
   if (!list) return;
   const int sel = list->GetCurSel();
@@ -239,6 +262,7 @@ void CAnnouncementSupportDlg::OnDeleteCluster() {
 }
 
 void CAnnouncementSupportDlg::OnSelchangeClusterList() {
+  UpdateData(true);  // what is typed elsewhere stays
   auto* list = GetDlgItemAs<platform::ListBox>(IDC_CLUSTER_LIST);
   if (!list || list->GetCurSel() < 0) return;
   m_strClusterId = list->GetText(list->GetCurSel());

@@ -12,6 +12,10 @@
 #include "figencoding/ui/ControlPorts.h"
 #include "figencoding/ui/FigDialog.h"
 
+namespace vyd::platform {
+class ListBox;
+}  // namespace vyd::platform
+
 namespace vyd::figencoding {
 
 class CDataLists;
@@ -20,6 +24,13 @@ inline constexpr const char* kOnly1024ClustersText = "Only 1024 Cluster Ids are 
 inline constexpr int kAnnouncementTypeCount = 11;
 // The announcement types; line i stands for bit i of the flags.
 extern const char* const kAnnouncementTypes[kAnnouncementTypeCount];
+
+// The type lists of the announcement dialogs (multiple selection, line i for bit i): the
+// eleven lines; the flags of the selected lines; the lines of the flags' bits 0..10
+// selected and every other line deselected (no notification).
+void FillAnnouncementTypeList(platform::ListBox* types);
+unsigned SelectedAnnouncementFlags(const platform::ListBox* types);
+void SelectAnnouncementFlags(platform::ListBox* types, unsigned flags);
 
 class CAnnouncementSupportDlg : public CFigDialog {
  public:

@@ -5,6 +5,8 @@
 #include "figencoding/ui/FigDialogTable.h"
 #include "figencoding/ui/dialogs/AnnouncementSupportDlg.h"
 #include "figencoding/ui/dialogs/AnnouncementSwitchingDlg.h"
+#include "figencoding/ui/dialogs/OeAnnouncementSupportDlg.h"
+#include "figencoding/ui/dialogs/OeAnnouncementSwitchingDlg.h"
 #include "figencoding/ui/dialogs/ServiceLinkingDlg.h"
 
 namespace vyd::figencoding {
@@ -22,6 +24,8 @@ void RegisterFigDialogs() {
   Register<CServiceLinkingDlg>(6);
   Register<CAnnouncementSupportDlg>(18);
   Register<CAnnouncementSwitchingDlg>(19);
+  Register<COeAnnouncementSupportDlg>(25);
+  Register<COeAnnouncementSwitchingDlg>(26);
 }
 
 }  // namespace vyd::figencoding
