@@ -7,6 +7,7 @@
 #include "figencoding/ui/dialogs/AnnouncementSwitchingDlg.h"
 #include "figencoding/ui/dialogs/OeAnnouncementSupportDlg.h"
 #include "figencoding/ui/dialogs/OeAnnouncementSwitchingDlg.h"
+#include "figencoding/ui/dialogs/FmAnnouncementDlgs.h"
 #include "figencoding/ui/dialogs/ServiceLinkingDlg.h"
 
 namespace vyd::figencoding {
@@ -26,6 +27,8 @@ void RegisterFigDialogs() {
   Register<CAnnouncementSwitchingDlg>(19);
   Register<COeAnnouncementSupportDlg>(25);
   Register<COeAnnouncementSwitchingDlg>(26);
+  Register<CFmAnnouncementSupportDlg>(27);
+  Register<CFmAnnouncementSwitchingDlg>(28);
 }
 
 }  // namespace vyd::figencoding
