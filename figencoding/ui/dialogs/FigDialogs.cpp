@@ -8,6 +8,7 @@
 #include "figencoding/ui/dialogs/OeAnnouncementSupportDlg.h"
 #include "figencoding/ui/dialogs/OeAnnouncementSwitchingDlg.h"
 #include "figencoding/ui/dialogs/FmAnnouncementDlgs.h"
+#include "figencoding/ui/dialogs/LocalServiceAreaDlg.h"
 #include "figencoding/ui/dialogs/ServiceLinkingDlg.h"
 
 namespace vyd::figencoding {
@@ -29,6 +30,7 @@ void RegisterFigDialogs() {
   Register<COeAnnouncementSwitchingDlg>(26);
   Register<CFmAnnouncementSupportDlg>(27);
   Register<CFmAnnouncementSwitchingDlg>(28);
+  Register<CLocalServiceAreaDlg>(23);
 }
 
 }  // namespace vyd::figencoding
