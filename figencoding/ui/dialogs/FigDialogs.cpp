@@ -9,6 +9,7 @@
 #include "figencoding/ui/dialogs/OeAnnouncementSwitchingDlg.h"
 #include "figencoding/ui/dialogs/FmAnnouncementDlgs.h"
 #include "figencoding/ui/dialogs/LocalServiceAreaDlg.h"
+#include "figencoding/ui/dialogs/RegionDefinitionDlg.h"
 #include "figencoding/ui/dialogs/ServiceLinkingDlg.h"
 
 namespace vyd::figencoding {
@@ -31,6 +32,7 @@ void RegisterFigDialogs() {
   Register<CFmAnnouncementSupportDlg>(27);
   Register<CFmAnnouncementSwitchingDlg>(28);
   Register<CLocalServiceAreaDlg>(23);
+  Register<CRegionDefinitionDlg>(11);
 }
 
 }  // namespace vyd::figencoding

@@ -58,7 +58,7 @@ class FakeNeloDocument : public INeloDocument, public INeloCodingContext {
   CDataLists* GetDataLists() override { return &m_lists; }
   CEnsembleData* GetEnsembleData() override { return &m_data; }
   int GetCharacterSet() const override { return 0; }
-  int GetDabMode() const override { return 1; }
+  int GetDabMode() const override { return dabMode; }
   int GetInternationalTableId() const override { return 1; }
   bool IsFigBrowserOpen() const override { return g_pView && g_pView->IsFigBrowserOpen(); }
   void RefreshBrowserServices(std::string_view sid, int kind) override {
@@ -83,6 +83,7 @@ class FakeNeloDocument : public INeloDocument, public INeloCodingContext {
   std::vector<std::string> messages;
   std::filesystem::path folder;
   uint32_t forceOeMask = 0;
+  int dabMode = 1;
   const CServiceEntry* currentService = nullptr;
   std::vector<std::string> calls;
   std::vector<std::string> regionFigs;
