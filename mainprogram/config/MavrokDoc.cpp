@@ -89,6 +89,7 @@ CMavrokDoc::CMavrokDoc(const Context& context)
   MapReceiveCommands();
   MapReconfigCommands();
   MapConformityCommands();
+  MapSheetCommands();
 }
 
 CMavrokDoc::~CMavrokDoc() {
