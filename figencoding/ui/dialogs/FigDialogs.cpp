@@ -10,6 +10,7 @@
 #include "figencoding/ui/dialogs/FmAnnouncementDlgs.h"
 #include "figencoding/ui/dialogs/LocalServiceAreaDlg.h"
 #include "figencoding/ui/dialogs/RegionDefinitionDlg.h"
+#include "figencoding/ui/dialogs/FrequencyInfoDlg.h"
 #include "figencoding/ui/dialogs/ServiceLinkingDlg.h"
 
 namespace vyd::figencoding {
@@ -33,6 +34,7 @@ void RegisterFigDialogs() {
   Register<CFmAnnouncementSwitchingDlg>(28);
   Register<CLocalServiceAreaDlg>(23);
   Register<CRegionDefinitionDlg>(11);
+  Register<CFrequencyInfoDlg>(21);
 }
 
 }  // namespace vyd::figencoding
