@@ -11,6 +11,7 @@
 #include "figencoding/ui/dialogs/LocalServiceAreaDlg.h"
 #include "figencoding/ui/dialogs/RegionDefinitionDlg.h"
 #include "figencoding/ui/dialogs/FrequencyInfoDlg.h"
+#include "figencoding/ui/dialogs/TransmitterIdDlg.h"
 #include "figencoding/ui/dialogs/ServiceLinkingDlg.h"
 
 namespace vyd::figencoding {
@@ -35,6 +36,7 @@ void RegisterFigDialogs() {
   Register<CLocalServiceAreaDlg>(23);
   Register<CRegionDefinitionDlg>(11);
   Register<CFrequencyInfoDlg>(21);
+  Register<CTransmitterIdDlg>(22);
 }
 
 }  // namespace vyd::figencoding
