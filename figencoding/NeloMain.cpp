@@ -12,6 +12,7 @@
 #include "figencoding/model/PIC.h"
 #include "figencoding/ui/MainFrame.h"
 #include "figencoding/ui/NeloDocBinding.h"
+#include "figencoding/ui/dialogs/ExtLabelDialogs.h"
 #include "figencoding/ui/dialogs/FigDialogs.h"
 #include "platform/Folders.h"
 #include "platform/Log.h"
@@ -30,12 +31,13 @@ int main(int argc, char** argv) {
 
   // the ensemble controller link lives as long as the program
   CPIC link;
-  // every FIG dialog class is known to the view before it is made
-  RegisterFigDialogs();
   CNeloDoc document(KestrinBusFactory(), platform::StationFolder());
   CNeloDocBinding binding(document);
   document.ReadSettings();
 
+  // the FIG dialogs make themselves known to the view by their keys
+  RegisterExtLabelDialogs();
+  RegisterFigDialogs();
   CMainFrame frame(&binding, &link);
   binding.SetMainFrame(&frame);
   frame.SetAboutHandler([] {

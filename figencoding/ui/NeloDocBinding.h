@@ -42,6 +42,8 @@ class CNeloDocBinding : public INeloDocument, public INeloWindows, public INeloF
   void AddRegionLabelFromFig(std::string_view figText) override;
   std::filesystem::path GetFolder() const override { return m_doc.GetFolder(); }
   uint32_t GetForceOeMask() const override { return m_doc.m_nFig0ExemptUsed; }
+  int GetEnsembleEcc() const override { return m_doc.m_nEnsembleEcc; }
+  int GetExtLabelCoding() const override { return m_doc.m_nExtLabelFlag; }
   const CServiceEntry* GetCurrentService() const override { return m_doc.m_pCurrentService; }
 
   // INeloWindows

@@ -64,8 +64,13 @@ class INeloDocument {
   // The FIG 0 exemption-used mask (bit e for FIG 0/e): the dialogs of the extensions whose
   // bit is set keep "Other Ensemble" on.
   virtual uint32_t GetForceOeMask() const { return 0; }
-  // The service chosen in the FIG browser, null for none.
-  virtual const CServiceEntry* GetCurrentService() const { return nullptr; }
+  // The ensemble ECC of the settings (the country and ensemble combos of the dialogs).
+  virtual int GetEnsembleEcc() const = 0;
+  // The extended-label coding setting, taken from NELO_ExtendedLabelEncodingFlag when the
+  // settings load: 0 UTF-8, 1 UCS-2, any other value the operator's choice.
+  virtual int GetExtLabelCoding() const = 0;
+  // The service selected in the FIG browser, or null.
+  virtual const CServiceEntry* GetCurrentService() const = 0;
 };
 
 }  // namespace vyd::figencoding

@@ -50,6 +50,8 @@ class FakeNeloDocument : public INeloDocument, public INeloCodingContext {
   void AddRegionLabelFromFig(std::string_view text) override { regionFigs.emplace_back(text); }
   std::filesystem::path GetFolder() const override { return folder; }
   uint32_t GetForceOeMask() const override { return forceOeMask; }
+  int GetEnsembleEcc() const override { return ensembleEcc; }
+  int GetExtLabelCoding() const override { return extLabelCoding; }
   const CServiceEntry* GetCurrentService() const override { return currentService; }
 
   // INeloCodingContext
@@ -84,6 +86,8 @@ class FakeNeloDocument : public INeloDocument, public INeloCodingContext {
   std::filesystem::path folder;
   uint32_t forceOeMask = 0;
   int dabMode = 1;
+  int ensembleEcc = 0xE0;
+  int extLabelCoding = 2;
   const CServiceEntry* currentService = nullptr;
   std::vector<std::string> calls;
   std::vector<std::string> regionFigs;
