@@ -77,7 +77,7 @@ TEST_F(LocalServiceAreaDlgTest, OtherEnsembleTypesEveryPart) {
 }
 
 TEST_F(LocalServiceAreaDlgTest, TheExemptionKeepsOtherEnsembleOn) {
-  doc_.forceOeMask = 1u << 23;
+  doc_.exemptUsed[0] = 1u << 23;
   D* dlg = OpenNew();
   EXPECT_EQ(dlg->m_bOtherEnsemble, 1);
   EXPECT_FALSE(Shown(dlg, D::IDC_SERVICE));

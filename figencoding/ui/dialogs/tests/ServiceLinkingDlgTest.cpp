@@ -213,7 +213,7 @@ TEST_F(ServiceLinkingDlgTest, LinkageSetNumbersFollowTheLinkTypeAndOtherEnsemble
 }
 
 TEST_F(ServiceLinkingDlgTest, TheExemptionForcesOtherEnsemble) {
-  doc_.forceOeMask = 1u << 6;
+  doc_.exemptUsed[0] = 1u << 6;
   D* dlg = OpenNew();
   EXPECT_EQ(driver::Text(dlg, D::IDC_OTHER_ENSEMBLE), "Other Ensemble");
   EXPECT_EQ(dlg->m_nOtherEnsemble, 1);
