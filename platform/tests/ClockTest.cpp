@@ -190,7 +190,9 @@ TEST(DeadlineTiming, FineSlackWhileItLastsAndTheOldTimingAfterwards) {
   ASSERT_EQ(pthread_getschedparam(pthread_self(), &policyBefore, &paramBefore), 0);
   {
     DeadlineTiming timing;
-    EXPECT_EQ(prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0), 1000);
+    // 1 us; a real-time thread has none at all (newer kernels)
+    const int slack = prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
+    EXPECT_TRUE(slack == 1000 || (timing.Realtime() && slack == 0)) << slack;
     int policy = 0;
     sched_param param{};
     ASSERT_EQ(pthread_getschedparam(pthread_self(), &policy, &param), 0);
