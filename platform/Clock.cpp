@@ -138,6 +138,8 @@ int SystemClock::WaitAnyUntil(const std::vector<Event*>& events, int64_t unixUs,
   return kWaitTimeout;
 }
 
+// (Newer kernels give a real-time thread no timer slack at all, and give a thread that
+// goes back to normal scheduling the default slack; the destructor sets the old one after.)
 DeadlineTiming::DeadlineTiming(int realtimePriority) {
   const int slack = prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
   if (slack > 0) {
