@@ -7,8 +7,10 @@
 // The benchmark keeps one busy loop per core running on its own; more load may be added
 // from outside (e.g. one shell busy loop per core).
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <chrono>
 #include <random>
@@ -109,6 +111,30 @@ void BM_SwitchLateness(benchmark::State& state) {
   Report(state, late);
 }
 BENCHMARK(BM_SwitchLateness)->Iterations(400)->Unit(benchmark::kMillisecond);
+
+// The floor the machine gives: a bare sleep to an absolute wall-clock time with the same
+// timing (platform::DeadlineTiming) and the same load, without the document.
+void BM_BareSleepLateness(benchmark::State& state) {
+  BusyCores load;
+  std::mt19937 random(54321);
+  std::uniform_int_distribution<int64_t> phase(20000, 60000);
+  std::vector<double> late;
+  for (auto _ : state) {
+    const int64_t due = WallUs() + phase(random);
+    int64_t woke = 0;
+    std::thread thread([&] {
+      platform::DeadlineTiming timing;
+      timespec ts{static_cast<time_t>(due / 1000000), static_cast<long>(due % 1000000) * 1000};
+      while (clock_nanosleep(CLOCK_REALTIME, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+      }
+      woke = WallUs();
+    });
+    thread.join();
+    late.push_back(static_cast<double>(woke - due));
+  }
+  Report(state, late);
+}
+BENCHMARK(BM_BareSleepLateness)->Iterations(400)->Unit(benchmark::kMillisecond);
 
 // A message sent to a window of a user-interface thread that handles it inside a nested
 // wait (a handler of its own that waits pumping), from a thread that waits for the answer.
