@@ -29,6 +29,7 @@
 #include "mainprogram/ui/shell/MavrokView.h"
 #include "platform/Log.h"
 #include "platform/MessageService.h"
+#include "platform/ui/WindowPicture.h"
 
 namespace vyd::mainprogram {
 
@@ -230,12 +231,14 @@ OpenedDocument CMavrokProgram::OpenConfigDocument() {
     if (trace_ && trace_->IsOpen()) trace_->TraceDebug(text);
   });
 
-  frame_->ActivateFrame(true);
-  // the framework's new document: the start-up of the main program
+  // the framework's new document: the start-up of the main program; then the frame is
+  // shown (a picture of it is taken then when the environment asks for one)
   if (!doc_->OnNewDocument()) {
     platform::LogLine(platform::LogLevel::Error, "the configuration document did not start");
     return {};
   }
+  platform::SaveWindowPictureWhenShown(frame_);
+  frame_->ActivateFrame(true);
   return OpenedDocument{doc_.get(), frame_};
 }
 
