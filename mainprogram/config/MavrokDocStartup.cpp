@@ -193,6 +193,7 @@ bool CMavrokDoc::OnNewDocument() {
 void CMavrokDoc::OnShutdown() {
   if (m_bShutdownDone) return;
   m_bShutdownDone = true;
+  platform::LogLine(platform::LogLevel::Info, "the main program shuts down");
   IDeviceLink* device = m_context.deviceLink;
   // 1. the control-file link is down, as on a BROKEN answer
   const uint8_t linkDown = 1;
@@ -249,6 +250,7 @@ void CMavrokDoc::OnShutdown() {
     if (device) device->DeinitPort();
   } catch (...) {
   }
+  platform::LogLine(platform::LogLevel::Info, "the main program's shutdown is done");
 }
 
 // ---- administration commands

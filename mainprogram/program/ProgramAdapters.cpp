@@ -1,6 +1,8 @@
 #include "mainprogram/program/ProgramAdapters.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QTimer>
 #include <QMenuBar>
 #include <QStatusBar>
 
@@ -47,6 +49,31 @@ class CAlarmEditor final : public IAlarmEditor {
 
  private:
   QWidget* parent_;
+};
+
+// The end of the main window ends the program's message loop, as the framework's main
+// window does when it is destroyed (other windows of the program may still be shown).
+class QuitWhenFrameDestroyed final : public QObject {
+ public:
+  explicit QuitWhenFrameDestroyed(CMainFrame* frame) : QObject(frame), frame_(frame) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    // the close of the second pass (the first only starts the shutdown); once it has been
+    // handled and the frame is gone, the loop ends
+    if (watched == frame_ && event->type() == QEvent::Close && !frame_->IsFirstClosePending() && !quitting_) {
+      QTimer::singleShot(0, this, [this] {
+        if (quitting_ || frame_->isVisible()) return;
+        platform::LogLine(platform::LogLevel::Info, "the main window is closed: the program ends");
+        quitting_ = true;
+        // exit, not quit: quit would ask every window to close first, and the panels refuse
+        QCoreApplication::exit(0);
+      });
+    }
+    return false;
+  }
+
+ private:
+  CMainFrame* frame_;
+  bool quitting_ = false;
 };
 
 }  // namespace
@@ -237,6 +264,7 @@ OpenedDocument CMavrokProgram::OpenConfigDocument() {
     platform::LogLine(platform::LogLevel::Error, "the configuration document did not start");
     return {};
   }
+  frame_->installEventFilter(new QuitWhenFrameDestroyed(frame_));
   platform::SaveWindowPictureWhenShown(frame_);
   frame_->ActivateFrame(true);
   return OpenedDocument{doc_.get(), frame_};

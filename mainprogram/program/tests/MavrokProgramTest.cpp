@@ -102,6 +102,8 @@ TEST(MavrokProgram, StartsOnTheEmulatedDeviceWithTheRealCoreAndEndsCleanlyOnClos
     // the close: the shutdown, then the window goes and the program ends by itself
     ASSERT_TRUE(platform::PostMessage(main, platform::WM_CLOSE));
     const std::optional<int> status = mavrok.Wait(kEndMs);
+    if (!status && std::getenv("MAVROK_TEST_STACKS"))
+      std::system(("gdb -batch -p " + std::to_string(mavrok.Pid()) + " -ex 'thread apply all bt 30' 1>&2").c_str());
     ASSERT_TRUE(status.has_value()) << "mavrok did not end\n" << bus.Output();
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
     const std::string log = ProtocolText();
