@@ -95,6 +95,14 @@ TEST(MavrokProgram, StartsOnTheEmulatedDeviceWithTheRealCoreAndEndsCleanlyOnClos
     }
     EXPECT_TRUE(pictured);
     EXPECT_TRUE(fs::exists(picture));
+    // the device link library talks to the emulated device on its port
+    bool heard = false;
+    for (int i = 0; i < 200 && !heard; ++i) {
+      const std::optional<std::string> line = korva.ReadLine(kStartMs / 200);
+      if (!line) break;
+      heard = line->rfind("COM1 < ", 0) == 0;
+    }
+    EXPECT_TRUE(heard) << "the emulated device got no telegram";
     const platform::WindowHandle main = platform::FindWindow("Mavrok");
     ASSERT_TRUE(main);
     EXPECT_TRUE(platform::FindWindow("VYD Command Handler")) << bus.Output();
