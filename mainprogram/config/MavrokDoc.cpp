@@ -95,6 +95,7 @@ CMavrokDoc::CMavrokDoc(const Context& context)
   MapReconfigCommands();
   MapConformityCommands();
   MapStartupCommands();
+  MapSheetCommands();
 }
 
 CMavrokDoc::~CMavrokDoc() {

@@ -41,6 +41,7 @@
 #include "mainprogram/config/CfgIdMng.h"
 #include "mainprogram/config/CodecData.h"
 #include "mainprogram/config/CommandData.h"
+#include "mainprogram/config/ConfigSheet.h"
 #include "mainprogram/config/Configuration.h"
 #include "mainprogram/config/DeviceLink.h"
 #include "mainprogram/config/FFMap.h"
@@ -563,9 +564,22 @@ class CMavrokDoc {
   virtual bool OpenDeviceLink(bool flag);
   bool DetectEncodersOnInactiveDevice(int device);
   void ShowPortsNotFree(int port1, int port2, int port1After, int port2After);
-  // Operations of the device set-up sheets, the administration commands and the Ferrow
-  // channel.
-  virtual bool DetectEncoders() = 0;
+  // ---- the settings sheet and the first configuration (MavrokDocSheets.cpp)
+  // "Multiplexer Configuration" (command 32827): the settings sheet, then what its pages
+  // changed goes to the device.
+  void OnMultiplexerConfiguration();
+  // The first multiplexer configuration (the wizard with the encoder detection; command
+  // 33140, which after TRUE clears the "-IC" start state). TRUE when the settings were sent.
+  virtual bool DetectEncoders();
+  // The values the sheet's pages start from (the shared settings are read first), and the
+  // values of the device pages taken back into the document.
+  ConfigSheetValues PrepareConfigSheetValues();
+  void TakeConfigSheetValues(const ConfigSheetValues& values);
+  // The stream id list of the device: the numbers of the first table's ten codecs, then
+  // 4000 to 4009.
+  void GetStreamIdList(uint16_t ids[20]) const;
+  // The operator interface's sheets (none: no sheet runs).
+  IMultiplexerConfigSheets* m_pConfigSheets = nullptr;
   // Brings the device's serial link back to 19200 baud (the lost-link box's " Baud Rate "
   // button); the device-initialised flag at its end.
   virtual int ChangeLinkSpeed();
@@ -752,6 +766,7 @@ class CMavrokDoc {
   void MapChannelCommands();
   void MapReconfigCommands();
   void MapConformityCommands();
+  void MapSheetCommands();
   void MapDeviceCommands();
   void MapMcfCommands();
   void MapReceiveCommands();

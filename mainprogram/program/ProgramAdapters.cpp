@@ -27,6 +27,7 @@
 #include "mainprogram/ui/dialogs/ZudeDialogs.h"
 #include "mainprogram/ui/shell/CommandLine.h"
 #include "mainprogram/ui/shell/MainFrame.h"
+#include "mainprogram/ui/shell/MavrokSheetDocument.h"
 #include "mainprogram/ui/shell/MavrokApp.h"
 #include "mainprogram/ui/shell/MavrokView.h"
 #include "platform/Log.h"
@@ -83,12 +84,6 @@ class QuitWhenFrameDestroyed final : public QObject {
 bool CMavrokProgramDoc::LoadSchedule(const std::string& path) {
   DocGuard g(m_cs);
   return m_scheduler.Load(path);
-}
-
-bool CMavrokProgramDoc::DetectEncoders() {
-  if (m_pSettingsSheet) return m_pSettingsSheet->DetectEncoders(*this);
-  platform::LogLine(platform::LogLevel::Warning, "the encoder detection of the settings sheet is not available");
-  return false;
 }
 
 // ---- the adapter of the main view, the frame and the panel
@@ -189,6 +184,8 @@ CMavrokProgram::~CMavrokProgram() {
   alarms_.reset();
   errors_.reset();
   frameOwner_.reset();
+  sheets_.reset();
+  sheetDocument_.reset();
   doc_.reset();
   kestrin_.reset();
 }
@@ -226,10 +223,12 @@ OpenedDocument CMavrokProgram::OpenConfigDocument() {
   };
   dc.releaseKestrin = [this] { kestrin_.reset(); };
   doc_ = std::make_unique<CMavrokProgramDoc>(dc);
-  doc_->m_pSettingsSheet = options_.settingsSheet;
   doc_->m_bInitialConfigSwitch = Switches().Get().ic;
   adapter_ = std::make_unique<CDocUiAdapter>(*doc_, *this);
-  sheets_ = std::make_unique<CProgramViewSheets>(adapter_.get(), frame_, options_.scheduler.schedulerSheet);
+  // the settings sheet and the stream sheet read the document through its sheet document,
+  // which plugs the real settings sheet into the document
+  sheetDocument_ = std::make_unique<CMavrokSheetDocument>(*doc_, frame_);
+  sheets_ = std::make_unique<CProgramViewSheets>(sheetDocument_.get(), frame_, options_.scheduler.schedulerSheet);
 
   // the view, which the frame owns
   CMavrokView::Context vc;

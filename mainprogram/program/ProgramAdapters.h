@@ -143,7 +143,6 @@ class CMavrokProgram final : public IMavrokViews, public IMavrokDialogs {
   struct Options {
     CMavrokApp* app = nullptr;
     SchedulerSide scheduler;
-    ISettingsSheet* settingsSheet = nullptr;
   };
   explicit CMavrokProgram(Options options);
   ~CMavrokProgram() override;
@@ -211,6 +210,7 @@ class CMavrokProgram final : public IMavrokViews, public IMavrokDialogs {
   std::unique_ptr<IKestrin> kestrin_;
   std::unique_ptr<CMavrokProgramDoc> doc_;
   std::unique_ptr<CDocUiAdapter> adapter_;
+  std::unique_ptr<class CMavrokSheetDocument> sheetDocument_;
   std::unique_ptr<CProgramViewSheets> sheets_;
   CMainFrame* frame_ = nullptr;  // owned here until the program ends
   std::unique_ptr<CMainFrame> frameOwner_;

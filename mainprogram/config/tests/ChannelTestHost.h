@@ -66,7 +66,10 @@ class ChannelDoc final : public CMavrokDoc {
     linkCalls.push_back(Format("open device link %d", flag ? 1 : 0));
     return recordOpenDeviceLink ? true : CMavrokDoc::OpenDeviceLink(flag);
   }
+  // the first configuration, recorded unless the test asks for the real one
+  bool recordDetect = true;
   bool DetectEncoders() override {
+    if (!recordDetect) return CMavrokDoc::DetectEncoders();
     linkCalls.push_back("detect encoders");
     return detectResult;
   }
