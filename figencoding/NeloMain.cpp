@@ -12,6 +12,7 @@
 #include "figencoding/model/PIC.h"
 #include "figencoding/ui/MainFrame.h"
 #include "figencoding/ui/NeloDocBinding.h"
+#include "figencoding/ui/dialogs/ExtLabelDialogs.h"
 #include "platform/Folders.h"
 #include "platform/Log.h"
 #include "platform/qt/Application.h"
@@ -33,6 +34,8 @@ int main(int argc, char** argv) {
   CNeloDocBinding binding(document);
   document.ReadSettings();
 
+  // the FIG dialogs make themselves known to the view by their keys
+  RegisterExtLabelDialogs();
   CMainFrame frame(&binding, &link);
   binding.SetMainFrame(&frame);
   frame.SetAboutHandler([] {

@@ -284,8 +284,10 @@ bool CExtLabel::ExchangeGrid(ILabelGrid* grid, bool characterView, bool read) {
       }
       return true;
     }
+    // the first 8 rows, as many as the label has segments: a row appended below them
+    // is not taken
     std::vector<uint8_t> bytes;
-    for (int row = 0; row < grid->GetRowCount(); ++row) {
+    for (int row = 0; row < grid->GetRowCount() && row < kGridRows; ++row) {
       for (int column = 0; column < kGridColumns && bytes.size() < kExtLabelMaxBytes; ++column) {
         std::string cell = Utf16ToUtf8(grid->GetCellText(row, column));
         const size_t a = cell.find_first_not_of(' ');

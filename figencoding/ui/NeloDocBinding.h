@@ -41,6 +41,9 @@ class CNeloDocBinding : public INeloDocument, public INeloWindows, public INeloF
   void ClearCurrentService() override { m_doc.m_pCurrentService = nullptr; }
   void AddRegionLabelFromFig(std::string_view figText) override;
   std::filesystem::path GetFolder() const override { return m_doc.GetFolder(); }
+  int GetEnsembleEcc() const override { return m_doc.m_nEnsembleEcc; }
+  int GetExtLabelCoding() const override { return m_doc.m_nExtLabelFlag; }
+  const CServiceEntry* GetCurrentService() const override { return m_doc.m_pCurrentService; }
 
   // INeloWindows
   bool IsFigBrowserOpen() const override;

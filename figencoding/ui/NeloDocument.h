@@ -11,6 +11,7 @@
 namespace vyd::figencoding {
 
 class CFigList;
+class CServiceEntry;
 class INeloCodingContext;
 
 // The work mode of the document: coding, show (the dialogs show "Close" and code
@@ -59,6 +60,13 @@ class INeloDocument {
   virtual void AddRegionLabelFromFig(std::string_view figText) = 0;
   // Where the exchange files lie (the station folder).
   virtual std::filesystem::path GetFolder() const = 0;
+  // The ensemble ECC of the settings (the country and ensemble combos of the dialogs).
+  virtual int GetEnsembleEcc() const = 0;
+  // The extended-label coding setting, taken from NELO_ExtendedLabelEncodingFlag when the
+  // settings load: 0 UTF-8, 1 UCS-2, any other value the operator's choice.
+  virtual int GetExtLabelCoding() const = 0;
+  // The service selected in the FIG browser, or null.
+  virtual const CServiceEntry* GetCurrentService() const = 0;
 };
 
 }  // namespace vyd::figencoding

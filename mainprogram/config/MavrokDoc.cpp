@@ -415,7 +415,7 @@ void CMavrokDoc::TryReconfigurationAt(CSchedulerData& item) {
   const uint8_t state = m_nReconfigState;
   if (state == 0 || state == 1) {
     m_scheduler.SetNextItem(m_scheduler.GetLastItemPosition());
-    if (!m_scheduler.IsRunning() && m_pSchedulerDoc) m_pSchedulerDoc->SetRunning(true);
+    if (!m_scheduler.IsRunning() && m_pSchedulerDoc) m_pSchedulerDoc->SetRunning(true, false);
     StartReconfiguration();
   }
 }
@@ -713,7 +713,15 @@ void CMavrokDoc::MapDocumentCommands() {
   MapCommand(kCmdSyncTime, [this] { OnSyncTime(); });
   MapCommand(kCmdRequestCurrentAtStartup, [this] { OnRequestCurrentAtStartup(); });
   MapCommand(kCmdSoftwareDownload, [this] { OnSoftwareDownload(); });
-  MapCommand(kCmdUpdateAll, [this] { OnUpdateAll(); });
+  MapCommand(kCmdUpdateAll, [this] {
+    OnUpdateAll();
+    // the scheduler's window shows the engine's list too
+    if (m_pSchedulerDoc) m_pSchedulerDoc->UpdateAllViews();
+  });
+  // MAYBE_NEXT_ITEM (Ferrow added an item): the scheduler window selects the next item again
+  MapCommand(kCmdSchedulerReselect, [this] {
+    if (m_pSchedulerDoc) m_pSchedulerDoc->ReselectNextItem();
+  });
   MapCommand(kCmdNewNextConfig, [this] { OnNewNextConfig(); });
   MapCommand(kCmdClearNextConfig, [this] { OnClearNextConfig(); });
   MapCommand(kCmdShowNewCurrentConfig, [this] { OnShowNewCurrentConfig(); });

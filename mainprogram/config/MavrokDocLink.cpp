@@ -170,7 +170,7 @@ int CMavrokDoc::HandleConnectionLoss() {
   m_bStartupPending = false;
   if (m_context.deviceLink) m_context.deviceLink->SendCommand(SM_GET_STREAM_CONFIG, nullptr);
   if (!m_scheduler.IsRunning() && m_scheduler.GetAutoLoad() && m_scheduler.GetItemCount() > 0) {
-    if (m_pSchedulerDoc) m_pSchedulerDoc->SetRunning(true);
+    if (m_pSchedulerDoc) m_pSchedulerDoc->SetRunning(true, true);
     StartReconfiguration();
   }
   if (!platform::FindWindow("Ferrow Server")) StartFerrow();

@@ -60,10 +60,17 @@ class IMavrokViews {
 class ISchedulerDocument {
  public:
   virtual ~ISchedulerDocument() = default;
-  // Starts (TRUE) or stops the scheduler as its Start and Stop commands do.
-  virtual void SetRunning(bool running) = 0;
+  // Starts (TRUE) or stops the scheduler as its Start and Stop commands do; selectNext:
+  // the start selects the next item from the present moment.
+  virtual void SetRunning(bool running, bool selectNext) = 0;
   // Cancels the next item (the operator agreed to cancel a reconfiguration in progress).
   virtual void CancelNextItem() = 0;
+  // A cancel request went to the core; the scheduler keeps no pending item of its own.
+  virtual void CancelPendingReconfiguration() {}
+  // The scheduler's views draw the list again (UPDATE_ALL, 33166).
+  virtual void UpdateAllViews() {}
+  // The current item becomes next and the next item is searched again (33197).
+  virtual void ReselectNextItem() {}
 };
 
 // The channel to the outside program Ferrow: texts queued for it (any thread).

@@ -14,6 +14,15 @@ void CTtlEdgeAction::Save(IProgramProfile& profile, const std::string& section) 
   profile.WriteProfileString(section, "Parameter", m_strParameter);
 }
 
+std::string CTtlEdgeAction::MakeReconfigurationParameter(const std::string& profile, const std::string& configuration,
+                                                          const std::vector<std::string>& figFiles) {
+  std::string text = vyd::Format("%s|%s ", profile.c_str(), configuration.c_str());
+  for (const std::string& name : figFiles) text += name + " ";
+  return text;
+}
+
+const char* CTtlEdgeAction::ActionText(int action) { return action == kReconfiguration ? "Reconfiguration" : "-"; }
+
 bool CTtlInputSettings::HasAction() const {
   return m_rising.m_nAction != CTtlEdgeAction::kNone || m_falling.m_nAction != CTtlEdgeAction::kNone;
 }

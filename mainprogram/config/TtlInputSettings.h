@@ -6,6 +6,7 @@
 // action code "TIA" and its parameter "Parameter".
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "mainprogram/config/ProgramContext.h"
 
@@ -48,6 +49,12 @@ class CTtlEdgeAction {
 
   void Load(IProgramProfile& profile, const std::string& section);
   void Save(IProgramProfile& profile, const std::string& section) const;
+  // The parameter of a reconfiguration: "profile|configuration " and each FIG file's name
+  // followed by a blank.
+  static std::string MakeReconfigurationParameter(const std::string& profile, const std::string& configuration,
+                                                  const std::vector<std::string>& figFiles);
+  // The text of an action code in the dialog ("-", "Reconfiguration").
+  static const char* ActionText(int action);
 
   int m_nAction = kNone;
   // For a reconfiguration "profile|configuration " and each FIG file name with a blank.

@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTableWidget>
+#include <QTextEdit>
 #include <QTimer>
 
 #include <climits>
@@ -693,6 +695,43 @@ TEST_F(Sheet, ARunModallyEndsWithItsButtonAndASecondRunMakesThePagesAnew) {
   });
   EXPECT_EQ(sheet_->DoModal(), IDCANCEL);
   EXPECT_EQ(Take(), (Log{"B:init", "B:setactive", "B:querycancel", "B:reset"}));
+}
+
+// The driver on grids and rich text: clicks land on the cell (or below the rows), keys go
+// to the control that has the focus inside the named one.
+TEST_F(DialogKit, TheDriverClicksGridCellsAndPressesKeys) {
+  QWidget host;
+  host.resize(300, 200);
+  auto* grid = new QTableWidget(3, 4, &host);
+  SetControlId(grid, 1212);
+  grid->setGeometry(0, 0, 300, 200);
+  grid->setItem(1, 2, new QTableWidgetItem("c3"));
+  auto* rich = new QTextEdit(&host);
+  SetControlId(rich, 1214);
+  rich->setPlainText("R\u00e4dio");
+  host.show();
+  std::vector<std::pair<int, int>> clicks;
+  QObject::connect(grid, &QTableWidget::cellClicked, [&](int r, int c) { clicks.emplace_back(r, c); });
+  EXPECT_TRUE(driver::ClickCell(&host, 1212, 1, 2));
+  EXPECT_EQ(clicks, (std::vector<std::pair<int, int>>{{1, 2}}));
+  EXPECT_EQ(driver::CellText(&host, 1212, 1, 2), "c3");
+  EXPECT_EQ(driver::CellText(&host, 1212, 0, 0), "");
+  EXPECT_TRUE(driver::ClickCell(&host, 1212, 3, 0));  // below the rows: no cell
+  EXPECT_EQ(clicks.size(), 1u);
+  EXPECT_FALSE(driver::ClickCell(&host, 1212, 0, 4));  // no such column
+  EXPECT_EQ(driver::Text(&host, 1214), "R\xe4" "dio");
+  int keys = 0;
+  struct Counter : QObject {
+    int* n;
+    explicit Counter(int* count) : n(count) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Tab) ++*n;
+      return false;
+    }
+  } counter(&keys);
+  grid->installEventFilter(&counter);
+  EXPECT_TRUE(driver::PressKey(&host, 1212, Qt::Key_Tab));
+  EXPECT_EQ(keys, 1);
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QTableWidget>
+#include <QTextEdit>
 #include <QSlider>
 #include <QValidator>
 
@@ -118,7 +121,51 @@ std::vector<std::string> Entries(QWidget* dialog, int id) {
 
 std::string Text(QWidget* dialog, int id) {
   if (auto* list = FindControlAs<ListBox>(dialog, id)) return list->GetText(list->GetCurSel());
+  if (auto* rich = FindControlAs<QTextEdit>(dialog, id)) return FromQString(rich->toPlainText());
   return GetWindowText(FindControl(dialog, id));
+}
+
+bool ClickCell(QWidget* dialog, int id, int row, int column) {
+  auto* view = FindControlAs<QTableView>(dialog, id);
+  if (!view || !view->isEnabled() || !view->model() || column < 0 || column >= view->model()->columnCount()) return false;
+  const int rows = view->model()->rowCount();
+  QPoint at;
+  if (row < rows) {
+    at = view->visualRect(view->model()->index(row, column)).center();
+  } else {
+    // below the last row: the column's middle, half a row under the rows
+    const int bottom = rows > 0 ? view->visualRect(view->model()->index(rows - 1, column)).bottom() : 0;
+    const int x = view->columnViewportPosition(column) + view->columnWidth(column) / 2;
+    at = QPoint(x, bottom + 1 + 4 + (row - rows) * 8);
+    if (at.y() >= view->viewport()->height()) return false;
+  }
+  QWidget* target = view->viewport();
+  const QPointF local(at);
+  const QPointF global(target->mapToGlobal(at));
+  QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &release);
+  return true;
+}
+
+std::string CellText(QWidget* dialog, int id, int row, int column) {
+  auto* view = FindControlAs<QTableView>(dialog, id);
+  if (!view || !view->model()) return {};
+  return FromQString(view->model()->index(row, column).data().toString());
+}
+
+bool PressKey(QWidget* dialog, int id, int key, Qt::KeyboardModifiers modifiers) {
+  QWidget* control = FindControl(dialog, id);
+  if (!control || !control->isEnabled()) return false;
+  QWidget* target = control;
+  if (QWidget* focus = QApplication::focusWidget(); focus && (focus == control || control->isAncestorOf(focus)))
+    target = focus;
+  QKeyEvent press(QEvent::KeyPress, key, modifiers);
+  QApplication::sendEvent(target, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+  QApplication::sendEvent(target, &release);
+  return true;
 }
 
 }  // namespace vyd::platform::driver

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include <Qt>
+
 class QWidget;
 
 namespace vyd::platform::driver {
@@ -31,7 +33,16 @@ std::vector<std::string> Lines(QWidget* dialog, int id);
 bool TypeKeys(QWidget* dialog, int id, std::string_view keys);
 // The entries of a combo box.
 std::vector<std::string> Entries(QWidget* dialog, int id);
-// The shown text of a control.
+// The shown text of a control (also of a rich text field).
 std::string Text(QWidget* dialog, int id);
+// Clicks a cell of a grid (a table or list view) with the left button; a row at or beyond
+// the row count clicks below the last row in that column.
+bool ClickCell(QWidget* dialog, int id, int row, int column);
+// The text of a grid's cell.
+std::string CellText(QWidget* dialog, int id, int row, int column);
+// Presses and releases one key (Qt::Key_Tab, Qt::Key_Return ...) in the control that has
+// the focus inside the dialog's control with the id (the control itself when none inside
+// has it).
+bool PressKey(QWidget* dialog, int id, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 }  // namespace vyd::platform::driver

@@ -49,6 +49,9 @@ class FakeNeloDocument : public INeloDocument, public INeloCodingContext {
   void ClearCurrentService() override { calls.push_back("ClearCurrentService"); }
   void AddRegionLabelFromFig(std::string_view text) override { regionFigs.emplace_back(text); }
   std::filesystem::path GetFolder() const override { return folder; }
+  int GetEnsembleEcc() const override { return ensembleEcc; }
+  int GetExtLabelCoding() const override { return extLabelCoding; }
+  const CServiceEntry* GetCurrentService() const override { return currentService; }
 
   // INeloCodingContext
   CFigLibrary* GetEnsembleLibrary() override { return m_ensemble.get(); }
@@ -80,6 +83,9 @@ class FakeNeloDocument : public INeloDocument, public INeloCodingContext {
   bool error = false;
   std::vector<std::string> messages;
   std::filesystem::path folder;
+  int ensembleEcc = 0xE0;
+  int extLabelCoding = 2;
+  const CServiceEntry* currentService = nullptr;
   std::vector<std::string> calls;
   std::vector<std::string> regionFigs;
   std::function<void()> onImport;

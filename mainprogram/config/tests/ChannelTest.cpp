@@ -563,7 +563,7 @@ TEST_F(DocChannel, AnAutomodifyAnswerGoesIntoTheConversionConfiguration) {
 TEST_F(DocChannel, EveryErrorReportRow) {
   Doc().m_log.SwitchOn();
   struct SchedulerDoc : ISchedulerDocument {
-    void SetRunning(bool) override {}
+    void SetRunning(bool, bool) override {}
     void CancelNextItem() override { ++cancels; }
     int cancels = 0;
   } scheduler;

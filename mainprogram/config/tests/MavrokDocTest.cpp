@@ -434,9 +434,13 @@ TEST(MavrokDocReconfiguration, TryReconfigurationAtEntersTheItemAndStartsIt) {
   DocHost h(&now.clock());
   TestDoc& d = *h.doc;
   struct SchedulerDoc : ISchedulerDocument {
-    void SetRunning(bool running) override { calls.push_back(running); }
+    void SetRunning(bool running, bool selectNext) override {
+      calls.push_back(running);
+      selectNexts.push_back(selectNext);
+    }
     void CancelNextItem() override {}
     std::vector<bool> calls;
+    std::vector<bool> selectNexts;
   } schedulerDoc;
   d.m_pSchedulerDoc = &schedulerDoc;
   d.files[ProgramFolder() + "SPP_A/Noon.MKC"] = Named("Noon");
@@ -460,6 +464,8 @@ TEST(MavrokDocReconfiguration, TryReconfigurationAtEntersTheItemAndStartsIt) {
   EXPECT_EQ(d.m_reconfigItem.GetConfigName(), "Noon");
   EXPECT_EQ(d.m_cfgNext.GetName(), "Noon");
   EXPECT_EQ(schedulerDoc.calls, std::vector<bool>{true});
+  // the immediate reconfiguration starts the scheduler without selecting a next item
+  EXPECT_EQ(schedulerDoc.selectNexts, std::vector<bool>{false});
   EXPECT_EQ(d.startReconfigurations, 1);
 
   // a reconfiguration that has sent its request already: the item only joins the list

@@ -287,6 +287,7 @@ void CMavrokView::OnReconfig(bool express) {
   sheet.proposed = proposed;
   sheet.reconfigurationMode = true;
   sheet.ficCapacity = shown.GetFicCapacity();
+  sheet.figPageLast = express;
   const std::optional<IViewSheets::SchedulerChoice> choice = m_ctx.sheets->RunSchedulerSheet(sheet);
   if (!choice) return;
   // 7.

@@ -101,6 +101,8 @@ class IViewSheets {
     std::time_t proposed = 0;
     bool reconfigurationMode = true;
     int ficCapacity = 0;
+    // The sheet ends on the FIG page (Express Reconfiguration).
+    bool figPageLast = false;
   };
   struct SchedulerChoice {
     int hour = 0, minute = 0, second = 0;

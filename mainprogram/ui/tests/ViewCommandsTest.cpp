@@ -403,6 +403,7 @@ TEST_F(ViewCommandTest, ReconfigBeforeTheProposedTimeSchedulesTheNextDay) {
   EXPECT_EQ(sheet.profileName, "SPP_A");
   EXPECT_EQ(sheet.proposed, LocalTime(2026, 3, 10, 10, 2, 0));
   EXPECT_EQ(sheet.ficCapacity, 2000);
+  EXPECT_FALSE(sheet.figPageLast);
   ASSERT_EQ(cmd_.items.size(), 1u);
   const CSchedulerData& item = cmd_.items[0];
   int h, m, s, month, day;
@@ -431,6 +432,7 @@ TEST_F(ViewCommandTest, ExpressReconfigSchedulesNowPlus65SecondsWhateverTheSheet
   sheets_.schedulerAnswer = choice;
   view_->SendCommand(kCmdExpressReconfig);
   EXPECT_EQ(sheets_.schedulerSheets[0].proposed, LocalTime(2026, 3, 10, 10, 2, 0));  // MaxMciTime 120
+  EXPECT_TRUE(sheets_.schedulerSheets[0].figPageLast);  // the sheet ends on the FIG page
   ASSERT_EQ(cmd_.items.size(), 1u);
   int h, m, s;
   cmd_.items[0].GetTime(h, m, s);
