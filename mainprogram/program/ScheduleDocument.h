@@ -16,8 +16,8 @@ class IScheduleDocumentSide {
   // window.
   virtual OpenedDocument OpenDocument() = 0;
   virtual SchedulerSide WindowParts() = 0;
-  // The configuration document, once it has started.
-  virtual void SetConfigDocument(CMavrokDoc* document) = 0;
+  // The configuration document and its main frame, once they have started.
+  virtual void SetConfigDocument(CMavrokDoc* document, IFrameWindow* mainFrame) = 0;
 };
 
 std::unique_ptr<IScheduleDocumentSide> MakeScheduleDocumentSide();

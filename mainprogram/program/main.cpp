@@ -9,6 +9,7 @@
 
 #include "mainprogram/program/ProgramAdapters.h"
 #include "mainprogram/program/ScheduleDocument.h"
+#include "mainprogram/ui/shell/MainFrame.h"
 #include "mainprogram/ui/shell/MavrokApp.h"
 #include "platform/Folders.h"
 #include "platform/Log.h"
@@ -42,7 +43,7 @@ int main(int argc, char** argv) {
       o.scheduler = schedules->WindowParts();
       program = std::make_unique<CMavrokProgram>(std::move(o));
       OpenedDocument opened = program->OpenConfigDocument();
-      if (opened.document) schedules->SetConfigDocument(program->Document());
+      if (opened.document) schedules->SetConfigDocument(program->Document(), program->Frame());
       return opened;
     };
     environment.scheduleDocument = [&] { return schedules->OpenDocument(); };
