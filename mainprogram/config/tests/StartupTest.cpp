@@ -415,3 +415,56 @@ TEST_F(StartupTest, SettingsGoToTheInactiveDeviceOnlyWhenExactlyOneIsInactive) {
 
 }  // namespace
 }  // namespace vyd::mainprogram::testing
+
+namespace vyd::mainprogram::testing {
+namespace {
+
+TEST_F(StartupTest, ATtlInputStartsItsConfigurationSoonOrAfterTheNextItem) {
+  Doc().SetCommandHandlerConnected(true);
+  Host().profile.WriteProfileInt("Scheduler", "MinMciTime", 100);
+  Doc().m_ttlInputs[0].m_rising.m_nAction = CTtlEdgeAction::kReconfiguration;
+  Doc().m_ttlInputs[0].m_rising.m_strParameter = "P1|Cfg1 ";
+  Doc().m_ttlInputs[1].m_falling.m_nAction = CTtlEdgeAction::kReconfiguration;
+  Doc().m_ttlInputs[1].m_falling.m_strParameter = "";  // no configuration named: no item
+  const auto startOfLast = [this] {
+    std::lock_guard<std::recursive_mutex> g(Doc().m_cs);
+    CScheduler::Position last = Doc().m_scheduler.GetLastItemPosition();
+    return last ? last->GetNextStartTime(platform::DefaultClock().UnixTime(), false) : std::time_t(0);
+  };
+
+  // a text that is no item, and an edge without action: nothing
+  Doc().OnTtlInput(2, false);
+  Doc().OnTtlInput(1, false);
+  EXPECT_EQ(Doc().m_scheduler.GetItemCount(), 0);
+
+  // no reconfiguration under way: now + MinMciTime + 6 s, as soon as possible
+  const std::time_t now = platform::DefaultClock().UnixTime();
+  Doc().OnTtlInput(1, true);
+  Host().Pump();
+  ASSERT_EQ(Doc().m_scheduler.GetItemCount(), 1);
+  {
+    std::lock_guard<std::recursive_mutex> g(Doc().m_cs);
+    const CSchedulerData& item = *Doc().m_scheduler.GetLastItemPosition();
+    EXPECT_EQ(item.GetConfigName(), "Cfg1");
+    EXPECT_EQ(item.GetProfileName(), "P1");
+    EXPECT_TRUE(item.IsAsap());
+    EXPECT_FALSE(item.IsEndOfBroadcast());
+  }
+  EXPECT_NEAR(static_cast<double>(startOfLast() - now), 106.0, 3.0);
+
+  // ACTIVATE has gone out for the next item: the TTL item follows it
+  std::time_t nextStart;
+  {
+    std::lock_guard<std::recursive_mutex> g(Doc().m_cs);
+    Doc().m_scheduler.SetNextItem(Doc().m_scheduler.GetLastItemPosition());
+    nextStart = Doc().m_scheduler.GetNextItem()->GetNextStartTime(now, false);
+  }
+  Doc().m_nReconfigState = 2;
+  Doc().OnTtlInput(1, true);
+  Host().Pump();
+  ASSERT_EQ(Doc().m_scheduler.GetItemCount(), 2);
+  EXPECT_NEAR(static_cast<double>(startOfLast() - nextStart), 106.0, 1.0);
+}
+
+}  // namespace
+}  // namespace vyd::mainprogram::testing

@@ -95,14 +95,6 @@ TEST(MavrokProgram, StartsOnTheEmulatedDeviceWithTheRealCoreAndEndsCleanlyOnClos
     }
     EXPECT_TRUE(pictured);
     EXPECT_TRUE(fs::exists(picture));
-    // the device link library talks to the emulated device on its port
-    bool heard = false;
-    for (int i = 0; i < 200 && !heard; ++i) {
-      const std::optional<std::string> line = korva.ReadLine(kStartMs / 200);
-      if (!line) break;
-      heard = line->rfind("COM1 < ", 0) == 0;
-    }
-    EXPECT_TRUE(heard) << "the emulated device got no telegram";
     const platform::WindowHandle main = platform::FindWindow("Mavrok");
     ASSERT_TRUE(main);
     EXPECT_TRUE(platform::FindWindow("VYD Command Handler")) << bus.Output();
@@ -117,6 +109,15 @@ TEST(MavrokProgram, StartsOnTheEmulatedDeviceWithTheRealCoreAndEndsCleanlyOnClos
     const std::string log = ProtocolText();
     EXPECT_NE(log.find("INF MK        Mavrok stopped"), std::string::npos) << log;
     EXPECT_LT(log.find("Mavrok started"), log.find("Mavrok stopped"));
+    // the device link library talked to the emulated device on its port: at the latest
+    // the shutdown told it that the control-file link is down (167, state 1)
+    std::vector<std::string> heard;
+    for (std::optional<std::string> line; (line = korva.ReadLine(10000));) {
+      heard.push_back(*line);
+      if (line->rfind("COM1 < ", 0) == 0 && line->find(" A7 01") != std::string::npos) break;
+    }
+    ASSERT_FALSE(heard.empty()) << "the emulated device got no telegram";
+    EXPECT_NE(heard.back().find(" A7 01"), std::string::npos) << ::testing::PrintToString(heard);
     // the core was told to end (4020) and its window goes
     EXPECT_TRUE(Until([] { return !platform::FindWindow("VYD Command Handler"); }, 30000));
   }
