@@ -468,3 +468,89 @@ TEST_F(StartupTest, ATtlInputStartsItsConfigurationSoonOrAfterTheNextItem) {
 
 }  // namespace
 }  // namespace vyd::mainprogram::testing
+
+namespace vyd::mainprogram::testing {
+namespace {
+
+// Only dialog 9142, answered as the test says; everything else as without dialogs.
+class ConvertDialogs final : public IMavrokDialogs {
+ public:
+  void SetSplashText(const std::string&, int) override {}
+  void AddTrace(int, const std::string&) override {}
+  void ShowError(const std::string&) override {}
+  void OpenWaitBox(int, int, const std::string&, const std::string&) override {}
+  void CloseWaitBox(int) override {}
+  void EnableMainWindow(bool) override {}
+  bool IsMainWindowEnabled() override { return true; }
+  void ScheduleStateCheck(uint32_t) override {}
+  void ShowAlarmDialog(bool) override {}
+  bool IsAlarmDialogVisible() override { return false; }
+  std::optional<FileDialogChoice> RunFileDialog(const FileDialogRequest&) override { return std::nullopt; }
+  std::optional<std::string> RunFigFileDialog(const CFIGFileList&, const std::string&, const std::string&,
+                                              bool) override {
+    return std::nullopt;
+  }
+  std::optional<std::string> AskFigFileName(const std::string&) override { return std::nullopt; }
+  bool RunFigConfigOverview(CFIGFileList&, bool) override { return false; }
+  StoredDataChoice RunZudeDatabaseInfo(const ZudeDatabaseView&) override { return {}; }
+  StoredDataChoice RunFigFilesInfo(const std::vector<CFFMapEntry>&) override { return {}; }
+  StoredDataChoice RunMciInfo(const std::vector<CMCIMapEntry>&) override { return {}; }
+  int RunButtonBox(const std::string&, const std::string&, uint32_t,
+                   const std::vector<std::pair<std::string, int>>&) override {
+    return 2;
+  }
+  void EndButtonBox(int) override {}
+  std::optional<ComSettings> RunComSettingsDialog(bool, const ComSettings&) override { return std::nullopt; }
+  void SetStatusPane(int, const std::string&) override {}
+  void ScheduleReconnect(uint32_t) override {}
+  void ShowPrintList(const std::string&) override {}
+  int RunButtonMessageBox(const std::string&, const std::string&, const std::vector<std::string>&) override {
+    return 0;
+  }
+  std::optional<ConvertChoice> RunConvertConfigsDialog(const ConvertRequest& request) override {
+    requests.push_back(request);
+    return choice;
+  }
+  std::vector<ConvertRequest> requests;
+  std::optional<ConvertChoice> choice;
+};
+
+TEST_F(StartupTest, ConvertMultipleConfigurationsPresetsTheProfilesAndConvertsTheChosenOnes) {
+  ConvertDialogs convert;
+  Doc().m_context.dialogs = &convert;
+  struct Row {
+    const char* name;
+    std::string work;
+    std::string expectedOld;
+  };
+  const Row rows[] = {
+      {"WORK in another profile", "P3", "P3"},
+      {"WORK in CURRENT's profile, other case", "p1", "P2"},
+      {"WORK without a profile", "", "P2"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    convert.requests.clear();
+    {
+      std::lock_guard<std::recursive_mutex> g(Doc().m_cs);
+      Doc().m_profileNames = {"p1", "P2", "P3"};
+      Doc().m_cfgCurrent.SetProfileName("P1");
+      Doc().m_cfgWork.SetProfileName(row.work);
+    }
+    Doc().OnCommand(kCmdConvertConfigurations);
+    ASSERT_EQ(convert.requests.size(), 1u);
+    EXPECT_EQ(convert.requests[0].newProfile, "P1");
+    EXPECT_EQ(convert.requests[0].oldProfile, row.expectedOld);
+    EXPECT_EQ(convert.requests[0].profiles, (std::vector<std::string>{"p1", "P2", "P3"}));
+    EXPECT_EQ(convert.requests[0].programFolder, ProgramFolder());
+  }
+  // cancelled: nothing converted; "Convert": the chosen configurations, not quietly
+  EXPECT_TRUE(Doc().conversions.empty());
+  convert.choice = ConvertChoice{"P2", "P1", {"A", "B"}};
+  Doc().OnCommand(kCmdConvertConfigurations);
+  EXPECT_EQ(Doc().conversions, (std::vector<std::string>{"P2>P1 2"}));
+  Doc().m_context.dialogs = &Dialogs();
+}
+
+}  // namespace
+}  // namespace vyd::mainprogram::testing
