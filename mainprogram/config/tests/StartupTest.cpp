@@ -511,9 +511,31 @@ class ConvertDialogs final : public IMavrokDialogs {
     requests.push_back(request);
     return choice;
   }
+  std::optional<ComPortSettings> RunComPortSettingsDialog() override { return comPort; }
   std::vector<ConvertRequest> requests;
   std::optional<ConvertChoice> choice;
+  std::optional<ComPortSettings> comPort;
 };
+
+TEST_F(StartupTest, TheLinkSpeedChangeAddressesTheDeviceAtItsSpeedThenAt19200) {
+  ConvertDialogs dialogs;
+  dialogs.comPort = ComPortSettings{9600, 'O'};
+  Doc().m_context.dialogs = &dialogs;
+  Host().profile.WriteProfileInt("CONFIG", "COMPort", 3);
+  Doc().m_bDeviceInitialised = false;
+  EXPECT_EQ(Doc().CMavrokDoc::ChangeLinkSpeed(), 0);  // the device has not reported again yet
+  EXPECT_EQ(Events(), (std::vector<std::string>{"InitPort(3, 0, 9600, O, 32786)", "SendCommand(106, 19)",
+                                                "InitPort(3, 0, 19200, N, 32786)", "ResetFirstNoConnection",
+                                                "SendCommand(162)"}));
+  EXPECT_FALSE(Doc().m_bChangingLinkSpeed);
+  // the port does not open at the given speed: FALSE, the flag cleared
+  Events().clear();
+  Link().takenPort1 = true;
+  EXPECT_EQ(Doc().CMavrokDoc::ChangeLinkSpeed(), 0);
+  EXPECT_EQ(Events(), (std::vector<std::string>{"InitPort(3, 0, 9600, O, 32786)"}));
+  EXPECT_FALSE(Doc().m_bChangingLinkSpeed);
+  Doc().m_context.dialogs = &Dialogs();
+}
 
 TEST_F(StartupTest, ConvertMultipleConfigurationsPresetsTheProfilesAndConvertsTheChosenOnes) {
   ConvertDialogs convert;
