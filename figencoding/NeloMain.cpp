@@ -13,6 +13,10 @@
 #include "figencoding/ui/MainFrame.h"
 #include "figencoding/ui/NeloDocBinding.h"
 #include "figencoding/ui/dialogs/ExtLabelDialogs.h"
+#include "figencoding/ui/dialogs/LabelDialogs.h"
+#include "figencoding/ui/NeloView.h"
+#include "figencoding/ui/ToolWindowSet.h"
+#include "figencoding/ui/dialogs/ServiceInfoDialogs.h"
 #include "platform/Folders.h"
 #include "platform/Log.h"
 #include "platform/qt/Application.h"
@@ -36,6 +40,8 @@ int main(int argc, char** argv) {
 
   // the FIG dialogs make themselves known to the view by their keys
   RegisterExtLabelDialogs();
+  RegisterLabelDialogs();
+  RegisterServiceInfoDialogs();
   CMainFrame frame(&binding, &link);
   binding.SetMainFrame(&frame);
   frame.SetAboutHandler([] {
@@ -47,6 +53,8 @@ int main(int argc, char** argv) {
     platform::LogLine(platform::LogLevel::Error, "the window \"Nelo\" cannot be made: " + error);
     return 1;
   }
+  // the view's tool windows: FIG browser, FIG list, Status, Statistics, Test, EGD
+  if (CNeloView* view = frame.GetView()) InstallToolWindows(*view);
   platform::SaveWindowPictureWhenShown(&frame);
   return app->exec();
 }

@@ -32,6 +32,7 @@ CNeloDoc::CNeloDoc(KestrinFactory factory, std::filesystem::path folder)
 CNeloDoc::~CNeloDoc() {
   m_pCurrentList = nullptr;
   m_pCurrentService = nullptr;
+  m_pCurrentLibrary = nullptr;
   m_pEnsembleLibrary.reset();
   m_pServiceLibrary.reset();
   m_pDeletedEnsembleLibrary.reset();
@@ -54,7 +55,7 @@ void CNeloDoc::ReadSettings() {
   m_bError = 0;
   m_Messages.clear();
   m_nDabMode = NELO_DABMode;
-  m_nFig0ExemptUsed = m_nFig1ExemptUsed = 0;
+  m_dwForceOeMask = m_nFig1ExemptUsed = 0;
   m_nEnsembleEcc = 0xE0;
   m_nInterTableId = 1;
   m_strFigFile.clear();
@@ -65,6 +66,7 @@ void CNeloDoc::ReadSettings() {
   m_strForeignExtLabels.clear();
   m_pCurrentList = nullptr;
   m_pCurrentService = nullptr;
+  m_pCurrentLibrary = nullptr;
   m_pEnsembleLibrary.reset(BuildFigLibrary(kEnsembleLibraryKind));
   m_pServiceLibrary.reset(BuildFigLibrary(kServiceLibraryKind));
   m_pDeletedEnsembleLibrary.reset(BuildFigLibrary(kEnsembleLibraryKind));

@@ -208,7 +208,9 @@ class CNeloDoc : public INeloCodingContext {
   int m_nExtLabelFlag = 0;
   uint32_t m_nFig0ExemptMask = kFig0ExemptMask;
   uint32_t m_nFig1ExemptMask = kFig1ExemptMask;
-  uint32_t m_nFig0ExemptUsed = 0;
+  // The FIG 0 exemption-used mask (bit n for FIG 0/n): the dialogs of FIG 0/6, 0/16,
+  // 0/17, 0/21 and 0/23 force their "Other Ensemble" on while their bit is set.
+  uint32_t m_dwForceOeMask = 0;
   uint32_t m_nFig1ExemptUsed = 0;
   std::unique_ptr<CFigLibrary> m_pEnsembleLibrary;
   std::unique_ptr<CFigLibrary> m_pServiceLibrary;
@@ -218,6 +220,8 @@ class CNeloDoc : public INeloCodingContext {
   CDataLists m_DataLists;
   CFigVerifier m_FigVerifier;
   CFigList* m_pCurrentList = nullptr;
+  // The library chosen in the FIG browser.
+  CFigLibrary* m_pCurrentLibrary = nullptr;
   const CServiceEntry* m_pCurrentService = nullptr;
   CSppCheck m_SppCheck;
 

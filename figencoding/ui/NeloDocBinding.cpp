@@ -1,5 +1,6 @@
 #include "figencoding/ui/NeloDocBinding.h"
 
+#include "figencoding/model/FigLibrary.h"
 #include "figencoding/model/NeloPeers.h"
 #include "figencoding/ui/MainFrame.h"
 #include "figencoding/ui/NeloView.h"
@@ -25,6 +26,33 @@ void CNeloDocBinding::AddRegionLabelFromFig(std::string_view figText) {
   m_doc.m_DataLists.RegionLabels().AddFromFig(figText);
 }
 
+std::string CNeloDocBinding::GetProfileName() const {
+  return m_doc.m_nProviderMode == PROVIDER_MODE_EP ? m_doc.m_strSppFile : m_doc.m_strProfileName;
+}
+
+uint32_t CNeloDocBinding::GetExemptMask(int figType) const {
+  if (figType == 0) return m_doc.m_nFig0ExemptMask;
+  if (figType == 1) return m_doc.m_nFig1ExemptMask;
+  return 0;
+}
+
+uint32_t CNeloDocBinding::GetExemptUsed(int figType) const {
+  if (figType == 0) return m_doc.m_dwForceOeMask;
+  if (figType == 1) return m_doc.m_nFig1ExemptUsed;
+  return 0;
+}
+
+void CNeloDocBinding::MarkExemptUsed(int figType, int bit) {
+  if (bit < 0 || bit > 31) return;
+  if (figType == 0) m_doc.m_dwForceOeMask |= 1u << bit;
+  if (figType == 1) m_doc.m_nFig1ExemptUsed |= 1u << bit;
+}
+
+void CNeloDocBinding::CheckFig(std::string_view hex) {
+  std::string warning;
+  if (m_doc.m_FigVerifier.CheckFig(hex, warning) && !warning.empty()) m_doc.AddMessage(warning);
+}
+
 bool CNeloDocBinding::IsFigBrowserOpen() const { return g_pView && g_pView->IsFigBrowserOpen(); }
 
 void CNeloDocBinding::RefreshBrowserServices(std::string_view sidText, int keyKind) {
@@ -39,12 +67,30 @@ void CNeloDocBinding::CancelDialog() {
   if (g_pView) g_pView->CancelDialog();
 }
 
+namespace {
+// The index of the group of that name in the library; -1 when it has none.
+int GroupIndex(const CFigLibrary* library, std::string_view name) {
+  int index = 0;
+  for (const CFigGroup* g = library ? library->GetFirstGroup() : nullptr; g; g = g->GetNext(), ++index)
+    if (name == g->GetName()) return index;
+  return -1;
+}
+}  // namespace
+
 void CNeloDocBinding::ShowImportedLabels() {
-  if (g_pView) g_pView->ShowImportedFigs();
+  if (!g_pView) return;
+  g_pView->ShowImportedFigs();
+  // the Service Info library's labels
+  const int labels = GroupIndex(m_doc.GetServiceLibrary(), "Labels");
+  if (labels >= 0) g_pView->BrowserSelectCategory(labels);
 }
 
 void CNeloDocBinding::ShowImportedRegions() {
-  if (g_pView) g_pView->ShowImportedFigs();
+  if (!g_pView) return;
+  g_pView->ShowImportedFigs();
+  // FIG 0/11 in the group of the region definitions
+  const int regions = GroupIndex(m_doc.GetEnsembleLibrary(), "Region Definition/ LSA");
+  if (regions >= 0) g_pView->BrowserShowFig(11, regions);
 }
 
 bool CNeloDocBinding::HasMainWindow() const { return g_pMainFrame != nullptr; }

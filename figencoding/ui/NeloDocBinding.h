@@ -43,7 +43,20 @@ class CNeloDocBinding : public INeloDocument, public INeloWindows, public INeloF
   std::filesystem::path GetFolder() const override { return m_doc.GetFolder(); }
   int GetEnsembleEcc() const override { return m_doc.m_nEnsembleEcc; }
   int GetExtLabelCoding() const override { return m_doc.m_nExtLabelFlag; }
+  std::string GetFigFileName() const override { return m_doc.m_strFigFile; }
+  std::string GetProfileName() const override;
+  bool IsTestMode() const override { return m_doc.m_bTestMode != 0; }
+  CFigLibrary* GetCurrentLibrary() const override { return m_doc.m_pCurrentLibrary; }
+  void SetCurrentLibrary(CFigLibrary* library) override { m_doc.m_pCurrentLibrary = library; }
   const CServiceEntry* GetCurrentService() const override { return m_doc.m_pCurrentService; }
+  void SetCurrentService(const CServiceEntry* service) override { m_doc.m_pCurrentService = service; }
+  bool IsFigAllowed(int key) const override { return m_doc.m_SppCheck.IsFigAllowed(key) != 0; }
+  uint32_t GetExemptMask(int figType) const override;
+  uint32_t GetExemptUsed(int figType) const override;
+  void MarkExemptUsed(int figType, int bit) override;
+  std::vector<std::string> GetMessages() const override { return m_doc.m_Messages; }
+  bool GetEnsembleGlobalData(std::string& text) override { return m_doc.m_SppCheck.GetEgd(text) != 0; }
+  void CheckFig(std::string_view hex) override;
 
   // INeloWindows
   bool IsFigBrowserOpen() const override;

@@ -4,12 +4,15 @@
 // the coders' document (libraries, data lists, ensemble data), and the small services
 // the view calls after a FIG has been coded. The program binds it to its document; tests
 // give a document of their own.
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vyd::figencoding {
 
+class CFigLibrary;
 class CFigList;
 class CServiceEntry;
 class INeloCodingContext;
@@ -22,7 +25,8 @@ inline constexpr int kWorkModeServer = 6;
 // The provider mode: the service provider's installation, or the ensemble provider's.
 inline constexpr int kProviderModeSp = 1;
 inline constexpr int kProviderModeEp = 2;
-// The FIG file type after an import: conditional.
+// The FIG file type after an import: static ("NOCOND"), conditional ("COND"); 0 before.
+inline constexpr int kFigFileStatic = 1;
 inline constexpr int kFigFileConditional = 2;
 
 class INeloDocument {
@@ -65,8 +69,39 @@ class INeloDocument {
   // The extended-label coding setting, taken from NELO_ExtendedLabelEncodingFlag when the
   // settings load: 0 UTF-8, 1 UCS-2, any other value the operator's choice.
   virtual int GetExtLabelCoding() const = 0;
-  // The service selected in the FIG browser, or null.
-  virtual const CServiceEntry* GetCurrentService() const = 0;
+
+  // --- what the tool windows (FIG browser, FIG list, Status, EGD, Test) read and set ------
+  // A document that does not give them shows no name, has no profile (every FIG allowed),
+  // no exemptions, no messages and no ensemble global data.
+  virtual std::string GetFigFileName() const { return std::string(); }
+  // The profile name of the Status dialog: in the EP installation the one of the last
+  // received FIG file, in the SP installation the import file's.
+  virtual std::string GetProfileName() const { return std::string(); }
+  // The settings' test mode ([application] "test_mode").
+  virtual bool IsTestMode() const { return false; }
+  // The library chosen in the FIG browser (the Service Info or the Ensemble Info library).
+  virtual CFigLibrary* GetCurrentLibrary() const { return nullptr; }
+  virtual void SetCurrentLibrary(CFigLibrary* /*library*/) {}
+  // The service chosen in the FIG browser (null: none); ClearCurrentService sets none.
+  virtual const CServiceEntry* GetCurrentService() const { return nullptr; }
+  virtual void SetCurrentService(const CServiceEntry* /*service*/) {}
+  // Whether the loaded profile allows the FIG key (type x 100 + extension).
+  virtual bool IsFigAllowed(int /*key*/) const { return true; }
+  // The FIG-key exemption mask of FIG type 0 or 1 (bit e for extension e): a FIG the
+  // profile refuses is offered all the same when its bit is set.
+  virtual uint32_t GetExemptMask(int /*figType*/) const { return 0; }
+  // The exemption-used masks (FIG 0: the document's force-OE mask); the bit is set.
+  virtual uint32_t GetExemptUsed(int /*figType*/) const { return 0; }
+  virtual void MarkExemptUsed(int /*figType*/, int /*bit*/) {}
+  // The force-OE mask (CNeloDoc::m_dwForceOeMask, bit n for FIG 0/n): the dialogs of FIG
+  // 0/6, 0/16, 0/17, 0/21 and 0/23 force their "Other Ensemble" on while their bit is set.
+  uint32_t GetForceOeMask() const { return GetExemptUsed(0); }
+  // The status, error and warning texts, in order.
+  virtual std::vector<std::string> GetMessages() const { return {}; }
+  // The ensemble global data text of the profile database; false when there is none.
+  virtual bool GetEnsembleGlobalData(std::string& /*text*/) { return false; }
+  // The FIG checker on one FIG hex record; its warning goes to the messages.
+  virtual void CheckFig(std::string_view /*hex*/) {}
 };
 
 }  // namespace vyd::figencoding

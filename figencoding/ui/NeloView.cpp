@@ -162,7 +162,10 @@ void CNeloView::OpenNewFigDialog(int key) {
 
 void CNeloView::OpenStoredFig(CFigList* list, CFigItem* item) {
   if (!list) return;
-  const int key = list->GetKey();
+  OpenStoredItem(list->GetKey(), list, item);
+}
+
+void CNeloView::OpenStoredItem(int key, CFigList* list, CFigItem* item) {
   if (!OpensStored(key)) return;
   CFigDialog* dialog = FigDialog(key);
   if (!dialog) return;
@@ -238,11 +241,15 @@ void CNeloView::CheckImportFile() {
     if (CFigLibrary* ensemble = context.GetEnsembleLibrary()) group = ensemble->FindGroup(key);
   }
   CFigList* list = group ? group->FindList(key) : nullptr;
-  if (!list) return;
+  // FIG 0/10 has no list in the library; its dialog shows the line all the same
+  if (!list && key != 10) return;
   CloseAllDialogs();
   // the dialog shows the line's FIG, which goes into no list
   m_pImportItem = std::move(item);
-  OpenStoredFig(list, m_pImportItem.get());
+  if (list)
+    OpenStoredFig(list, m_pImportItem.get());
+  else
+    OpenStoredItem(key, nullptr, m_pImportItem.get());
 }
 
 void CNeloView::OpenTestDialog() {

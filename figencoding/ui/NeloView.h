@@ -118,6 +118,8 @@ class CNeloView : public QWidget {
  private:
   bool BrowserOpen() const { return m_pFigBrowser && m_pFigBrowser->HasWindow(); }
   bool ListOpen() const { return m_pFigList && m_pFigList->HasWindow(); }
+  // Shows a stored item in the dialog of its key (the list may be null: FIG 0/10 has none).
+  void OpenStoredItem(int key, CFigList* list, CFigItem* item);
   // Runs the call with the flag cleared, then sets it back to 1.
   template <class F>
   void WithFlagCleared(int& flag, F&& call) {

@@ -49,6 +49,10 @@ class IFigListWindow : public IToolWindow {
   virtual void Refresh() = 0;
   virtual void SelectHeader(std::string_view name) = 0;
   virtual void SelectItem(std::string_view name, int sequence) = 0;
+  // Whether a line is selected; the FIG browser, when it opens, has the list announce its
+  // selection again (OnSelchangeList) so that both show the same FIG.
+  virtual bool HasSelectedLine() const { return false; }
+  virtual void OnSelchangeList() {}
 };
 
 // The Status and Statistics dialogs: run modally.

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTextEdit>
@@ -23,6 +24,7 @@
 #include "platform/ScriptedMessageService.h"
 #include "platform/ui/DialogDriver.h"
 #include "platform/ui/DialogKit.h"
+#include "platform/ui/ListBox.h"
 
 namespace vyd::platform {
 namespace {
@@ -269,6 +271,27 @@ TEST_F(DialogKit, ADialogEndsWithTheIdOfItsCommand) {
   }
 }
 
+TEST_F(DialogKit, AListBoxLaysTabsOutAtItsTabStops) {
+  ListBox box;
+  const DialogUnits units(box.font());
+  // without stops: every 32 dialog units
+  std::vector<int> pixels = box.TabStopPixels();
+  ASSERT_FALSE(pixels.empty());
+  EXPECT_EQ(pixels[0], units.X(32));
+  EXPECT_EQ(pixels[1], units.X(64));
+  box.SetTabStops({42, 230});
+  EXPECT_EQ(box.TabStops(), (std::vector<int>{42, 230}));
+  EXPECT_EQ(box.TabStopPixels(), (std::vector<int>{units.X(42), units.X(230)}));
+  // a line is as wide as its text laid out at the stops
+  box.AddString("a\tb\tc");
+  const QSize line = box.itemDelegate()->sizeHint(QStyleOptionViewItem(), box.model()->index(0, 0));
+  EXPECT_GT(line.width(), units.X(230));
+  box.SetHorizontalExtent(500);
+  EXPECT_EQ(box.GetHorizontalExtent(), 500);
+  box.SetTabStops({});
+  EXPECT_EQ(box.TabStopPixels()[0], units.X(32));
+}
+
 TEST_F(DialogKit, TheComboBoxKeepsItsListAsTheDialogsListsDo) {
   ComboBox sorted(nullptr, CBS_DROPDOWNLIST | CBS_SORT | CBS_UPPERCASE);
   EXPECT_EQ(sorted.AddString("e0 germany"), 0);
@@ -346,6 +369,7 @@ TEST_F(DialogKit, ControlsOfOtherKindsArePlacedLikeTheBuildersOwn) {
   dlg.Create();
   QWidget* first = dlg.made;
   ASSERT_NE(first, nullptr);
+  const QPointer<QWidget> firstGuard(first);
   EXPECT_EQ(FindControl(&dlg, 4801), first);
   EXPECT_EQ(first->parentWidget(), &dlg);
   EXPECT_EQ(first->geometry(), DialogUnits(dlg.font()).Map(10, 8, 40, 20));
@@ -353,7 +377,7 @@ TEST_F(DialogKit, ControlsOfOtherKindsArePlacedLikeTheBuildersOwn) {
   dlg.EndDialog(IDOK);
   dlg.Create();
   EXPECT_TRUE(dlg.made);
-  EXPECT_NE(dlg.made.data(), first);  // the first one has gone
+  EXPECT_TRUE(firstGuard.isNull());  // the first one has gone (its address may be reused)
   EXPECT_EQ(dlg.findChildren<QWidget*>(QStringLiteral("4801")).size(), 1);
   dlg.EndDialog(IDCANCEL);
 }

@@ -6,7 +6,8 @@
 // AddString sorted without regard to case. In a dialog (DialogBuilder::List) the
 // operator's choice of a line reaches the dialog as LBN_SELCHANGE of the box's id, a
 // double click on a line as LBN_DBLCLK, the box losing the focus as LBN_KILLFOCUS;
-// SetCurSel raises none.
+// SetCurSel raises none. A tab in a line moves what follows to the next tab stop
+// (SetTabStops, in dialog units of the box's font; without stops every 32 units).
 #include <QListWidget>
 
 #include <cstdint>
@@ -52,6 +53,16 @@ class ListBox : public QListWidget {
   int FindStringExact(int startAfter, std::string_view text) const;
   void SetTopIndex(int index);
 
+  // LB_SETTABSTOPS: the tab stops in dialog units, ascending; an empty list gives a stop
+  // every 32 units again.
+  void SetTabStops(std::vector<int> dialogUnits);
+  const std::vector<int>& TabStops() const { return tabStops_; }
+  // The tab stops in pixels from the text's left edge.
+  std::vector<int> TabStopPixels() const;
+  // LB_SETHORIZONTALEXTENT: the width in pixels over which the lines can be scrolled.
+  void SetHorizontalExtent(int pixels);
+  int GetHorizontalExtent() const { return horizontalExtent_; }
+
   void SetItemData(int index, intptr_t data);
   intptr_t GetItemData(int index) const;  // 0 for a bad index
 
@@ -66,6 +77,8 @@ class ListBox : public QListWidget {
   int SortedPlace(const std::string& text) const;
   uint32_t style_;
   std::function<void(QWidget*)> focusLost_;
+  std::vector<int> tabStops_;
+  int horizontalExtent_ = 0;
 };
 
 }  // namespace vyd::platform

@@ -171,7 +171,9 @@ std::string CCountryLtoCoder::EncodeLto(std::string_view input) {
 CFigList* CCountryLtoCoder::Encode(CCountryLtoValues& v) {
   CFigList* list = ListOf(m_pContext ? m_pContext->GetEnsembleLibrary() : nullptr, 9);
   std::string body;
-  Put(body, 7, 0, 2);
+  // the C/N flag passes from a decoded FIG to its re-coding (0 for a new FIG); OE 0
+  Put(body, 7, v.m_bContinuation ? 1 : 0, 1);
+  Put(body, 6, 0, 1);
   Put(body, 5, v.m_bDataServices ? 1 : 0, 1);
   Put(body, 4, 9, 5);
   Put(body, 7, v.m_bExtended ? 1 : 0, 1);

@@ -51,7 +51,23 @@ CFigList* CDateTimeCoder::Encode(CDateTimeValues& v) {
 
 int CDateTimeCoder::Decode(CFigItem* item, CDateTimeValues& v) {
   v.m_pItem = item;
-  if (item) (void)item->GetText();
+  if (!item) return 1;
+  const std::string fig = item->Text();
+  if (fig.empty()) return 0;
+  // Rfu, MJD (17 bits), LSI, confidence, UTC flag, hours, minutes [, seconds, milliseconds]
+  v.m_strMjd = Format("%06lu", Bits(fig, 2, 6, 17));
+  v.m_nLsiSel = static_cast<int>(Bits(fig, 4, 5, 1));
+  v.m_nConfSel = static_cast<int>(Bits(fig, 4, 4, 1));
+  v.m_nUtcSel = static_cast<int>(Bits(fig, 4, 3, 1));
+  v.m_strHour = Format("%02lu", Bits(fig, 4, 2, 5));
+  v.m_strMinutes = Format("%02lu", Bits(fig, 5, 5, 6));
+  if (v.m_nUtcSel) {
+    v.m_strSeconds = Format("%02lu", Bits(fig, 6, 7, 6));
+    v.m_strMilliSeconds = Format("%03lu", Bits(fig, 6, 1, 10));
+  } else {
+    v.m_strSeconds.clear();
+    v.m_strMilliSeconds.clear();
+  }
   return 0;
 }
 

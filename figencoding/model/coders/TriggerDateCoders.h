@@ -64,7 +64,9 @@ class CDateTimeCoder : public CFigCoder {
   bool BuildFig(CDateTimeValues& values, std::string& fig);
   // Codes and checks the FIG and stores nothing (null).
   CFigList* Encode(CDateTimeValues& values);
-  // Sets nothing; 0.
+  // Reads a stored FIG 0/10 back into the values (MJD "%06lu", hour and minutes "%02lu",
+  // seconds "%02lu" and milliseconds "%03lu" of the long form, the three selections); 1
+  // without an item.
   int Decode(CFigItem* item, CDateTimeValues& values);
 };
 

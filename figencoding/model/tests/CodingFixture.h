@@ -78,9 +78,10 @@ class Codec {
   brannic::CodecState& Fig() { return adapter_.Fig(); }
   const BrDecodedFig& Record() const { return record_; }
   uint16_t Count() const { return count_; }
-  // Element i of a repeated field whose store is word `store` of arrays of `slots` words.
-  static uint32_t Element(const uint32_t* entry, unsigned store, unsigned slots, unsigned i) {
-    return entry[store - (slots - 1) + i];
+  // Element i of a repeated field whose store is word `store` of arrays of `words` words.
+  // (Not "slots": Qt defines that word away, and windows' tests include this header too.)
+  static uint32_t Element(const uint32_t* entry, unsigned store, unsigned words, unsigned i) {
+    return entry[store - (words - 1) + i];
   }
 
  private:

@@ -62,6 +62,20 @@ TEST_F(Fig0CoderTest, DateAndTime0_10) {
   EXPECT_EQ(codec.Fig().fig0_10[4], 1u);
   EXPECT_EQ(codec.Fig().fig0_10[7], 15u);
   EXPECT_EQ(codec.Fig().fig0_10[8], 500u);
+  // a stored FIG reads back into the values
+  CFigItem stored;
+  stored.SetText(fig.c_str());
+  CDateTimeValues back;
+  EXPECT_EQ(coder.Decode(&stored, back), 0);
+  EXPECT_EQ(back.m_strMjd, "051544");
+  EXPECT_EQ(back.m_nUtcSel, 1);
+  EXPECT_EQ(back.m_nLsiSel, 0);
+  EXPECT_EQ(back.m_nConfSel, 1);
+  EXPECT_EQ(back.m_strHour, "12");
+  EXPECT_EQ(back.m_strMinutes, "30");
+  EXPECT_EQ(back.m_strSeconds, "15");
+  EXPECT_EQ(back.m_strMilliSeconds, "500");
+  EXPECT_EQ(coder.Decode(nullptr, back), 1);
   v.m_strHour = "24";
   EXPECT_FALSE(coder.BuildFig(v, fig));
   EXPECT_EQ(Last(), "Value 'Hour' is too high !");

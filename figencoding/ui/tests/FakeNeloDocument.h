@@ -1,9 +1,12 @@
 #pragma once
 // A document for the editor's tests: real FIG libraries, data lists and ensemble data, the
-// modes and flags set by the test, and a record of what the frame and the view asked of it.
+// modes and flags set by the test, a profile that blocks the keys the test names, and a
+// record of what the frame and the view asked of it.
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -46,12 +49,37 @@ class FakeNeloDocument : public INeloDocument, public INeloCodingContext {
     calls.push_back("ApplyCurrentServiceKey");
     return 1;
   }
-  void ClearCurrentService() override { calls.push_back("ClearCurrentService"); }
+  void ClearCurrentService() override {
+    calls.push_back("ClearCurrentService");
+    currentService = nullptr;
+  }
   void AddRegionLabelFromFig(std::string_view text) override { regionFigs.emplace_back(text); }
   std::filesystem::path GetFolder() const override { return folder; }
   int GetEnsembleEcc() const override { return ensembleEcc; }
   int GetExtLabelCoding() const override { return extLabelCoding; }
+  std::string GetFigFileName() const override { return figFileName; }
+  std::string GetProfileName() const override { return providerMode == kProviderModeEp ? epProfileName : spProfileName; }
+  bool IsTestMode() const override { return testMode; }
+  CFigLibrary* GetCurrentLibrary() const override { return currentLibrary; }
+  void SetCurrentLibrary(CFigLibrary* library) override { currentLibrary = library; }
   const CServiceEntry* GetCurrentService() const override { return currentService; }
+  void SetCurrentService(const CServiceEntry* service) override { currentService = service; }
+  bool IsFigAllowed(int key) const override { return blockedKeys.count(key) == 0; }
+  uint32_t GetExemptMask(int figType) const override { return figType == 0 || figType == 1 ? exemptMask[figType] : 0; }
+  uint32_t GetExemptUsed(int figType) const override { return figType == 0 || figType == 1 ? exemptUsed[figType] : 0; }
+  void MarkExemptUsed(int figType, int bit) override {
+    if ((figType == 0 || figType == 1) && bit >= 0 && bit < 32) exemptUsed[figType] |= 1u << bit;
+  }
+  std::vector<std::string> GetMessages() const override { return messages; }
+  bool GetEnsembleGlobalData(std::string& text) override {
+    if (!egd || egd->empty()) return false;
+    text = *egd;
+    return true;
+  }
+  void CheckFig(std::string_view hex) override {
+    checkedFigs.emplace_back(hex);
+    if (checkWarning) messages.push_back(checkWarning(hex));
+  }
 
   // INeloCodingContext
   CFigLibrary* GetEnsembleLibrary() override { return m_ensemble.get(); }
@@ -75,6 +103,12 @@ class FakeNeloDocument : public INeloDocument, public INeloCodingContext {
     if (g_pView) g_pView->CancelDialog();
   }
 
+  // Libraries of the test's own making in place of the full ones.
+  void ReplaceLibraries(std::unique_ptr<CFigLibrary> ensemble, std::unique_ptr<CFigLibrary> service) {
+    m_ensemble = std::move(ensemble);
+    m_service = std::move(service);
+  }
+
   int workMode = kWorkModeCoding;
   int providerMode = kProviderModeSp;
   int figFileProvider = 0;
@@ -85,10 +119,24 @@ class FakeNeloDocument : public INeloDocument, public INeloCodingContext {
   std::filesystem::path folder;
   int ensembleEcc = 0xE0;
   int extLabelCoding = 2;
-  const CServiceEntry* currentService = nullptr;
   std::vector<std::string> calls;
   std::vector<std::string> regionFigs;
   std::function<void()> onImport;
+  std::string figFileName;
+  std::string epProfileName;
+  std::string spProfileName;
+  bool testMode = false;
+  CFigLibrary* currentLibrary = nullptr;
+  const CServiceEntry* currentService = nullptr;
+  // the profile: the keys it blocks
+  std::set<int> blockedKeys;
+  uint32_t exemptMask[2] = {0, 0};
+  uint32_t exemptUsed[2] = {0, 0};
+  // the profile database's ensemble global data (none: no profile)
+  std::optional<std::string> egd;
+  std::vector<std::string> checkedFigs;
+  // the FIG checker's warning for a record (none: the checker finds nothing)
+  std::function<std::string(std::string_view)> checkWarning;
 
  private:
   std::unique_ptr<CFigLibrary> m_ensemble;

@@ -51,8 +51,12 @@ QIcon SchedulerIcon(int id) {
 
 CSchedulerDoc::CSchedulerDoc(Context context) : m_context(std::move(context)) {}
 
-CSchedulerDoc::~CSchedulerDoc() {
+CSchedulerDoc::~CSchedulerDoc() { Unlink(); }
+
+void CSchedulerDoc::Unlink() {
   if (m_pMainDoc && m_pMainDoc->m_pSchedulerDoc == this) m_pMainDoc->m_pSchedulerDoc = nullptr;
+  m_pMainDoc = nullptr;
+  m_pMainWnd = nullptr;
 }
 
 std::time_t CSchedulerDoc::Now() const {

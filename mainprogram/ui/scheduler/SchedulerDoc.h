@@ -117,6 +117,10 @@ class CSchedulerDoc final : public IDocument, public ISchedulerDocument {
   void OnLinkMainDocument();
   // Links to this configuration document and main frame directly.
   void LinkMainDocument(CMavrokDoc* doc, IFrameWindow* mainFrame);
+  // Leaves the configuration document (it forgets this document). The destructor does it
+  // too, so the scheduler document goes before the configuration document, or unlinks
+  // first.
+  void Unlink();
 
   // ISchedulerDocument
   void SetRunning(bool run, bool selectNext) override;

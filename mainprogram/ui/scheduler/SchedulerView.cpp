@@ -3,9 +3,7 @@
 #include <QCursor>
 #include <QEvent>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 
 #include <algorithm>
 #include <mutex>
@@ -30,46 +28,6 @@ constexpr int kPlaceholderRects[6][4] = {{9, 31, 131, 11},  {140, 31, 37, 11}, {
 constexpr int kListRect[4] = {8, 41, 381, 147};
 const char* const kTitles[6] = {"Configuration", "Start", "Date", "Day", "FIG File", "Status"};
 constexpr int kPreviewBlocks = 15;
-
-// The lines of the list box in columns at its tab stops (pixels from the line's left).
-class TabStopDelegate final : public QStyledItemDelegate {
- public:
-  TabStopDelegate(const std::array<int, 6>& stops, const int& baseX, QObject* parent)
-      : QStyledItemDelegate(parent), stops_(stops), baseX_(baseX) {}
-  void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    QStyleOptionViewItem opt(option);
-    initStyleOption(&opt, index);
-    const QString text = opt.text;
-    opt.text.clear();
-    opt.widget->style()->drawControl(QStyle::CE_ItemViewItem, &opt, p, opt.widget);
-    p->save();
-    p->setPen(opt.palette.color((opt.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
-    const QStringList columns = text.split('\t');
-    int x = opt.rect.left() + 2;
-    for (int c = 0; c < columns.size(); ++c) {
-      if (c > 0) {
-        // the next tab stop right of the text so far
-        int stop = -1;
-        for (int s = 1; s < 6; ++s) {
-          const int px = opt.rect.left() + stops_[static_cast<size_t>(s)] * baseX_ / 4;
-          if (px > x) {
-            stop = px;
-            break;
-          }
-        }
-        x = stop >= 0 ? stop : x + opt.fontMetrics.horizontalAdvance(' ');
-      }
-      p->drawText(QRect(x, opt.rect.top(), opt.rect.right() - x, opt.rect.height()), Qt::AlignVCenter | Qt::AlignLeft,
-                  columns[c]);
-      x += opt.fontMetrics.horizontalAdvance(columns[c]);
-    }
-    p->restore();
-  }
-
- private:
-  const std::array<int, 6>& stops_;
-  const int& baseX_;
-};
 
 // Remembers where the last double click on the list hit (the form's coordinates).
 class DoubleClickSpy final : public QObject {
@@ -189,7 +147,8 @@ void CSchedulerView::OnInitialUpdate() {
     const QRect r = GetDlgItem(kPlaceholders[i])->geometry();
     m_tabStops[static_cast<size_t>(i)] = (r.left() - list.left()) * 4 / m_nBaseX + 1;
   }
-  m_list->setItemDelegate(new TabStopDelegate(m_tabStops, m_nBaseX, m_list));
+  // the list box gets stops 1 to 5
+  m_list->SetTabStops(std::vector<int>(m_tabStops.begin() + 1, m_tabStops.end()));
   auto* spy = new DoubleClickSpy(this, this);
   m_list->viewport()->installEventFilter(spy);
   // the tabs over the whole form, behind the other controls

@@ -184,6 +184,10 @@ TEST_F(SchedulerWindow, OpensMinimisedWithoutATrayLogsOneLineAndLinksOn32819) {
   // the time-info bar shows the present time
   set_.frame->OnClockTimer();
   EXPECT_EQ(FromQString(set_.frame->TimeEdit()->text()), "10:00:00");
+  // unlinked, the configuration document forgets the window
+  Doc().Unlink();
+  EXPECT_EQ(h_.doc->m_pSchedulerDoc, nullptr);
+  EXPECT_EQ(Doc().m_pMainDoc, nullptr);
 }
 
 TEST_F(SchedulerWindow, ATrayThatCannotShowStillOpensTheDocument) {
@@ -232,6 +236,9 @@ TEST_F(SchedulerWindow, ListAndPreviewPictures) {
   for (int i = 0; i < 6; ++i) total += View().Header()->ItemWidth(i);
   EXPECT_NEAR(total, View().List()->width(), 3);  // the placeholders overlap by a unit
   EXPECT_EQ(View().TabStops()[0], 2);
+  // the list box gets stops 1 to 5
+  const std::array<int, 6>& stops = View().TabStops();
+  EXPECT_EQ(View().List()->TabStops(), std::vector<int>(stops.begin() + 1, stops.end()));
   Picture(set_.frame.get(), "mainprogram_scheduler_list.png");
   // the preview: the coming starts from the next item's on, daily items repeating
   View().Tabs()->setCurrentIndex(1);
