@@ -43,7 +43,7 @@ endfunction()
 # with the subsystem folder. The test main gives every test process a station folder, a
 # runtime folder and a home of its own, and runs Qt on the offscreen platform.
 function(vyd_test name)
-  cmake_parse_arguments(A "" "LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(A "SERIAL" "LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 120)
   endif()
@@ -63,13 +63,19 @@ function(vyd_test name)
     endif()
     set(env_property ENVIRONMENT "${A_ENV}")
   endif()
+  # SERIAL: the test runs alone (ctest starts nothing else beside it)
+  set(serial_property "")
+  if(A_SERIAL)
+    set(serial_property RUN_SERIAL TRUE)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     PROPERTIES
       LABELS "${A_LABEL}"
       TIMEOUT ${A_TIMEOUT}
-      ${env_property})
+      ${env_property}
+      ${serial_property})
 endfunction()
 
 # vyd_benchmark(name SOURCES ... LIBS ...): a Google Benchmark program, run by hand.

@@ -72,6 +72,25 @@ struct ComSettings {
   int port2 = 0;
 };
 
+// The COM port dialog of the link speed change: the speed and parity the device uses now.
+struct ComPortSettings {
+  int baud = 9600;
+  char parity = 'O';
+};
+
+// What dialog 9142 "Convert Multiple Configurations" starts with and gives back.
+struct ConvertRequest {
+  std::vector<std::string> profiles;
+  std::string oldProfile;
+  std::string newProfile;
+  std::string programFolder;
+};
+struct ConvertChoice {
+  std::string oldProfile;
+  std::string newProfile;
+  std::vector<std::string> names;
+};
+
 class IMavrokDialogs {
  public:
   virtual ~IMavrokDialogs() = default;
@@ -125,6 +144,16 @@ class IMavrokDialogs {
   virtual void ShowPrintList(const std::string& text) = 0;
   virtual int RunButtonMessageBox(const std::string& title, const std::string& text,
                                   const std::vector<std::string>& buttons) = 0;
+
+  // The administration dialogs; without them every one counts as cancelled.
+  // CComPortSettingsDlg; nothing after Cancel.
+  virtual std::optional<ComPortSettings> RunComPortSettingsDialog() { return std::nullopt; }
+  // Dialog 246 "Copy Files Of Current Profile": the destination after OK.
+  virtual std::optional<std::string> RunCopyProfileFilesDialog() { return std::nullopt; }
+  // Dialog 9142: the chosen profiles and configurations after "Convert".
+  virtual std::optional<ConvertChoice> RunConvertConfigsDialog(const ConvertRequest&) { return std::nullopt; }
+  // Dialog 226 "ID Mapping" on the configuration id map.
+  virtual void RunIdMappingDialog(const CfgIdMng&) {}
 };
 
 }  // namespace vyd::mainprogram

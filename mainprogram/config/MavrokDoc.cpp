@@ -75,6 +75,11 @@ CMavrokDoc::CMavrokDoc(const Context& context)
       m_ttlInputs{CTtlInputSettings(1, 10), CTtlInputSettings(2, 11), CTtlInputSettings(3, 12),
                   CTtlInputSettings(4, 13), CTtlInputSettings(5, 15)},
       m_pKestrin(context.kestrin) {
+  // the profile database object; the program goes on without it
+  if (!m_pKestrin && context.createKestrin) {
+    m_pKestrin = context.createKestrin();
+    if (!m_pKestrin) platform::AfxMessageBox(kMsgKestrinNotCreated, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+  }
   m_log.Init("MK");
   m_log.SwitchOn();
   for (CCodecTable& table : m_codecs)
@@ -89,6 +94,7 @@ CMavrokDoc::CMavrokDoc(const Context& context)
   MapReceiveCommands();
   MapReconfigCommands();
   MapConformityCommands();
+  MapStartupCommands();
   MapSheetCommands();
 }
 
@@ -791,6 +797,22 @@ std::optional<CommandUi> CMavrokDoc::GetCommandUi(int id) {
       return CommandUi{!m_bEncodersSynchronous, false};
     case kCmdPaneZudeError:
       return CommandUi{!m_bUni && !m_bCommandHandlerConnected, false};
+    case kCmdMciInfo:
+    case kCmdFigFileInfo:
+    case kCmdRequestCounterHidden:
+    case kCmdRequestCounter:
+    case kCmdZudeDatabaseInfo:
+      return CommandUi{m_bCommandHandlerConnected, false};
+    case kCmdSelectProfileForWork:
+      if (m_nViewTab == kConfigNew || m_nViewTab == kConfigWork) return CommandUi{true, false};
+      if (m_nViewTab == kConfigCurrent || m_nViewTab == kConfigNext) return CommandUi{false, false};
+      return std::nullopt;
+    case kCmdEditMci:
+      return CommandUi{!m_cfgShown.GetStreamList().empty() && !m_bEditorWait, false};
+    case kCmdSoftwareDownload:
+      return CommandUi{m_bDeviceInitialised && !m_bTwoDevices, false};
+    case kCmdSendSettingsToInactiveDevice:
+      return CommandUi{m_bTwoDevices, false};
     default:
       return std::nullopt;
   }

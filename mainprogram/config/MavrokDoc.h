@@ -129,6 +129,13 @@ enum MavrokCommand : int {
   kCmdReconfigurationEnded = 33196,
   kCmdSchedulerReselect = 33197,
   kCmdSaveCurrentConfig = 33198,
+  kCmdZudeIdMapping = 33172,
+  kCmdSelectProfileForWork = 33178,
+  kCmdShowLogFile = 33180,
+  kCmdSendSettingsToInactiveDevice = 33189,
+  kCmdCopyProfileFiles = 33191,
+  kCmdConvertConfigurations = 33200,
+  kCmdAppExit = 57665,
   kCmdAlarmPriorityConfiguration = 33203,
   kCmdTtlInputSettings = 33204,
   kCmdPaneEncoderError = 59144,
@@ -165,6 +172,7 @@ inline constexpr const char* kMsgExternTriggerOnly =
     "change the configuration on the property page \"Conditional FIG FILES\".";
 inline constexpr const char* kMsgNoRegistryRights =
     "You have no rights to write to the registry!\nPlease login with administrator rights!";
+inline constexpr const char* kMsgKestrinNotCreated = "Failed to create the component: Kestrin.";
 inline constexpr const char* kTraceTestText = "text\nnochmal text\n\ttabtext\n text ohne nl";
 
 // The section that guards CURRENT's FIG file list while the conditional-FIG menus, the
@@ -195,6 +203,13 @@ class CMavrokDoc {
     IMavrokDialogs* dialogs = nullptr;
     // The "-WOE" switch: the command handler's start also starts the simulator.
     bool withSimulator = false;
+    // The "-SP" switch: the trace window opens at the end of the start-up.
+    bool systemPanelSwitch = false;
+    // Makes the profile database object when the document is constructed (none given:
+    // the context's kestrin is taken as it is); a null result is the failure "Failed to
+    // create the component: Kestrin.". releaseKestrin lets it go at shutdown.
+    std::function<IKestrin*()> createKestrin;
+    std::function<void()> releaseKestrin;
     // The name of an STI stream type (GetStiStreamTypeName of the operator interface);
     // none: "???".
     const char* (*streamTypeName)(uint16_t type) = nullptr;
@@ -204,6 +219,31 @@ class CMavrokDoc {
   virtual ~CMavrokDoc();
   CMavrokDoc(const CMavrokDoc&) = delete;
   CMavrokDoc& operator=(const CMavrokDoc&) = delete;
+
+  // ---- start-up and shutdown (MavrokDocStartup.cpp)
+  // The start-up of the main program, once after construction; FALSE only when the
+  // framework's own new-document step fails.
+  bool OnNewDocument();
+  // The framework's own new-document step (the program's document may refuse).
+  virtual bool OnFrameworkNewDocument() { return true; }
+  // WM_COMMAND 33185: the orderly shutdown, once.
+  void OnShutdown();
+  bool IsShutDown() const { return m_bShutdownDone; }
+  // 33186, 33189, 33191, 33172, 33180, 33183, 33200.
+  void OnReconnectZude();
+  void OnSendSettingsToInactiveDevice();
+  void OnCopyProfileFiles();
+  // The recursive copy of 33191: source [+ "/" + relative] into destination + "/" +
+  // CURRENT's profile [+ "/" + relative]; ".mkt" files and symbolic links are left out.
+  bool CopyProfileFolder(const std::string& destination, const std::string& source, const std::string& relative);
+  void OnZudeIdMapping();
+  void OnShowLogFile();
+  void OnInitialConfigDone();
+  void OnConvertConfigurations();
+  // Message 1224 of the parallel-port library: input 1 to 5 and its new level.
+  void OnTtlInput(int input, bool level);
+  // The program to start for the log viewer (the station's lanthe when empty).
+  std::string m_strLogViewerProgram;
 
   // ---- framework overrides
   // Reads the file into WORK; the reader's result.
@@ -548,8 +588,9 @@ class CMavrokDoc {
   void GetStreamIdList(uint16_t ids[20]) const;
   // The operator interface's sheets (none: no sheet runs).
   IMultiplexerConfigSheets* m_pConfigSheets = nullptr;
-  // Operations of the administration commands and the Ferrow channel.
-  virtual int ChangeLinkSpeed() = 0;
+  // Brings the device's serial link back to 19200 baud (the lost-link box's " Baud Rate "
+  // button); the device-initialised flag at its end.
+  virtual int ChangeLinkSpeed();
   // Does nothing (and so succeeds): the Ferrow channel stays closed.
   virtual void StartFerrow() {}
 
@@ -707,8 +748,13 @@ class CMavrokDoc {
   uint32_t m_nStoreAnswerWaitMs = 60000;
   // The list of stored configuration names (dialog 9137).
   std::vector<std::string> m_storedConfigNames;
-  // The document is closing down: exports of the FIG-encoding program are ignored.
+  // The document is closing down (the shutdown flag): exports of the FIG-encoding program
+  // are ignored.
   std::atomic<bool> m_bClosing{false};
+  bool m_bShutdownDone = false;
+  // The COM port numbers of the start-up, as they were before InitPort changed them.
+  int m_nPort1 = 1;
+  int m_nPort2 = 0;
 
  protected:
   IMavrokViews& Views();
@@ -732,6 +778,7 @@ class CMavrokDoc {
   void MapDeviceCommands();
   void MapMcfCommands();
   void MapReceiveCommands();
+  void MapStartupCommands();
   void StoreCodecList(int table, const uint8_t* addresses, int count);
   // One envelope: the header with the name and the command word, as records.
   void QueueCommandHeader(const std::string& name, int code);

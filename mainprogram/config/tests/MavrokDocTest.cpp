@@ -597,7 +597,7 @@ TEST(MavrokDocCommands, SettingsSwitchesTraceAndDownload) {
 
   for (int id : {kCmdChangeDirectories, kCmdUnused32828, kCmdProtocolFiles, kCmdKillFigStreams})
     EXPECT_TRUE(d.OnCommand(id)) << id;
-  EXPECT_FALSE(d.OnCommand(kCmdShutdown));  // not the document's here
+  EXPECT_FALSE(d.OnCommand(12345));  // no command of the document
   h.views.calls.clear();
   d.OnCommand(kCmdUpdateAll);
   EXPECT_EQ(h.views.calls, (std::vector<std::string>{"UpdateAllViews(100)", "UpdateStatusPanel"}));

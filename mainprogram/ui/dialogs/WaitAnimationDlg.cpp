@@ -57,11 +57,15 @@ void CWaitAnimationDlg::CreateControls(platform::DialogBuilder& b) {
 
 void CWaitAnimationDlg::Show(platform::WPARAM parameter, int seconds, int stringId, const std::string& unit,
                              bool hideCancel) {
+  ShowText(parameter, seconds, LoadMavrokString(stringId).value_or(""), unit, hideCancel);
+}
+
+void CWaitAnimationDlg::ShowText(platform::WPARAM parameter, int seconds, const std::string& format,
+                                 const std::string& unit, bool hideCancel) {
   Close();
   Create();
   QWidget* owner = frame_ ? frame_->Widget() : nullptr;
   if (owner && owner->windowHandle() && windowHandle()) windowHandle()->setTransientParent(owner->windowHandle());
-  const std::string format = LoadMavrokString(stringId).value_or("");
   const std::string text = LinesOf(Format(format.c_str(), seconds, unit.c_str()));
   if (!text.empty()) platform::SetWindowText(GetDlgItem(IDC_WAIT_TEXT), text);
   if (auto* label = GetDlgItemAs<QLabel>(IDC_WAIT_TEXT)) label->setWordWrap(true);

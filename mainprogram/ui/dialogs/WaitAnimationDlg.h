@@ -42,6 +42,9 @@ class CWaitAnimationDlg : public platform::Dialog {
 
   void SetCancelMessage(platform::UINT message) { cancelMessage_ = message; }
   void Show(platform::WPARAM parameter, int seconds, int stringId, const std::string& unit, bool hideCancel);
+  // The same with the text itself (its %d takes the seconds, its %s the unit).
+  void ShowText(platform::WPARAM parameter, int seconds, const std::string& format, const std::string& unit,
+                bool hideCancel);
   // Nothing when the box is not open.
   void Close();
   bool IsOpen() const { return IsRunning(); }

@@ -224,6 +224,8 @@ bool CMainFrame::RouteFromView(int id) {
 
 platform::LRESULT CMainFrame::SendToActiveView(platform::UINT message, platform::WPARAM wParam, platform::LPARAM) {
   if (message == platform::WM_COMMAND) return RouteFromView(platform::LOWORD(wParam)) ? 1 : 0;
+  // the wait box's Cancel: the view ends the document's wait
+  if (message == kMsgSetRequestPending && view_) return view_->OnSetRequestPendingMessage(wParam);
   return 0;
 }
 

@@ -1,0 +1,136 @@
+// The program mavrok as the station starts it, without a display (offscreen): on a
+// private session bus with the built servers (the control-file core vyd_core and its
+// controller, profile database and configuration server), the KORVA emulator on a
+// pseudo-terminal as device 1, and the real configuration editor that starts the core.
+// The test waits for the start-up's line in the day's protocol file, keeps the picture of
+// the main window, closes the main window and waits for the program's own end, with its
+// shutdown line in the protocol file and no program of the station left running.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <csignal>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/component/testing/PrivateBus.h"
+#include "platform/process/Process.h"
+#include "platform/testing/ChildProcess.h"
+#include "platform/testing/Sandbox.h"
+#include "platform/winmsg/Window.h"
+
+namespace vyd::mainprogram {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint32_t kStartMs = 120000;
+constexpr uint32_t kEndMs = 90000;
+
+// Everything the day's protocol files hold (a run across midnight writes two).
+std::string ProtocolText() {
+  std::string all;
+  std::error_code ec;
+  for (fs::directory_iterator it(vyd::testing::SandboxFolder() / "station" / "Logfiles", ec), end; !ec && it != end;
+       it.increment(ec)) {
+    std::ifstream in(it->path(), std::ios::binary);
+    all.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return all;
+}
+
+bool Until(const std::function<bool()>& done, uint32_t ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < end) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return done();
+}
+
+// The station's programs of this build that still run.
+std::vector<std::string> StationProgramsRunning(const fs::path& bin) {
+  std::vector<std::string> out;
+  for (const platform::ProcessEntry& p : platform::ListProcesses())
+    for (const char* name : {"mavrok", "vyd_core", "vyd_gui", "nelo", "kestrin", "pavonel", "tavrin"})
+      if (fs::path(p.executable) == bin / name) out.push_back(p.name + " " + std::to_string(p.pid));
+  return out;
+}
+
+TEST(MavrokProgram, StartsOnTheEmulatedDeviceWithTheRealCoreAndEndsCleanlyOnClose) {
+  const char* binText = std::getenv("VYD_BIN_DIR");
+  ASSERT_TRUE(binText);
+  const fs::path bin(binText);
+  const fs::path picture = fs::path(PICTURE_FOLDER) / "mainprogram_mavrok_main.png";
+  std::error_code ec;
+  fs::remove(picture, ec);
+
+  // one KORVA device on a pseudo-terminal; its port becomes COM1 in Kelvra.ini
+  vyd::testing::ChildProcess korva((bin / "korva-emulator").string(), {"--devices", "1", "--write-ports"});
+  ASSERT_TRUE(korva.Started());
+  const std::optional<std::string> port = korva.ReadLine(30000);
+  ASSERT_TRUE(port.has_value());
+  ASSERT_EQ(port->rfind("COM1=", 0), 0u) << *port;
+
+  {
+    vyd::testing::PrivateBus bus;
+    ASSERT_TRUE(bus.Running()) << bus.Failure();
+    vyd::testing::ChildProcess mavrok((bin / "mavrok").string(), {},
+                                      {"DBUS_SESSION_BUS_ADDRESS=" + bus.Address(), "QT_QPA_PLATFORM=offscreen",
+                                       "VYD_WINDOW_PICTURE=" + picture.string()});
+    ASSERT_TRUE(mavrok.Started());
+
+    // the start-up's line in the day's protocol file, and the picture of the main window
+    ASSERT_TRUE(Until([] { return ProtocolText().find("INF MK        Mavrok started") != std::string::npos; }, kStartMs))
+        << ProtocolText() << "\n" << bus.Output();
+    bool pictured = false;
+    for (int i = 0; i < 20 && !pictured; ++i) {
+      const std::optional<std::string> line = mavrok.ReadLine(kStartMs / 20);
+      if (!line) break;
+      pictured = line->rfind("picture ", 0) == 0;
+      EXPECT_EQ(*line, "picture " + picture.string());
+    }
+    EXPECT_TRUE(pictured);
+    EXPECT_TRUE(fs::exists(picture));
+    const platform::WindowHandle main = platform::FindWindow("Mavrok");
+    ASSERT_TRUE(main);
+    EXPECT_TRUE(platform::FindWindow("VYD Command Handler")) << bus.Output();
+
+    // the close: the shutdown, then the window goes and the program ends by itself
+    ASSERT_TRUE(platform::PostMessage(main, platform::WM_CLOSE));
+    const std::optional<int> status = mavrok.Wait(kEndMs);
+    if (!status && std::getenv("MAVROK_TEST_STACKS"))
+      std::system(("gdb -batch -p " + std::to_string(mavrok.Pid()) + " -ex 'thread apply all bt 30' 1>&2").c_str());
+    ASSERT_TRUE(status.has_value()) << "mavrok did not end\n" << bus.Output();
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+    const std::string log = ProtocolText();
+    EXPECT_NE(log.find("INF MK        Mavrok stopped"), std::string::npos) << log;
+    EXPECT_LT(log.find("Mavrok started"), log.find("Mavrok stopped"));
+    // the device link library talked to the emulated device on its port: at the latest
+    // the shutdown told it that the control-file link is down (167, state 1)
+    std::vector<std::string> heard;
+    for (std::optional<std::string> line; (line = korva.ReadLine(10000));) {
+      heard.push_back(*line);
+      if (line->rfind("COM1 < ", 0) == 0 && line->find(" A7 01") != std::string::npos) break;
+    }
+    ASSERT_FALSE(heard.empty()) << "the emulated device got no telegram";
+    EXPECT_NE(heard.back().find(" A7 01"), std::string::npos) << ::testing::PrintToString(heard);
+    // the core was told to end (4020) and its window goes
+    EXPECT_TRUE(Until([] { return !platform::FindWindow("VYD Command Handler"); }, 30000));
+  }
+  // with the bus gone, nothing of the station runs on
+  korva.CloseInput();
+  korva.Kill(SIGTERM);
+  EXPECT_TRUE(korva.Wait(10000).has_value());
+  EXPECT_TRUE(Until([&] { return StationProgramsRunning(bin).empty(); }, 30000))
+      << ::testing::PrintToString(StationProgramsRunning(bin));
+}
+
+}  // namespace
+}  // namespace vyd::mainprogram
