@@ -1,9 +1,18 @@
 #include "platform/Clock.h"
 
+#include <pthread.h>
+#include <sched.h>
+#include <sys/prctl.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <thread>
+
+#include "platform/Log.h"
+#include "platform/Thread.h"
 
 namespace vyd::platform {
 
@@ -64,6 +73,13 @@ int64_t FromLocalTime(const SystemTime& t) {
 
 int Clock::WaitAny(const std::vector<Event*>& events, uint32_t timeoutMs) { return WaitForAny(events, timeoutMs); }
 
+int Clock::WaitAnyUntil(const std::vector<Event*>& events, int64_t unixUs, uint32_t maxMs) {
+  const int64_t leftUs = unixUs - UnixTimeUs();
+  if (leftUs <= 0) return WaitAny(events, 0);
+  const int64_t leftMs = (leftUs + 999) / 1000;
+  return WaitAny(events, static_cast<uint32_t>(std::min<int64_t>(leftMs, maxMs)));
+}
+
 void Clock::Sleep(uint32_t ms, Event* wake) {
   if (wake)
     wake->Wait(ms);
@@ -84,6 +100,78 @@ int64_t SystemClock::UnixTimeMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
              std::chrono::system_clock::now().time_since_epoch())
       .count();
+}
+
+int64_t SystemClock::UnixTimeUs() {
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
+}
+
+int SystemClock::WaitAnyUntil(const std::vector<Event*>& events, int64_t unixUs, uint32_t maxMs) {
+  using Wall = std::chrono::system_clock;
+  int64_t nowUs = UnixTimeUs();
+  if (unixUs - nowUs <= 0) return WaitForAny(events, 0);
+  if (unixUs - nowUs > kFinalApproachUs) {
+    const int64_t boundUs = nowUs + static_cast<int64_t>(maxMs) * 1000;
+    const bool bounded = boundUs < unixUs - kFinalApproachUs;
+    const int r =
+        WaitForAnyUntil(events, Wall::time_point(std::chrono::microseconds(bounded ? boundUs : unixUs - kFinalApproachUs)));
+    if (r != kWaitTimeout || bounded) return r;
+    nowUs = UnixTimeUs();
+    // the clock was set back meanwhile: the caller looks at the time again
+    if (unixUs - nowUs > kFinalApproachUs) return kWaitTimeout;
+  } else {
+    const int r = WaitForAny(events, 0);
+    if (r != kWaitTimeout) return r;
+  }
+  // The final approach: a sleep for the rest (at most kFinalApproachUs) to an absolute
+  // time of the monotonic clock, so that a step of the wall clock now cannot stretch it.
+  const int64_t leftNs = std::max<int64_t>(unixUs - nowUs, 0) * 1000;
+  timespec due{};
+  clock_gettime(CLOCK_MONOTONIC, &due);
+  const int64_t dueNs = static_cast<int64_t>(due.tv_sec) * 1000000000 + due.tv_nsec + leftNs;
+  due.tv_sec = static_cast<time_t>(dueNs / 1000000000);
+  due.tv_nsec = static_cast<long>(dueNs % 1000000000);
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &due, nullptr) == EINTR) {
+  }
+  return kWaitTimeout;
+}
+
+// (Newer kernels give a real-time thread no timer slack at all, and give a thread that
+// goes back to normal scheduling the default slack; the destructor sets the old one after.)
+DeadlineTiming::DeadlineTiming(int realtimePriority) {
+  const int slack = prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
+  if (slack > 0) {
+    oldSlackNs_ = slack;
+    prctl(PR_SET_TIMERSLACK, 1000UL, 0, 0, 0);  // 1 us (0 would mean the default)
+  }
+  sched_param old{};
+  if (pthread_getschedparam(pthread_self(), &oldPolicy_, &old) != 0) return;
+  oldPriority_ = old.sched_priority;
+  if (oldPolicy_ == SCHED_FIFO || oldPolicy_ == SCHED_RR) return;  // real-time already
+  const int lo = sched_get_priority_min(SCHED_FIFO), hi = sched_get_priority_max(SCHED_FIFO);
+  sched_param p{};
+  p.sched_priority = std::clamp(realtimePriority, lo, hi);
+  // asks only for what the process may already do: without the right the kernel refuses
+  const int e = pthread_setschedparam(pthread_self(), SCHED_FIFO, &p);
+  if (e == 0) {
+    realtime_ = true;
+    return;
+  }
+  static std::atomic<bool> told{false};
+  if (!told.exchange(true))
+    LogF(LogLevel::Info, "thread \"%s\" runs without real-time priority (SCHED_FIFO %d: %s); its timing may suffer under load",
+         CurrentThreadName().c_str(), p.sched_priority, std::strerror(e));
+}
+
+DeadlineTiming::~DeadlineTiming() {
+  if (realtime_) {
+    sched_param old{};
+    old.sched_priority = oldPriority_;
+    pthread_setschedparam(pthread_self(), oldPolicy_, &old);
+  }
+  if (oldSlackNs_ > 0) prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(oldSlackNs_), 0, 0, 0);
 }
 
 SteppedClock::SteppedClock(uint32_t startTick, int64_t startUnixMs)

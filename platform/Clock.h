@@ -38,12 +38,21 @@ class Clock {
   SystemTime UtcTime();
   SystemTime LocalTime();
   std::time_t UnixTime() { return static_cast<std::time_t>(UnixTimeMs() / 1000); }
+  // Microseconds since 1970-01-01 00:00:00 UTC (this clock's milliseconds unless it
+  // knows better).
+  virtual int64_t UnixTimeUs() { return UnixTimeMs() * 1000; }
 
   // Waits until one of the events is signalled, as WaitForAny does (the first in list
   // order wins; its index), or until timeoutMs of this clock's time have passed
   // (kWaitTimeout). This and Sleep wait in real time unless a clock says otherwise.
   virtual int WaitAny(const std::vector<Event*>& events, uint32_t timeoutMs);
   bool WaitEvent(Event& event, uint32_t timeoutMs) { return WaitAny({&event}, timeoutMs) == 0; }
+  // Waits as WaitAny until this clock's wall-clock time reaches unixUs (microseconds since
+  // 1970) or at most maxMs, whichever comes first; kWaitTimeout for either (the caller
+  // looks at the time again). A time already reached only looks at the events. Here
+  // through WaitAny with the whole milliseconds left, rounded up; the system clock waits
+  // to the wall-clock time itself (see SystemClock).
+  virtual int WaitAnyUntil(const std::vector<Event*>& events, int64_t unixUs, uint32_t maxMs);
   // Pauses ms of this clock's time; a pause ends early when wake is signalled (and takes
   // the signal of an auto-reset event).
   virtual void Sleep(uint32_t ms, Event* wake = nullptr);
@@ -58,10 +67,41 @@ int64_t FromUtcTime(const SystemTime& t);
 // Seconds since 1970 of a local broken-down time (mktime); -1 when it is not valid.
 int64_t FromLocalTime(const SystemTime& t);
 
+// The waits of SystemClock::WaitAnyUntil: the events are watched until this long before
+// the wall-clock time; the rest is a sleep to that time that no event ends (the final
+// approach, free of the events' common lock). An event of those last microseconds counts
+// as one that came after the time.
+inline constexpr int64_t kFinalApproachUs = 2000;
+
 class SystemClock final : public Clock {
  public:
   uint32_t TickCount() override;
   int64_t UnixTimeMs() override;
+  int64_t UnixTimeUs() override;
+  // Waits to the absolute wall-clock time (CLOCK_REALTIME), so that it ends on time also
+  // when the PC clock is set meanwhile; maxMs still bounds the wait. Unless maxMs or a
+  // clock set back ended it first, a time-out comes at the time, never before.
+  int WaitAnyUntil(const std::vector<Event*>& events, int64_t unixUs, uint32_t maxMs) override;
+};
+
+// Timing for a thread that must act at a given wall-clock time, for the life of the
+// object (made and ended on that thread): the smallest timer slack and, when the process
+// already may use it, a real-time scheduling priority (SCHED_FIFO, a low one); when it may
+// not, one log line (once per process) says so and the thread keeps its priority. The
+// destructor gives the thread its old slack and scheduling back.
+class DeadlineTiming {
+ public:
+  explicit DeadlineTiming(int realtimePriority = 10);
+  ~DeadlineTiming();
+  DeadlineTiming(const DeadlineTiming&) = delete;
+  DeadlineTiming& operator=(const DeadlineTiming&) = delete;
+  bool Realtime() const { return realtime_; }
+
+ private:
+  long oldSlackNs_ = -1;
+  int oldPolicy_ = 0;
+  int oldPriority_ = 0;
+  bool realtime_ = false;
 };
 
 // A clock that moves only when told to; for tests of logic that reads the time. Its waits

@@ -64,46 +64,65 @@ bool Event::IsSet() const {
 
 bool Event::Wait(uint32_t timeoutMs) { return WaitForAny({this}, timeoutMs) == 0; }
 
-int WaitForAny(const std::vector<Event*>& events, uint32_t timeoutMs) {
-  const auto deadline = SteadyClock::now() + std::chrono::milliseconds(timeoutMs == kInfinite ? 0 : timeoutMs);
-  std::unique_lock<std::mutex> lock(Lock());
-  std::vector<uint64_t> seen(events.size());
-  for (size_t i = 0; i < events.size(); ++i) {
-    ++events[i]->waiters_;
-    seen[i] = events[i]->pulseGeneration_;
-  }
-  int result = kWaitTimeout;
-  for (;;) {
-    for (size_t i = 0; i < events.size() && result == kWaitTimeout; ++i) {
+// The common body of the waits on several events.
+struct EventWaits {
+  // Takes the signal of the first signalled (or, with pulses, pulsed) event in list
+  // order; kWaitTimeout when none is. The lock is held.
+  static int TakeFirst(const std::vector<Event*>& events, const std::vector<uint64_t>& seen, bool pulses) {
+    for (size_t i = 0; i < events.size(); ++i) {
       Event* e = events[i];
       if (e->signaled_) {
         if (!e->manual_) e->signaled_ = false;
-        result = static_cast<int>(i);
-      } else if (e->manual_ && e->pulseGeneration_ != seen[i]) {
-        result = static_cast<int>(i);
-      } else if (!e->manual_ && e->autoPulseTokens_ > 0) {
+        return static_cast<int>(i);
+      }
+      if (!pulses) continue;
+      if (e->manual_ && e->pulseGeneration_ != seen[i]) return static_cast<int>(i);
+      if (!e->manual_ && e->autoPulseTokens_ > 0) {
         --e->autoPulseTokens_;
-        result = static_cast<int>(i);
+        return static_cast<int>(i);
       }
     }
-    if (result != kWaitTimeout) break;
-    if (timeoutMs == 0) break;
-    if (!WaitUntil(lock, timeoutMs, deadline)) {
-      // one last look: a signal may have come with the time-out
-      for (size_t i = 0; i < events.size() && result == kWaitTimeout; ++i) {
-        Event* e = events[i];
-        if (e->signaled_) {
-          if (!e->manual_) e->signaled_ = false;
-          result = static_cast<int>(i);
-        }
-      }
-      break;
+    return kWaitTimeout;
+  }
+
+  // waitStep waits for a change and gives false once the time is up.
+  template <class WaitStep>
+  static int WaitAny(const std::vector<Event*>& events, bool pollOnly, WaitStep waitStep) {
+    std::unique_lock<std::mutex> lock(Lock());
+    std::vector<uint64_t> seen(events.size());
+    for (size_t i = 0; i < events.size(); ++i) {
+      ++events[i]->waiters_;
+      seen[i] = events[i]->pulseGeneration_;
     }
+    int result = kWaitTimeout;
+    for (;;) {
+      result = TakeFirst(events, seen, true);
+      if (result != kWaitTimeout || pollOnly) break;
+      if (!waitStep(lock)) {
+        // one last look: a signal may have come with the time-out
+        result = TakeFirst(events, seen, false);
+        break;
+      }
+    }
+    for (Event* e : events) {
+      if (--e->waiters_ == 0) e->autoPulseTokens_ = 0;
+    }
+    return result;
   }
-  for (Event* e : events) {
-    if (--e->waiters_ == 0) e->autoPulseTokens_ = 0;
-  }
-  return result;
+};
+
+int WaitForAny(const std::vector<Event*>& events, uint32_t timeoutMs) {
+  const auto deadline = SteadyClock::now() + std::chrono::milliseconds(timeoutMs == kInfinite ? 0 : timeoutMs);
+  return EventWaits::WaitAny(events, timeoutMs == 0,
+                     [&](std::unique_lock<std::mutex>& lock) { return WaitUntil(lock, timeoutMs, deadline); });
+}
+
+int WaitForAnyUntil(const std::vector<Event*>& events, std::chrono::system_clock::time_point wallDeadline) {
+  using Wall = std::chrono::system_clock;
+  return EventWaits::WaitAny(events, Wall::now() >= wallDeadline, [&](std::unique_lock<std::mutex>& lock) {
+    // an absolute wait on the real-time clock: a change of the clock moves its end
+    return Changed().wait_until(lock, wallDeadline) != std::cv_status::timeout || Wall::now() < wallDeadline;
+  });
 }
 
 bool WaitForAll(const std::vector<Event*>& events, uint32_t timeoutMs) {

@@ -481,6 +481,14 @@ class CMavrokDoc {
   // time has come, resultOnEvent for the event, FALSE for shutdown or link down, and
   // FALSE at once when the link is down as the wait begins (unless withoutLinkDown).
   bool WaitUntilTime(std::time_t time, platform::Event* event, bool resultOnEvent, bool withoutLinkDown);
+  // The same to a time in microseconds since 1970.
+  bool WaitUntilUs(int64_t unixUs, platform::Event* event, bool resultOnEvent, bool withoutLinkDown);
+  // The device switch: waits for the wall-clock time (microseconds since 1970; only the
+  // cancel and the shutdown events end the wait early), sets state 3 and sends the
+  // reconfiguration telegram of the scheduler's execution item. FALSE when the wait ended
+  // early (nothing was sent). The thread has the finest timing the process may give it
+  // meanwhile (platform::DeadlineTiming).
+  bool SwitchDeviceAt(int64_t dueUs);
   // Waits until the item's start less KorvaTime for the EXECUTE; TRUE when it came.
   bool WaitForExecute(const CSchedulerData& item, std::atomic<int32_t>& cancelled);
   void SetReconfigState(uint8_t state);

@@ -174,49 +174,49 @@ bool CMavrokDoc::RunReconfiguration() {
 // ---- the waits
 
 bool CMavrokDoc::WaitUntilTime(std::time_t time, platform::Event* event, bool resultOnEvent, bool withoutLinkDown) {
+  return WaitUntilUs(static_cast<int64_t>(time) * 1000000, event, resultOnEvent, withoutLinkDown);
+}
+
+// The waits end at the wall-clock time itself, not after whole steps: the clock waits to
+// the absolute time (the system clock on the real-time clock, so that a PC clock set
+// meanwhile moves the end at once), and the document's clock-changed event makes the wait
+// look at the time again for clocks that cannot do that. The re-check bound stays as a
+// safety net.
+bool CMavrokDoc::WaitUntilUs(int64_t unixUs, platform::Event* event, bool resultOnEvent, bool withoutLinkDown) {
   // A lost link ends the waits that watch it, also before they begin; the waits after the
   // device switch (withoutLinkDown) go on without the link.
   if (!withoutLinkDown && !m_bCommandHandlerConnected) return false;
-  const int64_t due = static_cast<int64_t>(time) * 1000;
   std::vector<platform::Event*> events;
   if (event) events.push_back(event);
-  const size_t shutdownIndex = events.size();
   events.push_back(&m_evShutdown);
   if (!withoutLinkDown) events.push_back(&m_evLinkDown);
   const size_t clockIndex = events.size();
   events.push_back(&m_evClockChanged);
   for (;;) {
-    const int64_t remaining = due - m_clock.UnixTimeMs();
-    if (remaining <= 0) return true;
-    // The wall clock may be set meanwhile: look at it again at least every second, and at
-    // once when the document sets it.
-    const uint32_t chunk = static_cast<uint32_t>(std::min<int64_t>(remaining, m_nWaitRecheckMs));
-    const int r = m_clock.WaitAny(events, chunk);
+    if (unixUs - m_clock.UnixTimeUs() <= 0) return true;
+    const int r = m_clock.WaitAnyUntil(events, unixUs, m_nWaitRecheckMs);
     if (r == platform::kWaitTimeout || r == static_cast<int>(clockIndex)) continue;
     if (event && r == 0) {
       // the shutdown comes first even when both are signalled
       if (m_evShutdown.IsSet() || !m_bRunning) return false;
       return resultOnEvent;
     }
-    (void)shutdownIndex;
     return false;  // shutdown or link down
   }
 }
 
 bool CMavrokDoc::WaitForExecute(const CSchedulerData& item, std::atomic<int32_t>& cancelled) {
   std::time_t start = item.GetNextStartTime(m_scheduler.GetBaseTime(), false);
-  const int64_t due = (static_cast<int64_t>(start) - m_scheduler.GetKorvaTime()) * 1000;
+  const int64_t due = (static_cast<int64_t>(start) - m_scheduler.GetKorvaTime()) * 1000000;
   bool result = false;
-  if (due - m_clock.UnixTimeMs() <= 0) {
+  if (due - m_clock.UnixTimeUs() <= 0) {
     cancelled = 1;  // the deadline has passed: no wait at all
   } else {
     std::vector<platform::Event*> events{&m_evCancel, &m_evShutdown, &m_evExecute, &m_evLinkDown,
                                          &m_evClockChanged};
     for (;;) {
-      const int64_t remaining = due - m_clock.UnixTimeMs();
-      if (remaining <= 0) break;
-      const uint32_t chunk = static_cast<uint32_t>(std::min<int64_t>(remaining, m_nWaitRecheckMs));
-      const int r = m_clock.WaitAny(events, chunk);
+      if (due - m_clock.UnixTimeUs() <= 0) break;
+      const int r = m_clock.WaitAnyUntil(events, due, m_nWaitRecheckMs);
       if (r == platform::kWaitTimeout || r == 4) continue;
       if (r == 0) cancelled = 1;
       if (r == 2) result = true;
@@ -225,6 +225,20 @@ bool CMavrokDoc::WaitForExecute(const CSchedulerData& item, std::atomic<int32_t>
   }
   m_evExecute.Reset();
   return result;
+}
+
+bool CMavrokDoc::SwitchDeviceAt(int64_t dueUs) {
+  // the telegram must leave within a frame of its time, whatever else the machine does
+  platform::DeadlineTiming timing;
+  if (!WaitUntilUs(dueUs, &m_evCancel, false, true)) return false;
+  SetReconfigState(3);
+  CSchedulerData execution;
+  {
+    DocGuard g(m_cs);
+    execution = m_scheduler.GetExecutionItem();
+  }
+  SendScheduledSmuxReconfiguration(execution);
+  return true;
 }
 
 // ---- the EXECUTE
@@ -446,30 +460,24 @@ bool CMavrokDoc::ExecuteReconfiguration(CSchedulerData item) {
     }
     item.SetState(kStateScheduled);
     PostToMainWindow(kCmdUpdateAll);
-    // 27.
-    if (!WaitUntilTime(E - m_scheduler.GetKorvaTime(), &m_evCancel, false, true)) {
+    // 27. - 29. (the wait for E - KorvaTime, state 3, the device switch)
+    if (!SwitchDeviceAt((static_cast<int64_t>(E) - m_scheduler.GetKorvaTime()) * 1000000)) {
       breakOff = true;
       return;
     }
-    // 28.
-    SetReconfigState(3);
-    // 29.
-    CSchedulerData execution;
     {
-      DocGuard g(m_cs);
-      execution = m_scheduler.GetExecutionItem();
-    }
-    SendScheduledSmuxReconfiguration(execution);
-    // 30.
-    send(kCmdRequestCounter);
-    // 31.
-    platform::Event never{platform::Event::Kind::Manual};
-    if (!WaitUntilTime(E, &never, false, true)) {
-      if (m_bRunning) {
-        SetReconfigState(1);
-        breakOff = true;
+      platform::DeadlineTiming timing;
+      // 30.
+      send(kCmdRequestCounter);
+      // 31.
+      platform::Event never{platform::Event::Kind::Manual};
+      if (!WaitUntilTime(E, &never, false, true)) {
+        if (m_bRunning) {
+          SetReconfigState(1);
+          breakOff = true;
+        }
+        return;
       }
-      return;
     }
     // 32.
     if (m_bSystemCheckRunning || !m_scheduler.GetNextItem()) return;

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/prctl.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <thread>
@@ -116,6 +120,96 @@ TEST(SteppedClock, WaitsEndByTheirEventOrByAdvancedTime) {
   EXPECT_TRUE(clock.BegunWait(n).signalled);
   EXPECT_FALSE(clock.BegunWait(0).signalled);
   EXPECT_EQ(clock.History().size(), 7u);  // waits without a limit are not in the history
+}
+
+// The waits to a wall-clock time: never over before the time, an event ends them (also one
+// that was signalled before the wait, also when the time has passed already), and on a
+// clock of its own the time left goes to WaitAny in whole milliseconds, rounded up,
+// bounded by the re-check time.
+TEST(Clock, SystemClockWaitToAWallClockTimeNeverEndsEarly) {
+  SystemClock clock;
+  Event e;
+  for (int64_t aheadUs : {0LL, 700LL, 2500LL, 30000LL}) {
+    const int64_t due = clock.UnixTimeUs() + aheadUs;
+    EXPECT_EQ(clock.WaitAnyUntil({&e}, due, 60000), kWaitTimeout);
+    // (a few microseconds of leeway for a wall clock that the time service slews)
+    EXPECT_GE(clock.UnixTimeUs(), due - 20) << aheadUs;
+  }
+  e.Set();
+  EXPECT_EQ(clock.WaitAnyUntil({&e}, clock.UnixTimeUs() - 1000000, 60000), 0);
+  Event other;
+  std::thread t([&] { e.Set(); });
+  EXPECT_EQ(clock.WaitAnyUntil({&other, &e}, clock.UnixTimeUs() + 60000000, 60000), 1);
+  t.join();
+  // the re-check bound ends a wait before its time
+  const int64_t far = clock.UnixTimeUs() + 60000000;
+  EXPECT_EQ(clock.WaitAnyUntil({&other}, far, 1), kWaitTimeout);
+  EXPECT_LT(clock.UnixTimeUs(), far);
+}
+
+TEST(Clock, WaitForAnyUntilAWallClockTime) {
+  using Wall = std::chrono::system_clock;
+  Event a, b{Event::Kind::Manual};
+  EXPECT_EQ(WaitForAnyUntil({&a, &b}, Wall::now() - std::chrono::seconds(1)), kWaitTimeout);
+  b.Set();
+  EXPECT_EQ(WaitForAnyUntil({&a, &b}, Wall::now() - std::chrono::seconds(1)), 1);
+  EXPECT_TRUE(b.IsSet());  // manual-reset stays signalled
+  const auto due = Wall::now() + std::chrono::milliseconds(5);
+  EXPECT_EQ(WaitForAnyUntil({&a}, due), kWaitTimeout);
+  EXPECT_GE(Wall::now(), due);
+}
+
+TEST(SteppedClock, AWaitToAWallClockTimeTakesTheWholeMillisecondsLeftRoundedUp) {
+  SteppedClock clock(0, 1000000);
+  Event e;
+  struct Case {
+    int64_t dueUs;
+    uint32_t maxMs;
+    uint32_t pending;
+  };
+  for (const Case& c : {Case{1000000000 + 2500, 1000, 3}, Case{1000000000 + 5000000, 1000, 1000},
+                        Case{1000000000 + 1000, 1000, 1}}) {
+    const int64_t start = clock.UnixTimeUs();
+    std::atomic<int> r{99};
+    std::thread t([&] { r = clock.WaitAnyUntil({&e}, c.dueUs + (start - 1000000000), c.maxMs); });
+    ASSERT_TRUE(clock.WaitForWaiter(c.pending)) << c.dueUs;
+    clock.Advance(c.pending);
+    t.join();
+    EXPECT_EQ(r.load(), kWaitTimeout);
+  }
+  // a time that has passed waits for nothing
+  EXPECT_EQ(clock.WaitAnyUntil({&e}, clock.UnixTimeUs(), 1000), kWaitTimeout);
+  e.Set();
+  EXPECT_EQ(clock.WaitAnyUntil({&e}, clock.UnixTimeUs() - 5, 1000), 0);
+}
+
+TEST(DeadlineTiming, FineSlackWhileItLastsAndTheOldTimingAfterwards) {
+  const int slackBefore = prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
+  int policyBefore = 0;
+  sched_param paramBefore{};
+  ASSERT_EQ(pthread_getschedparam(pthread_self(), &policyBefore, &paramBefore), 0);
+  {
+    DeadlineTiming timing;
+    // 1 us; a real-time thread has none at all (newer kernels)
+    const int slack = prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
+    EXPECT_TRUE(slack == 1000 || (timing.Realtime() && slack == 0)) << slack;
+    int policy = 0;
+    sched_param param{};
+    ASSERT_EQ(pthread_getschedparam(pthread_self(), &policy, &param), 0);
+    // real-time only where the process may; then a low priority
+    if (timing.Realtime()) {
+      EXPECT_EQ(policy, SCHED_FIFO);
+      EXPECT_EQ(param.sched_priority, 10);
+    } else {
+      EXPECT_EQ(policy, policyBefore);
+    }
+  }
+  EXPECT_EQ(prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0), slackBefore);
+  int policyAfter = 0;
+  sched_param paramAfter{};
+  ASSERT_EQ(pthread_getschedparam(pthread_self(), &policyAfter, &paramAfter), 0);
+  EXPECT_EQ(policyAfter, policyBefore);
+  EXPECT_EQ(paramAfter.sched_priority, paramBefore.sched_priority);
 }
 
 }  // namespace

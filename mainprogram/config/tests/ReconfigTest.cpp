@@ -618,5 +618,38 @@ TEST_F(Reconfig, ExecuteTimeIsCarriedIntoLocalTime) {
   }
 }
 
+// The device switch waits to its time to the microsecond (on the stepped clock: the whole
+// milliseconds left, rounded up, so never early); a cancel before it sends nothing.
+TEST_F(Reconfig, TheDeviceSwitchComesAtItsTimeAndNotAfterACancel) {
+  auto smuxSends = [&] {
+    std::vector<RecordingDevice::Sent> out;
+    for (const auto& s : device.Sends())
+      if (s.code == SM_SMUX_RECONFIG) out.push_back(s);
+    return out;
+  };
+  const int64_t startMs = clock.UnixTimeMs();
+  std::atomic<int> switched{-1};
+  std::thread t([&] { switched = Doc().SwitchDeviceAt(startMs * 1000 + 2300) ? 1 : 0; });
+  const bool ended = RunUntil([&] { return switched.load() != -1; });
+  if (!ended) clock.RunFree();
+  t.join();
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(switched.load(), 1);
+  ASSERT_EQ(smuxSends().size(), 1u);
+  EXPECT_EQ(smuxSends()[0].atMs, startMs + 3);
+  EXPECT_EQ(Doc().m_nReconfigState.load(), 3);
+  EXPECT_TRUE(Logged("Reconfigure SM at "));
+
+  Doc().SetReconfigState(2);
+  std::thread t2([&] { switched = Doc().SwitchDeviceAt((clock.UnixTimeMs() + 10000) * 1000) ? 1 : 0; });
+  const bool waiting = clock.WaitForWaiter(1000);  // the wait looks at the time again every second
+  Doc().m_evCancel.Set();
+  t2.join();
+  EXPECT_TRUE(waiting);
+  EXPECT_EQ(switched.load(), 0);
+  EXPECT_EQ(smuxSends().size(), 1u);
+  EXPECT_EQ(Doc().m_nReconfigState.load(), 2);
+}
+
 }  // namespace
 }  // namespace vyd::mainprogram::testing
