@@ -18,6 +18,7 @@
 #include <functional>
 #include <iterator>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -195,11 +196,23 @@ int main(int argc, char** argv) {
   int failed = 0;
   for (size_t i = 0; i < steps.size() && static_cast<int>(i) < lastStep; ++i) {
     std::string detail;
+    try {
     const auto begun = Clock::now();
-    const bool ok = Until(steps[i].done, detail, timeout);
+    const bool ok = Until(
+        [&](std::string& d) {
+          if (steps[i].done(d)) return true;
+          if (fs::exists(OutputFolder() / "mavrok.ended")) throw std::runtime_error(d + "; mavrok has ended");
+          return false;
+        },
+        detail, timeout);
     const double took = std::chrono::duration<double>(Clock::now() - begun).count();
     std::printf("step %s: %s (%s; %.1f s)\n", steps[i].name.c_str(), ok ? "ok" : "FAILED", detail.c_str(), took);
     if (!ok) {
+      failed = 1;
+      break;
+    }
+    } catch (const std::runtime_error& e) {
+      std::printf("step %s: FAILED (%s)\n", steps[i].name.c_str(), e.what());
       failed = 1;
       break;
     }
