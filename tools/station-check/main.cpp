@@ -9,6 +9,7 @@
 // It works in the station folder ($VYD_HOME) and the runtime folder of the station it is
 // started beside; scripts/station writes the programs' output to $VYD_HOME/output.
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -81,6 +82,26 @@ std::vector<std::string> Ports(const std::string& emulator) {
   std::istringstream in(emulator);
   for (std::string line; std::getline(in, line);)
     if (line.rfind("COM", 0) == 0 && line.find('=') != std::string::npos) out.push_back(line.substr(0, line.find('=')));
+  return out;
+}
+
+// The records of the profile the simulator grants (RES0 .. of its "Provider Profile").
+std::vector<std::string> SimulatorProfile() {
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (fs::directory_iterator it(vyd::platform::StationFolder(), ec), end; !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (name != "tovaly.ini") continue;
+    std::istringstream in(ReadAll(it->path()));
+    bool inProfile = false;
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (!line.empty() && line[0] == '[') inProfile = line == "[Provider Profile]";
+      if (inProfile && line.rfind("RES", 0) == 0 && line.find('=') != std::string::npos)
+        out.push_back(line.substr(line.find('=') + 1));
+    }
+  }
   return out;
 }
 
@@ -190,6 +211,29 @@ int main(int argc, char** argv) {
                      if (log.find("Check system conformity") == std::string::npos)
                        return detail = "no system check in the log", false;
                      detail = "telegrams " + std::to_string(Count(emulator, port + " < ")) + " on " + port;
+                     return true;
+                   }});
+
+  // 3. the STI-C link to the simulator: the core answered CONNECT with OK once its link
+  //    was ESTABLISHED, which the main program tells the device (167, state 0); then the
+  //    simulator's profile (the RESOURC block of its settings) is in the profile database
+  //    as its newest profile, so the current one
+  steps.push_back({"3 STI-C link ESTABLISHED, the simulator's profile current", [&](std::string& detail) {
+                     const std::string emulator = EmulatorText();
+                     const std::vector<std::string> ports = Ports(emulator);
+                     if (ports.empty()) return detail = "no ports", false;
+                     if (!DeviceGot(emulator, ports.front(), "6C A7 00"))
+                       return detail = "the device was not told the STI-C link is up (167 0)", false;
+                     const std::vector<std::string> granted = SimulatorProfile();
+                     if (granted.empty()) return detail = "the simulator's settings hold no profile", false;
+                     const std::string database = ReadAll(vyd::platform::StationFolder() / "kestrin.sdb");
+                     const size_t last = database.rfind("SPP ");
+                     if (last == std::string::npos) return detail = "no profile in kestrin.sdb", false;
+                     const std::string newest = database.substr(last);
+                     for (const std::string& record : granted)
+                       if (newest.find(record) == std::string::npos)
+                         return detail = "the newest profile lacks \"" + record + "\"", false;
+                     detail = newest.substr(0, newest.find('\n'));
                      return true;
                    }});
 
