@@ -17,6 +17,7 @@
 #include "figencoding/ui/NeloView.h"
 #include "figencoding/ui/ToolWindowSet.h"
 #include "figencoding/ui/dialogs/ServiceInfoDialogs.h"
+#include "figencoding/ui/dialogs/FigDialogs.h"
 #include "platform/Folders.h"
 #include "platform/Log.h"
 #include "platform/qt/Application.h"
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
   RegisterExtLabelDialogs();
   RegisterLabelDialogs();
   RegisterServiceInfoDialogs();
+  RegisterFigDialogs();
   CMainFrame frame(&binding, &link);
   binding.SetMainFrame(&frame);
   frame.SetAboutHandler([] {

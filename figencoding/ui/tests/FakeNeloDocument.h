@@ -87,7 +87,7 @@ class FakeNeloDocument : public INeloDocument, public INeloCodingContext {
   CDataLists* GetDataLists() override { return &m_lists; }
   CEnsembleData* GetEnsembleData() override { return &m_data; }
   int GetCharacterSet() const override { return 0; }
-  int GetDabMode() const override { return 1; }
+  int GetDabMode() const override { return dabMode; }
   int GetInternationalTableId() const override { return 1; }
   bool IsFigBrowserOpen() const override { return g_pView && g_pView->IsFigBrowserOpen(); }
   void RefreshBrowserServices(std::string_view sid, int kind) override {
@@ -117,6 +117,7 @@ class FakeNeloDocument : public INeloDocument, public INeloCodingContext {
   bool error = false;
   std::vector<std::string> messages;
   std::filesystem::path folder;
+  int dabMode = 1;
   int ensembleEcc = 0xE0;
   int extLabelCoding = 2;
   std::vector<std::string> calls;

@@ -6,6 +6,9 @@
 // the main window, closes the main window and waits for the program's own end, with its
 // shutdown line in the protocol file and no program of the station left running.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <csignal>
 
 #include <chrono>
 #include <cstdlib>
@@ -122,8 +125,9 @@ TEST(MavrokProgram, StartsOnTheEmulatedDeviceWithTheRealCoreAndEndsCleanlyOnClos
     EXPECT_TRUE(Until([] { return !platform::FindWindow("VYD Command Handler"); }, 30000));
   }
   // with the bus gone, nothing of the station runs on
+  korva.CloseInput();
   korva.Kill(SIGTERM);
-  korva.Wait(10000);
+  EXPECT_TRUE(korva.Wait(10000).has_value());
   EXPECT_TRUE(Until([&] { return StationProgramsRunning(bin).empty(); }, 30000))
       << ::testing::PrintToString(StationProgramsRunning(bin));
 }

@@ -298,6 +298,9 @@ bool CMavrokApp::OnCommand(int id) {
     case ID_FILE_OPEN:
       if (mainWnd_) mainWnd_->SendCommand(ID_OPEN_CONFIGURATION);
       return true;
+    case ID_APP_EXIT:
+      if (mainWnd_ && mainWnd_->Hwnd()) platform::PostMessage(mainWnd_->Hwnd(), platform::WM_CLOSE);
+      return true;
     default:
       return OnOpenRecentFile(id);
   }

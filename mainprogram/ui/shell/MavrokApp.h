@@ -95,6 +95,7 @@ class IProgramProfile;
 
 // Commands the application object handles.
 inline constexpr int ID_APP_ABOUT = 57664;
+inline constexpr int ID_APP_EXIT = 57665;
 inline constexpr int ID_FILE_NEW = 57600;
 inline constexpr int ID_FILE_OPEN = 57601;
 inline constexpr int ID_FILE_MRU_FIRST = 57616;
@@ -165,8 +166,9 @@ class CMavrokApp : public IMavrokApp {
   // A recent-file command (57616 + n or 57625 + n); false for another id or an empty
   // entry.
   bool OnOpenRecentFile(int id);
-  // The application's commands (57664, 57600, 57601, the recent files); false for an
-  // id it does not handle.
+  // The application's commands (57664, 57600, 57601, 57665, the recent files); false for
+  // an id it does not handle. Exit (57665) asks the main window to close, which runs the
+  // program's shutdown.
   bool OnCommand(int id);
 
   struct RecentMenu {

@@ -418,6 +418,14 @@ TEST_F(MavrokAppTest, CommandsAndRecentFiles) {
   EXPECT_TRUE(app.OnCommand(ID_APP_ABOUT));
   EXPECT_EQ(aboutBoxes_, 1);
   EXPECT_FALSE(app.OnCommand(4711));
+  // Exit asks the main window to close
+  int closes = 0;
+  mainWindow_.OnMessage(platform::WM_CLOSE, [&closes](const platform::Message&) -> platform::LRESULT {
+    ++closes;
+    return 0;
+  });
+  EXPECT_TRUE(app.OnCommand(ID_APP_EXIT));
+  EXPECT_TRUE(PumpUntil([&] { return closes == 1; }));
 
   // a configuration the document cannot read stays in the list
   EXPECT_TRUE(app.OnCommand(57617));
