@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 
 #include "common/Files.h"
 #include "common/Format.h"
@@ -197,6 +198,9 @@ bool CTovalyDlg::OnInitDialog() {
   GetDlgItem(IDC_DISCONNECT)->setEnabled(false);
 
   m_LocalPort = m_Settings.GetInt(kTovalyHandlerSection, "LocalPort", 256);
+  // the output file, where the log's lines are written too, with their times
+  m_OutputFile = m_Settings.GetString(kTovalyHandlerSection, "OutputFile", "");
+  platform::SetWindowText(GetDlgItem(IDC_OUTPUT_FILE), m_OutputFile);
   m_ForeignPort = m_Settings.GetInt(kTovalyHandlerSection, "ForeignPort", 257);
   m_Repeats = m_Settings.GetInt(kTovalyHandlerSection, "Repeats", 0);
   m_TimeoutCount = m_Settings.GetInt(kTovalyHandlerSection, "TimeoutCount", 5);
@@ -280,7 +284,7 @@ void CTovalyDlg::OnOpenFile(int editId, std::string& member, const char* filter,
     chooser.setAcceptMode(QFileDialog::AcceptOpen);
     chooser.setFileMode(QFileDialog::ExistingFile);
   } else {
-    // nothing is written to the output file, so choosing an existing one asks nothing
+    // the log's lines are appended to the output file, so choosing an existing one asks nothing
     chooser.setAcceptMode(QFileDialog::AcceptSave);
     chooser.setFileMode(QFileDialog::AnyFile);
     chooser.setOption(QFileDialog::DontConfirmOverwrite, true);
@@ -288,6 +292,7 @@ void CTovalyDlg::OnOpenFile(int editId, std::string& member, const char* filter,
   if (!member.empty()) chooser.selectFile(ToQString(member));
   if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty()) return;
   member = FromQString(chooser.selectedFiles().front());
+  if (&member == &m_OutputFile) m_OutputFailed = false;
   platform::SetWindowText(GetDlgItem(editId), member);
 }
 
@@ -345,9 +350,27 @@ void CTovalyDlg::AnswerStiMessage(const std::string& message) {
 }
 
 void CTovalyDlg::AddLog(const std::string& line, bool select) {
+  WriteOutputLine(line);
   if (!m_LogList) return;
   m_LogList->addItem(ToQString(line));
   if (select) m_LogList->setCurrentRow(m_LogList->count() - 1);
+}
+
+void CTovalyDlg::WriteOutputLine(const std::string& line) {
+  const std::string name(Trim(m_OutputFile));
+  if (name.empty()) return;
+  platform::Clock& clock = m_Clock ? *m_Clock : platform::DefaultClock();
+  const int64_t ms = clock.UnixTimeMs();
+  const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  char stamp[16] = {};
+  std::strftime(stamp, sizeof stamp, "%H:%M:%S", &local);
+  if (!AppendTextFile(name, Format("%s.%03d %s\n", stamp, static_cast<int>(ms % 1000), line.c_str())) &&
+      !m_OutputFailed) {
+    m_OutputFailed = true;  // said once
+    LogF(LogLevel::Warning, "the output file %s cannot be written", name.c_str());
+  }
 }
 
 QTreeWidget* CTovalyDlg::Tree(TovalyStore store) { return store == TovalyStore::Mci ? m_MciTree : m_FigFileTree; }

@@ -11,7 +11,10 @@
 // third timer ticks the transport's acknowledgement time-out at the STI controller's rate.
 // With "Backchannel is OK" unchecked nothing is taken from the transport or given to it,
 // and records that arrive are dropped. "Send VYDMsg" adds the lines of the input file to
-// the outgoing list.
+// the outgoing list. Every line of the log also goes, with its local time, to the end of
+// the output file when one is named (its first name from "OutputFile" of the section
+// "Command Handler"), so that a headless run shows what the ensemble provider got and
+// answered.
 //
 // The window "RO Rovedoriz" takes WM_COMMAND 4447 from the core (read the mailslot) and
 // WM_CLOSE (the main program's shutdown), which ends the dialog and with it the program.
@@ -124,6 +127,9 @@ class CTovalyDlg : public platform::Dialog, private TovalyTimers, private Tovaly
   void OnSendTimer();
   bool Backchannel();
   void AddLog(const std::string& line, bool select);
+  // The line with its local time ("%H:%M:%S.mmm ") at the end of the output file, when one
+  // is named.
+  void WriteOutputLine(const std::string& line);
   QTreeWidget* Tree(TovalyStore store);
 
   // TovalyTimers
@@ -154,6 +160,7 @@ class CTovalyDlg : public platform::Dialog, private TovalyTimers, private Tovaly
 
   std::string m_InputFile;
   std::string m_OutputFile;
+  bool m_OutputFailed = false;
   int m_AutoCounter = 1;
   int m_AutoResourc = 1;
   int m_AutoFigname = 1;

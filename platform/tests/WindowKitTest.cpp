@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "platform/Folders.h"
 #include "platform/MessageService.h"
 #include "platform/qt/QtMessagePump.h"
@@ -208,6 +210,34 @@ TEST_F(WindowKit, OtherProgramsFindAWindowByItsTitleAndShowEnableOrCloseIt) {
   EXPECT_TRUE(widget.isVisible());
   ASSERT_TRUE(PostMessage(found, WM_CLOSE));
   EXPECT_TRUE(Until([&] { return !widget.isVisible(); }));
+}
+
+// A check that drives a station headless takes pictures of a window at its steps: sent
+// WM_VYD_PICTURE n, the window draws itself into picture n of VYD_WINDOW_PICTURE; without
+// the variable it draws nothing.
+TEST_F(WindowKit, AWindowSentAPictureRequestDrawsItselfIntoItsNumberedPicture) {
+  QWidget widget;
+  widget.resize(120, 80);
+  widget.show();
+  WindowEndpoint endpoint(&widget);
+  ASSERT_TRUE(endpoint.Create("Picture Test"));
+  const WindowHandle found = FindWindow("Picture Test");
+  ASSERT_TRUE(found);
+  const fs::path folder = fs::temp_directory_path() / ("vyd-picture-" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+
+  unsetenv("VYD_WINDOW_PICTURE");
+  EXPECT_EQ(SendMessageTimeout(found, WM_VYD_PICTURE, 4, 0, 5000).result, 0);
+  EXPECT_TRUE(fs::is_empty(folder));
+
+  setenv("VYD_WINDOW_PICTURE", (folder / "window.png").c_str(), 1);
+  const SendResult sent = SendMessageTimeout(found, WM_VYD_PICTURE, 4, 0, 5000);
+  unsetenv("VYD_WINDOW_PICTURE");
+  ASSERT_TRUE(sent.Ok());
+  EXPECT_EQ(sent.result, 1);
+  EXPECT_TRUE(fs::exists(folder / "window-4.png"));
+  EXPECT_FALSE(fs::exists(folder / "window.png")) << "the picture of the first show is not this one";
+  fs::remove_all(folder);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <QGuiApplication>
 
+#include "platform/ui/WindowPicture.h"
+
 namespace vyd::platform {
 
 WindowEndpoint::WindowEndpoint(QWidget* window) : window_(window) {
@@ -19,6 +21,9 @@ WindowEndpoint::WindowEndpoint(QWidget* window) : window_(window) {
     window_->setWindowFlag(Qt::WindowStaysOnTopHint, m.wParam != 0);
     if (visible) window_->show();  // changing the flags hides a window
     return 0;
+  });
+  endpoint_.OnMessage(WM_VYD_PICTURE, [this](const Message& m) -> LRESULT {
+    return window_ && SaveNumberedWindowPicture(window_, static_cast<unsigned>(m.wParam & 0xFFFF)) ? 1 : 0;
   });
   endpoint_.OnMessage(WM_CLOSE, [this](const Message&) -> LRESULT {
     if (window_) window_->close();

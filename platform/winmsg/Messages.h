@@ -28,6 +28,9 @@ inline constexpr UINT WM_APP = 0x8000;
 inline constexpr UINT WM_VYD_ENABLEWINDOW = 0xBF00;   // wParam: 1 enable, 0 disable
 inline constexpr UINT WM_VYD_SHOWWINDOW = 0xBF01;     // wParam: an SW_ command
 inline constexpr UINT WM_VYD_SETTOPMOST = 0xBF02;     // wParam: 1 topmost, 0 not
+// A picture of the window for tests and demonstrations (sent; platform/ui/WindowPicture.h):
+// wParam is the picture's number; the result is 1 when it was drawn.
+inline constexpr UINT WM_VYD_PICTURE = 0xBF03;
 
 // Show commands (ShowWindow and the start of a program).
 inline constexpr int SW_HIDE = 0;

@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -298,6 +299,36 @@ TEST_F(DialogTest, SendVydMsgSendsTheLinesOfTheInputFile) {
   ASSERT_TRUE(driver::Type(dialog.get(), IDC_INPUT_FILE, "missing.txt"));
   ASSERT_TRUE(driver::Click(dialog.get(), IDC_SEND_VYDMSG));
   EXPECT_TRUE(dialog->Outgoing().empty());
+}
+
+// Headless, the log's lines are also in the output file, each with its local time.
+TEST_F(DialogTest, TheLogGoesToTheOutputFileWithItsTimes) {
+  Start("[Command Handler]\r\nOutputFile=output/tovaly-log.txt\r\n");
+  EXPECT_EQ(driver::Text(dialog.get(), IDC_OUTPUT_FILE), "output/tovaly-log.txt");
+  const fs::path out = platform::StationFolder() / "output" / "tovaly-log.txt";
+  fs::create_directories(out.parent_path());
+  fs::remove(out);
+  Establish();
+  EXPECT_EQ(Exchange({"CONNAME INF;"}, 2), (Steps{"CONNAME DEF 00;", "CONNAME END;"}));
+  ASSERT_TRUE(Until([&] { return Log().size() >= 3; }));
+  std::ifstream in(out, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "12:00:00.000 -> CONNAME INF;\r\n12:00:00.000 <- CONNAME DEF 00;\r\n"
+                  "12:00:00.000 <- CONNAME END;\r\n");
+  // another file chosen: what follows goes there
+  const fs::path other = platform::StationFolder() / "output" / "other.txt";
+  fs::remove(other);
+  QTimer::singleShot(0, [&] {
+    auto* fileDialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_TRUE(fileDialog);
+    fileDialog->selectFile(QString::fromStdString(other.string()));
+    static_cast<QDialog*>(fileDialog)->accept();
+  });
+  ASSERT_TRUE(driver::Click(dialog.get(), IDC_OUTPUT_OPEN));
+  EXPECT_EQ(Exchange({"FIGNAME INF;"}, 2), (Steps{"FIGNAME DEF 00;", "FIGNAME END;"}));
+  ASSERT_TRUE(Until([&] { return Log().size() >= 6; }));
+  EXPECT_TRUE(fs::exists(other));
+  EXPECT_EQ(fs::file_size(out), text.size());
 }
 
 TEST_F(DialogTest, TheFileChoosers) {

@@ -175,6 +175,10 @@ bool CSchedulerFrame::Create(std::string* error) {
   OnClockTimer();
   // the title without the document's name
   setWindowTitle(kSchedulerFrameTitle);
+  // a top-level window: found by its title (the frame works on without it)
+  if (std::string titleError; !window.SetTitle(kSchedulerFrameTitle, &titleError))
+    platform::LogLine(platform::LogLevel::Warning,
+                      std::string("the scheduler window cannot be found by other programs: ") + titleError);
   setWindowIcon(SchedulerIcon(IDI_SCHEDULER_STOPPED));
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   // 6. the place

@@ -8,8 +8,10 @@
 // place is kept in "WINDOWS\SCL" "X" (160) and "Y" (272).
 //
 // Commands are routed as the framework routes them: the frame's own (59392, 59393,
-// 59396, 33137), the view, then the document. Its endpoint (no title) takes WM_COMMAND
-// from other threads and programs; the application object posts 32819 to it.
+// 59396, 33137), the view, then the document. Its endpoint carries the frame's title, so
+// that other programs find the top-level window "Korva Scheduler" as they find "Mavrok",
+// and takes WM_COMMAND from other threads and programs; the application object posts
+// 32819 to it.
 //
 // The scheduler document type of the program (string 136) is made by
 // OpenSchedulerDocument: the document, the frame and the view, the document's new-document
