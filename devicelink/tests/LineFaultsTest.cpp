@@ -5,6 +5,7 @@
 // at least once and in order, unless the application was told of three failed attempts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <string>
@@ -123,6 +124,54 @@ TEST(LineFaults, TelegramsArriveInOrderAndAreLostOnlyAfterThreeReportedAttempts)
     for (const auto& [name, list] : attempts) faults += list.size();
     EXPECT_GT(faults, 0u);
   }
+}
+
+// The emulator's fault rate (as the station's end-to-end flow uses it): about one in ten
+// telegrams lost or corrupted on the line, never three in a row, so every telegram reaches
+// the device through the link's re-sends, once and in order, and none is given up.
+TEST(LineFaults, AFaultRateOfTenPercentCostsRetriesButNoTelegram) {
+  LinkBench bench;
+  ASSERT_TRUE(bench.Open());
+  bench.device.SetFaultRate(10, 7);
+  constexpr int kTelegrams = 150;
+  for (int i = 0; i < kTelegrams; ++i)
+    ASSERT_TRUE(bench.link->QueueTelegram(Bytes{7, 0, 3, 0, 7, TGT_COMMAND, static_cast<uint8_t>(i)}, 0));
+  bench.Drive();
+  ASSERT_TRUE(bench.device.WaitForOutputDone());
+
+  // the application hears of the failed attempts (at most two for one telegram), never of
+  // a telegram given up
+  std::map<int, int> failedAttempts;
+  TelegramRecord r;
+  while (bench.link->PopReceived(r))
+    if (r.Telegram[5] == TGT_COMMAND && r.Telegram[6] == SM_TG_NOT_ACKNOWLEDGED) ++failedAttempts[r.Telegram[9]];
+  for (const auto& [name, count] : failedAttempts) EXPECT_LE(count, 2) << "telegram " << name;
+  EXPECT_FALSE(failedAttempts.empty());
+  std::vector<int> taken;
+  size_t injected = 0, lost = 0, corrupted = 0, run = 0, longestRun = 0;
+  for (const Received& got : bench.device.History()) {
+    if (got.injected) {
+      ++injected;
+      ++(got.action == Received::Action::Lost ? lost : corrupted);
+      EXPECT_TRUE(got.action == Received::Action::Lost ||
+                  (got.action == Received::Action::CrcError && !got.crcOk && got.code == TG_ACK_CRC_ERROR));
+      longestRun = std::max(longestRun, ++run);
+      continue;
+    }
+    run = 0;
+    EXPECT_EQ(got.action, Received::Action::Acknowledged);
+    taken.push_back(got.telegram[6]);
+  }
+  std::vector<int> expected(kTelegrams);
+  for (int i = 0; i < kTelegrams; ++i) expected[static_cast<size_t>(i)] = i;
+  EXPECT_EQ(taken, expected) << "each telegram once, in order";
+  EXPECT_LE(longestRun, 2u);
+  const size_t frames = bench.device.History().size();
+  EXPECT_GT(injected * 100, frames * 4) << injected << " of " << frames;
+  EXPECT_LT(injected * 100, frames * 16) << injected << " of " << frames;
+  EXPECT_GT(lost, 0u);
+  EXPECT_GT(corrupted, 0u);
+  for (const Received& got : bench.device.History()) EXPECT_GT(got.atUs, 1600000000LL * 1000000) << "a wall-clock time";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <stdlib.h>
 #include <sys/eventfd.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +19,14 @@ namespace {
 using devicelink::CalcTelegramCrc;
 
 constexpr uint32_t kFrameTimeoutMs = 1000;
+// The fault rate never hits more telegrams in a row than this.
+constexpr int kMaxFaultRun = 2;
+
+int64_t WallClockUs() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+}
 
 }  // namespace
 
@@ -150,6 +159,13 @@ void KorvaDevice::CorruptFrames(int n) {
   corrupt_ = std::max(0, n);
 }
 
+void KorvaDevice::SetFaultRate(unsigned percent, uint32_t seed) {
+  std::lock_guard<std::mutex> g(lock_);
+  faultPercent_ = std::min(percent, 100u);
+  faultDraw_.seed(seed);
+  faultRun_ = 0;
+}
+
 void KorvaDevice::DelayAcks(uint32_t ms) {
   std::lock_guard<std::mutex> g(lock_);
   ackDelayMs_ = ms;
@@ -254,6 +270,27 @@ void KorvaDevice::QueueFrameLocked(const Bytes& telegram, Clock::time_point due,
   }
 }
 
+bool KorvaDevice::InjectFaultLocked(Received& r) {
+  if (faultPercent_ == 0) return false;
+  if (faultRun_ >= kMaxFaultRun || std::uniform_int_distribution<unsigned>(0, 99)(faultDraw_) >= faultPercent_) {
+    faultRun_ = 0;
+    return false;
+  }
+  ++faultRun_;
+  r.injected = true;
+  if (std::uniform_int_distribution<int>(0, 1)(faultDraw_) == 0) {
+    r.action = Received::Action::Lost;
+    return true;
+  }
+  // a byte of the data changed on the line: the CRC no longer matches
+  const size_t at = std::uniform_int_distribution<size_t>(5, r.telegram.size() - 1)(faultDraw_);
+  r.telegram[at] ^= static_cast<uint8_t>(1u << std::uniform_int_distribution<int>(0, 7)(faultDraw_));
+  r.crcOk = false;
+  r.action = Received::Action::CrcError;
+  r.code = devicelink::TG_ACK_CRC_ERROR;
+  return true;
+}
+
 void KorvaDevice::Run() {
   uint8_t buffer[1024];
   for (;;) {
@@ -292,6 +329,7 @@ void KorvaDevice::Run() {
     if (p[1].revents & POLLIN) {
       const ssize_t n = ::read(master_, buffer, sizeof buffer);
       if (n > 0) {
+        readAtUs_ = WallClockUs();
         InputListener listener;
         {
           std::lock_guard<std::mutex> g(lock_);
@@ -357,6 +395,7 @@ void KorvaDevice::HandleFrame() {
   Received r;
   r.telegram.assign(frame_.begin(), frame_.begin() + static_cast<long>(length));
   r.crcOk = CalcTelegramCrc(frame_.data(), length) == static_cast<uint16_t>(frame_[length] | (frame_[length + 1] << 8));
+  r.atUs = readAtUs_;
   Observer observer;
   Responder responder;
   {
@@ -385,6 +424,8 @@ void KorvaDevice::HandleFrame() {
     } else if (answerCount_ > 0) {
       --answerCount_;
       r.code = answerCode_;
+    } else if (InjectFaultLocked(r)) {
+      // lost or corrupted on the way (r says which)
     } else if (!acknowledging_) {
       r.action = Received::Action::Taken;
     } else {

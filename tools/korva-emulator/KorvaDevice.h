@@ -20,6 +20,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,6 +47,8 @@ struct Received {
   Action action = Action::Acknowledged;
   uint8_t code = 0;      // the acknowledgement code sent, 0 for none
   bool ackCorrupted = false;  // the acknowledgement went out with a wrong CRC
+  bool injected = false;      // lost or corrupted by the fault rate (SetFaultRate)
+  int64_t atUs = 0;           // when its last byte was read: wall-clock microseconds since 1970
   // Whether the host gets an acknowledgement it can take.
   bool HostGetsAck() const { return code != 0 && !ackCorrupted; }
 };
@@ -107,6 +110,11 @@ class KorvaDevice {
   void AnswerCode(uint8_t code, int n);
   // The next n frames the device sends (acknowledgements or telegrams) carry a wrong CRC.
   void CorruptFrames(int n);
+  // A line that loses or corrupts telegrams at random: of the good telegrams to come,
+  // about percent in 100 are lost on the way or arrive with a byte changed (and so a wrong
+  // CRC, answered with code 2), half each, drawn from seed. Never more than two in a row
+  // are hit, so the link's three re-sends always bring a telegram through. 0: no faults.
+  void SetFaultRate(unsigned percent, uint32_t seed = 1);
   // Acknowledgements go out ms after the telegram (0: at once).
   void DelayAcks(uint32_t ms);
   // Acknowledgements wait until ReleaseAcks (then all go out, in order).
@@ -147,6 +155,8 @@ class KorvaDevice {
   // Queues a telegram as a frame (corrupted when asked), whole or in pieces; lock held.
   void QueueFrameLocked(const Bytes& telegram, Clock::time_point due, bool isAck, bool* corrupted);
   void Wake();
+  // The fault rate's draw for a good telegram: true when it hit it (r then says how).
+  bool InjectFaultLocked(Received& r);
 
   int master_ = -1;
   int slaveHold_ = -1;
@@ -170,6 +180,9 @@ class KorvaDevice {
   int answerCount_ = 0;
   uint8_t answerCode_ = 1;
   int corrupt_ = 0;
+  unsigned faultPercent_ = 0;
+  std::mt19937 faultDraw_;
+  int faultRun_ = 0;
   uint32_t ackDelayMs_ = 0;
   bool holdAcks_ = false;
   size_t splitSize_ = 0;
@@ -185,6 +198,7 @@ class KorvaDevice {
   Bytes frame_;
   size_t need_ = 0;
   Clock::time_point frameStart_;
+  int64_t readAtUs_ = 0;
 };
 
 }  // namespace vyd::korva

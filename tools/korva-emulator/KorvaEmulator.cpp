@@ -163,6 +163,15 @@ bool KorvaEmulator::Command(std::string_view line, std::ostream& out) {
     if (!n) return fail("corrupt N");
     d.CorruptFrames(static_cast<int>(*n));
     out << name << ": the next " << *n << " frames go out with a wrong CRC\n";
+  } else if (verb == "faults") {
+    auto percent = Number(w, 1, 0, 100);
+    auto seed = w.size() > 2 ? Number(w, 2, 0, 0xFFFFFFFF) : std::optional<int64_t>(1);
+    if (!percent || !seed) return fail("faults PERCENT [SEED]");
+    d.SetFaultRate(static_cast<unsigned>(*percent), static_cast<uint32_t>(*seed));
+    if (*percent == 0)
+      out << name << ": no faults on the line\n";
+    else
+      out << name << ": about " << *percent << " in 100 telegrams are lost or corrupted on the line\n";
   } else if (verb == "delay") {
     auto ms = Number(w, 1, 0, 600000);
     if (!ms) return fail("delay MS");

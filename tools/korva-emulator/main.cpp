@@ -5,7 +5,7 @@
 // Prints one line "COMn=<path>" per device (the [Ports] lines of Kelvra.ini; with
 // --write-ports it writes them there itself), then every telegram each device receives,
 // as hex with what the device made of it (the text of a service login or a password
-// masked), and takes commands on standard input (see KorvaEmulator.h, or "help"). The
+// masked) and the local time its last byte came, to the microsecond, and takes commands on standard input (see KorvaEmulator.h, or "help"). The
 // devices answer the device link library's requests (devices 1 and 2 are a redundant
 // pair), or with --download the download program's (each with its boot loader, S0 unit
 // and audio boards). Runs until "quit", or until it is ended by a signal once standard
@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <iostream>
 #include <mutex>
 #include <sstream>
@@ -31,7 +32,7 @@ using vyd::korva::Received;
 
 constexpr const char* kHelp =
     "commands (a leading device number picks the device, default 1):\n"
-    "  drop N | dropack N | nak N | ack CODE N | corrupt N\n"
+    "  drop N | dropack N | nak N | ack CODE N | corrupt N | faults PERCENT [SEED]\n"
     "  delay MS | hold | release | split N [GAP] | silent on|off\n"
     "  noise HEX | noise random N | send HEX | hangup | status | quit\n"
     "  role active|standby | alarm on|off | missing on|off | echo on|off (not with --download)\n"
@@ -42,6 +43,18 @@ constexpr const char* kHelp =
 int Usage() {
   std::fprintf(stderr, "usage: korva-emulator [--devices N] [--first-port N] [--write-ports] [--download]\n");
   return 2;
+}
+
+// "%H:%M:%S.uuuuuu" in local time.
+std::string TimeOfDay(int64_t unixUs) {
+  const std::time_t seconds = static_cast<std::time_t>(unixUs / 1000000);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  char text[32] = {};
+  std::strftime(text, sizeof text, "%H:%M:%S", &local);
+  char micro[16] = {};
+  std::snprintf(micro, sizeof micro, ".%06d", static_cast<int>(unixUs % 1000000));
+  return std::string(text) + micro;
 }
 
 bool ParseCount(const char* text, int min, int max, int* out) {
@@ -96,7 +109,8 @@ int main(int argc, char** argv) {
       // a service login or a password shows as '*' characters
       std::cout << name << " < " << HexBytes(vyd::devicelink::MaskSecrets(r.telegram)) << "  (" << vyd::korva::ActionName(r.action);
       if (r.code) std::cout << ", code " << static_cast<int>(r.code) << (r.ackCorrupted ? " with a wrong CRC" : "");
-      std::cout << ")" << std::endl;
+      if (r.injected) std::cout << ", a fault of the line";
+      std::cout << ") at " << TimeOfDay(r.atUs) << std::endl;
     });
   }
   {
