@@ -244,6 +244,9 @@ void CMavrokDoc::OnShutdown() {
   if (m_log.IsOn()) {
     m_log.Write("INF", kSourceMK, "Mavrok stopped");
     m_log.Flush();
+    // the last record: what the device or a timer still brings before the program ends
+    // is not written after it
+    m_log.Stop();
   }
   // 14.
   try {

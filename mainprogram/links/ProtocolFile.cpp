@@ -97,6 +97,12 @@ void CProtocolFile::SwitchOff() {
   Switch(on);
 }
 
+void CProtocolFile::Stop() {
+  std::lock_guard<std::recursive_mutex> g(m_Lock);
+  Close();
+  m_On.store(false);
+}
+
 void CProtocolFile::WriteString(std::string_view text) {
   if (!IsOn() || !m_File) return;
   const std::string bytes = ToCrLf(text);

@@ -49,6 +49,9 @@ class CProtocolFile : public IProtocolLog {
   void Switch(bool& on);
   void SwitchOn();
   void SwitchOff();
+  // The program has stopped ("Mavrok stopped" is the file's last record): nothing more is
+  // written until the next start, and the switch in the settings stays as it is.
+  void Stop();
   bool IsOn() override { return m_On.load(); }
   // The records of the text, in the file of the present day; nothing while off or when
   // the file cannot be opened.

@@ -295,6 +295,11 @@ TEST_F(StartupTest, TheShutdownRunsItsStepsInOrder) {
   const size_t started = log.find("INF MK        Mavrok started"), stopped = log.find("INF MK        Mavrok stopped");
   ASSERT_NE(stopped, std::string::npos) << log;
   EXPECT_LT(started, stopped);
+  // "Mavrok stopped" stays the last record: an alarm the device still brings is not
+  // written, and the protocol file is on again at the next start
+  Doc().m_log.Write("ALM", "ENC  2   ", "ALARM 00045 : set");
+  EXPECT_EQ(ProtocolText(), log);
+  EXPECT_EQ(Doc().m_profile.GetProfileInt("ProtocolFiles", "MK", 0), 1);
   // a second request does nothing
   Events().clear();
   Doc().OnCommand(kCmdShutdown);
