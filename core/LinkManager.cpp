@@ -62,13 +62,34 @@ void CLinkManager::Connect(uint16_t ep, uint16_t sp, uint16_t packetSize) {
     ep_ = ep;
     sp_ = sp;
     packet_ = packetSize;
+    wanted_ = true;
   }
   Arm(kTimerConnect, kShortDelayMs);
 }
 
-void CLinkManager::Disconnect() { Arm(kTimerDisconnect, kShortDelayMs); }
+void CLinkManager::Disconnect() {
+  {
+    std::lock_guard<std::recursive_mutex> g(mutex_);
+    wanted_ = false;
+  }
+  Arm(kTimerDisconnect, kShortDelayMs);
+}
 
-void CLinkManager::ShutdownClose() { Arm(kTimerShutdownClose, kShutdownCloseMs); }
+void CLinkManager::ShutdownClose() {
+  {
+    std::lock_guard<std::recursive_mutex> g(mutex_);
+    wanted_ = false;
+  }
+  Arm(kTimerShutdownClose, kShutdownCloseMs);
+}
+
+void CLinkManager::ControllerRestarted() {
+  {
+    std::lock_guard<std::recursive_mutex> g(mutex_);
+    if (!wanted_) return;
+  }
+  Arm(kTimerReopen, kShortDelayMs);
+}
 
 void CLinkManager::ArmProfileTimeout() {
   Arm(kTimerProfileTimeout, SocketState() == kStateClosed ? kProfileTimeoutClosedMs : kProfileTimeoutMs);
@@ -125,7 +146,11 @@ void CLinkManager::OnTimer(uint32_t id) {
       Kill(kTimerPoll);
       Kill(kTimerConnectFailure);
       Init(Take());
-      SetCounter(-1);
+      {
+        std::lock_guard<std::recursive_mutex> g(mutex_);
+        counter_ = -1;
+        wanted_ = false;
+      }
       Reply(LinkFailedReply());
       break;
     }

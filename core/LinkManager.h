@@ -100,6 +100,11 @@ class CLinkManager {
   void ArmProfileTimeout();
   void OnTimer(uint32_t id);
 
+  // The controller was made anew (its server had ended and was started again): a link
+  // that the main program asked for and has not given up is re-opened on the new one as
+  // after acknowledgement time-outs ("BROKEN" once, "OK" when it is up again).
+  void ControllerRestarted();
+
   // Events of the controller.
   void OnAckTimeOut();
   void OnZudeReconnectNeeded();
@@ -147,6 +152,7 @@ class CLinkManager {
   int32_t limit_ = kDefaultTimeOutCountMax;
   uint32_t reopenPause_ = 0;
   uint8_t broken_ = 0;
+  bool wanted_ = false;  // connected by the main program and neither disconnected nor failed
 };
 
 }  // namespace vyd::core

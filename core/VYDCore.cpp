@@ -191,7 +191,9 @@ CVYDCore::CVYDCore(Token, CoreSetup setup)
   script.epId = [this] { return static_cast<uint16_t>(link_.EpId()); };
   script.send = [this](const std::string& message) {
     const auto controller = link_.Controller();
-    return controller ? controller->Send(message) : platform::Error(kNoController);
+    if (!controller) return platform::Error(kNoController);
+    const HRESULT hr = controller->Send(message);
+    return ControllerEnded(hr) ? platform::Error(kControllerEnded) : hr;
   };
   script_ = std::make_unique<CTestScript>(std::move(script));
 }
@@ -233,6 +235,7 @@ void CVYDCore::SetupWindow() {
   on(ID_FORWARD_SIMULATOR, [this] { ForwardSimulatorFrame(); });
   on(ID_FORWARD_TRANSPORT, [this] { ForwardTransportLayerFrame(); });
   on(ID_PROFILE_TIMEOUT, [this] { SendProfileTimeout(); });
+  on(ID_RESTART_CONTROLLER, [this] { RestartController(); });
   on(kCommandChannel.toCoreRead, [this] { command_.Receive(); });
   on(kCommandChannel.toCoreProcess,
      [this] { platform::PostMessage(window_.Handle(), platform::WM_COMMAND, kCommandChannel.coreWork); });
@@ -384,6 +387,40 @@ void CVYDCore::DisconnectController() {
   for (auto& c : cookies_) c = 0;
 }
 
+void CVYDCore::ReleaseController() {
+  DisconnectController();
+  link_.SetController(nullptr);
+  logical_.reset();
+  action_.reset();
+  config_.reset();
+  figFile_.reset();
+  fibGrid_.reset();
+  ressource_.reset();
+  info_.reset();
+  supervision_.reset();
+  dataLink_.reset();
+}
+
+bool CVYDCore::ControllerEnded(HRESULT hr) {
+  if (hr != component::RPC_E_DISCONNECTED) return false;
+  if (!restartPosted_.exchange(true))
+    platform::PostMessage(window_.Handle(), platform::WM_COMMAND, ID_RESTART_CONTROLLER);
+  return true;
+}
+
+void CVYDCore::RestartController() {
+  restartPosted_ = false;
+  if (released_ || shuttingDown_ || exiting_) return;
+  // made anew already by an earlier notice
+  int16_t state = kStateUnknown;
+  if (logical_ && logical_->get_SocketState(&state) != component::RPC_E_DISCONNECTED) return;
+  LogLine(LogLevel::Warning, "the STI controller (Pavonel) has ended: it is made again");
+  ReleaseController();
+  if (ConnectController() != S_OK) return;
+  LogLine(LogLevel::Info, "the STI controller is made again; a link that was up is re-opened");
+  link_.ControllerRestarted();
+}
+
 void CVYDCore::FinalRelease() {
   if (released_) return;
   released_ = true;
@@ -396,17 +433,7 @@ void CVYDCore::FinalRelease() {
     for (int i = 0; i < 20 && link_.SocketState() != kStateClosed; ++i) logical_->Close();
   }
   // 4. and 5. The sinks and the nine references.
-  DisconnectController();
-  link_.SetController(nullptr);
-  logical_.reset();
-  action_.reset();
-  config_.reset();
-  figFile_.reset();
-  fibGrid_.reset();
-  ressource_.reset();
-  info_.reset();
-  supervision_.reset();
-  dataLink_.reset();
+  ReleaseController();
   // 6. The profile database.
   if (kestrinSink_) kestrinSink_->owner = nullptr;
   if (kestrin_) {
@@ -531,9 +558,11 @@ template <class F>
 HRESULT CVYDCore::Request(F&& send) {
   if (!logical_) return platform::Error(kNoController);
   int16_t state = kStateUnknown;
-  if (FAILED(logical_->get_SocketState(&state)) || state != kStateEstablished)
-    return platform::Error(kLinkNotEstablished);
-  return send();
+  const HRESULT asked = logical_->get_SocketState(&state);
+  if (ControllerEnded(asked)) return platform::Error(kControllerEnded);
+  if (FAILED(asked) || state != kStateEstablished) return platform::Error(kLinkNotEstablished);
+  const HRESULT sent = send();
+  return ControllerEnded(sent) ? platform::Error(kControllerEnded) : sent;
 }
 
 ProfileView CVYDCore::ProfileOf(const std::string& name) {
@@ -739,8 +768,12 @@ HRESULT CVYDCore::ReadConfig(const std::string& PMCI, int32_t* pResult) {
   *pResult = 1;
   // Not handed to the controller: 0. A failure of the controller's call leaves the 1.
   if (!logical_) return *pResult = 0, platform::Error(kNoController);
-  if (link_.SocketState() != kStateEstablished) return *pResult = 0, platform::Error(kLinkNotEstablished);
-  return config_->Send_CONFDEF_INF(PMCI);
+  int16_t state = kStateUnknown;
+  const HRESULT asked = logical_->get_SocketState(&state);
+  if (ControllerEnded(asked)) return *pResult = 0, platform::Error(kControllerEnded);
+  if (FAILED(asked) || state != kStateEstablished) return *pResult = 0, platform::Error(kLinkNotEstablished);
+  const HRESULT sent = config_->Send_CONFDEF_INF(PMCI);
+  return ControllerEnded(sent) ? platform::Error(kControllerEnded) : sent;
 }
 
 HRESULT CVYDCore::ReadFIGFile(const std::string& PFIGFile, int32_t* pResult) {

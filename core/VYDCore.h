@@ -16,6 +16,7 @@
 //
 // The collaborators come in through CoreSetup, so that the object can be made with
 // stand-ins (tests) or with the real tray icon, controller and database (vyd_core's main).
+#include <atomic>
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
@@ -71,6 +72,8 @@ inline constexpr platform::UINT ID_READ_COMMAND = 3000;
 inline constexpr platform::UINT ID_FORWARD_SIMULATOR = 3001;
 inline constexpr platform::UINT ID_FORWARD_TRANSPORT = 3002;
 inline constexpr platform::UINT ID_PROFILE_TIMEOUT = 3003;
+// The STI controller's server has ended: the controller is made anew (through activation).
+inline constexpr platform::UINT ID_RESTART_CONTROLLER = 3004;
 inline constexpr platform::UINT ID_SHUTDOWN = 4020;
 inline constexpr platform::UINT ID_APP_EXIT = 57665;
 // The pauses of 4020 and 57665, as single-shot timers of the window.
@@ -83,6 +86,8 @@ inline constexpr platform::UINT WM_CORE_TIMER = platform::WM_APP + 0x120;
 inline constexpr const char* kEnsembleGlobalFigFile = "EnsGlobFigs_All";
 inline constexpr const char* kLinkNotEstablished = "The STI-C link is not established";
 inline constexpr const char* kNoController = "The STI controller (Pavonel) is not available";
+inline constexpr const char* kControllerEnded =
+    "The STI controller (Pavonel) had ended: it is started again and the STI-C link re-opened";
 // The longest target, command word or name the command reader takes.
 inline constexpr size_t kMaxCommandWord = 19;
 // Profile names (AddProfile makes them 17 characters long), and the names of
@@ -242,6 +247,11 @@ class CVYDCore final : public IVYDCore, public component::ConnectionPoint<_IVYDC
   HRESULT ConnectController();
   void ConnectKestrin();
   void DisconnectController();
+  void ReleaseController();
+  // Whether a call of the controller failed because its server has ended; the window then
+  // makes it anew (once, whoever noticed first).
+  bool ControllerEnded(HRESULT hr);
+  void RestartController();
   bool OpenChannel(CMailslotChannel& channel, const ChannelNames& names);
   // Writes one envelope on the command channel, line by line, with both ids.
   void Reply(const std::string& envelope);
@@ -293,6 +303,7 @@ class CVYDCore final : public IVYDCore, public component::ConnectionPoint<_IVYDC
   bool released_ = false;
   bool shuttingDown_ = false;
   bool exiting_ = false;
+  std::atomic<bool> restartPosted_{false};
 };
 
 }  // namespace vyd::core

@@ -2,16 +2,19 @@
 // a fake main program on the two mailslot channels (this test's thread) and a socket
 // peer playing the ensemble provider behind the main program.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -374,6 +377,79 @@ TEST(CoreServer, ARequestWhileTheLinkIsDownFailsAndIsAnsweredInternl1) {
   // the profile request keeps its time-out (20 s: the link was never initialised)
   ASSERT_TRUE(main.SendCommand("[COMMAND]\nCURRENT\nSPPROFILE\n\n[END]"));
   ASSERT_TRUE(main.WaitForEnvelope(ProfileTimeoutReply(), kWait)) << bus.Output();
+  a->Shutdown();
+}
+
+// The STI controller's server ends between two requests: the next request fails with a
+// clear text and starts it again through activation; the link the main program asked for
+// comes back on the new controller ("BROKEN", then "OK"), requests reach the ensemble
+// provider again, and the profile database takes the provider's profiles from the new one.
+TEST(CoreServer, AControllerThatEndedIsStartedAgainByTheNextRequest) {
+  PrivateBus bus;
+  ASSERT_TRUE(bus.Running()) << bus.Failure();
+  auto a = Connect();
+  std::shared_ptr<IVYDCore> core;
+  ASSERT_EQ(a->CreateInstance(kCoreBusName, &core), S_OK) << bus.Output();
+  FakeMainProgram main;
+  ASSERT_TRUE(main.Start()) << bus.Output();
+  MailslotDataLink link(main);
+  sti::testing::SocketPeer peer(kDefaultEpId, kDefaultSpId);
+  main.onFrame = [&](const std::string& frame) { peer.SendIt(frame); };
+  peer.Start(&link);
+  ASSERT_TRUE(main.SendCommand("[COMMAND]\nCURRENT\nCONNECT\n\n[DATA]\nEP:0100\nSP:0300\n\n[END]"));
+  ASSERT_TRUE(main.WaitForEnvelope(LinkUpReply(), kWait)) << bus.Output();
+  ASSERT_TRUE(main.SendCommand("[COMMAND]\nCURRENT\nCOUNTER\n\n[END]"));
+  ASSERT_TRUE(FakeMainProgram::WaitFor([&] { return peer.Received().size() == 1; }, kWait));
+  const std::string counterRequest = peer.Received().front();
+  std::shared_ptr<profiles::IKestrin> kestrin;
+  ASSERT_EQ(a->CreateInstance("com.vandrel.Kestrin", &kestrin), S_OK);
+  std::string namesBefore;
+  ASSERT_EQ(kestrin->Get_ProfileNames(&namesBefore), S_OK);
+
+  const pid_t first = bus.PidOf("com.vandrel.Pavonel");
+  ASSERT_GT(first, 0);
+  ASSERT_EQ(::kill(first, SIGKILL), 0);
+  ASSERT_TRUE(FakeMainProgram::WaitFor([&] { return !bus.HasOwner("com.vandrel.Pavonel"); }, kWait));
+
+  // the next request: refused with the reason, the controller started again
+  platform::ClearErrorInfo();
+  EXPECT_EQ(core->RequestCounter(), platform::E_FAIL);
+  auto info = platform::GetErrorInfo();
+  ASSERT_TRUE(info.has_value());
+  EXPECT_EQ(info->description, kControllerEnded);
+  ASSERT_TRUE(FakeMainProgram::WaitFor([&] { return bus.PidOf("com.vandrel.Pavonel") > 0; }, kWait)) << bus.Output();
+  EXPECT_NE(bus.PidOf("com.vandrel.Pavonel"), first);
+  // the link back on the new controller: BROKEN once, then OK
+  ASSERT_TRUE(main.WaitForEnvelope(LinkBrokenReply(), kWait)) << bus.Output();
+  ASSERT_TRUE(FakeMainProgram::WaitFor(
+      [&] {
+        const auto e = main.Envelopes();
+        return std::count(e.begin(), e.end(), LinkUpReply()) == 2;
+      },
+      kWait))
+      << bus.Output();
+  EXPECT_EQ(peer.State(), sti::ESTABLISHED);
+  ASSERT_TRUE(main.SendCommand("[COMMAND]\nCURRENT\nCOUNTER\n\n[END]"));
+  ASSERT_TRUE(FakeMainProgram::WaitFor([&] { return peer.Received().size() == 2; }, kWait)) << bus.Output();
+  EXPECT_EQ(peer.Received().back(), counterRequest);
+  // a profile of the ensemble provider after the restart reaches the database
+  peer.Send("RESOURC DEF 1;");
+  peer.Send("CHANCAP DEF MSC 432;");
+  peer.Send("RESOURC END;");
+  std::string names;
+  ASSERT_TRUE(FakeMainProgram::WaitFor(
+      [&] { return platform::SUCCEEDED(kestrin->Get_ProfileNames(&names)) && names != namesBefore; }, kWait))
+      << bus.Output();
+  // it is the provider's current profile now
+  std::string added;
+  {
+    std::istringstream lines(names);
+    for (std::string line; std::getline(lines, line);)
+      if (!line.empty() && namesBefore.find(line) == std::string::npos) added = line;
+  }
+  ASSERT_FALSE(added.empty()) << names;
+  ASSERT_TRUE(main.WaitForEnvelope(NewProfileReply(added), kWait)) << ::testing::PrintToString(main.Envelopes());
+  peer.Stop();
   a->Shutdown();
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -174,6 +175,69 @@ TEST_F(Link, TheThirdTimeOutReportsBrokenOnceAndReopensWithGrowingPauses) {
   // up again: a resynchronisation request is reported now
   link_.OnZudeReconnectNeeded();
   EXPECT_EQ(replies_.back(), LinkResyncReply());
+}
+
+// The controller's server ended and the controller was made anew: the link the main
+// program asked for is opened again on the new controller; one it gave up or never asked
+// for stays closed.
+TEST_F(Link, AControllerMadeAnewReopensTheLinkTheMainProgramWants) {
+  Up();
+  auto next = std::make_shared<FakeController>();
+  link_.SetController(next);
+  link_.ControllerRestarted();
+  Advance(50);
+  EXPECT_EQ(replies_, Lines{LinkBrokenReply()});
+  EXPECT_EQ(next->calls, Lines{"Init 768 256 66 0 80 128"});
+  Advance(link_.ReopenPause());
+  EXPECT_EQ(next->calls, (Lines{"Init 768 256 66 0 80 128", "Open"}));
+  next->state = kStateEstablished;
+  Advance(1000);
+  EXPECT_EQ(replies_, (Lines{LinkBrokenReply(), LinkUpReply()}));
+  EXPECT_TRUE(controller_->calls.empty());  // the old one is not called again
+
+  struct Case {
+    const char* what;
+    std::function<void(CLinkManager&, FakeController&, FakeTimers&)> before;
+  };
+  const auto up = [](CLinkManager& link, FakeController& controller, FakeTimers& timers) {
+    link.Connect(256, 768, 128);
+    timers.Advance(50, link);
+    controller.state = kStateEstablished;
+    timers.Advance(1000, link);
+  };
+  const Case cases[] = {
+      {"never connected", [](CLinkManager&, FakeController&, FakeTimers&) {}},
+      {"disconnected",
+       [&](CLinkManager& link, FakeController& controller, FakeTimers& timers) {
+         up(link, controller, timers);
+         link.Disconnect();
+       }},
+      {"given up after 20 s",
+       [](CLinkManager& link, FakeController&, FakeTimers&) { link.Connect(256, 768, 128); }},
+      {"shut down",
+       [&](CLinkManager& link, FakeController& controller, FakeTimers& timers) {
+         up(link, controller, timers);
+         link.ShutdownClose();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeTimers timers;
+    Lines replies;
+    CLinkManager link(LinkSetup{&timers, [&](const std::string& e) { replies.push_back(e); },
+                                [] { return uint16_t{80}; }, nullptr});
+    auto controller = std::make_shared<FakeController>();
+    link.SetController(controller);
+    c.before(link, *controller, timers);
+    timers.Advance(25000, link);
+    auto made = std::make_shared<FakeController>();
+    link.SetController(made);
+    replies.clear();
+    link.ControllerRestarted();
+    timers.Advance(60000, link);
+    EXPECT_TRUE(replies.empty());
+    EXPECT_TRUE(made->calls.empty());
+  }
 }
 
 TEST_F(Link, ThePauseStopsGrowingAtThirtySeconds) {

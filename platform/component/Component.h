@@ -11,6 +11,7 @@
 // The reference counts as a lock of the server until the last reference to it (and to
 // every interface queried from it) is released, or this process leaves the bus.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -66,6 +67,11 @@ HRESULT CreateInstance(std::string_view busName, std::shared_ptr<T>* object, con
 // with the error info set when it has none.
 HRESULT QueryInterfaceByName(const std::shared_ptr<IUnknown>& object, std::string_view interfaceName,
                              std::shared_ptr<IUnknown>* result);
+
+// Runs started (with the events of the process's objects) each time a process takes the
+// well-known name, for as long as the returned token lives; null without a bus. A holder
+// of a shared object learns so that its server was started anew and its stand-in is dead.
+std::shared_ptr<void> WatchServerStarts(std::string_view busName, std::function<void()> started);
 
 // Ends the process's bus connection: stand-ins stop working, the objects it offered to
 // others are released. Runs by itself when the Qt application is destroyed.

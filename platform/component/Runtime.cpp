@@ -67,8 +67,13 @@ QString IoObject::introspect(const QString& path) const {
 }
 
 void IoObject::NameOwnerChanged(const QString& name, const QString&, const QString& newOwner) {
-  if (!name.startsWith(':') || !newOwner.isEmpty()) return;
-  if (auto core = core_.lock()) core->ClientGone(name);
+  auto core = core_.lock();
+  if (!core) return;
+  if (name.startsWith(':')) {
+    if (newOwner.isEmpty()) core->ClientGone(name);
+  } else if (!newOwner.isEmpty()) {
+    core->NameTaken(name);
+  }
 }
 
 void IoObject::Disconnected() {
@@ -630,6 +635,29 @@ void RuntimeCore::ClientGone(const QString& name) {
   FinishDrops(std::move(drops));
 }
 
+void RuntimeCore::NameTaken(const QString& name) {
+  std::vector<uint64_t> ids;
+  {
+    std::lock_guard<std::mutex> g(mutex);
+    for (const auto& [id, watch] : nameWatches)
+      if (watch.first == name) ids.push_back(id);
+  }
+  // each handler is looked up again where it runs: a watch ended meanwhile runs no more
+  for (uint64_t id : ids)
+    DeliverEvent([weak = weak_from_this(), id] {
+      auto core = weak.lock();
+      if (!core) return;
+      std::function<void()> handler;
+      {
+        std::lock_guard<std::mutex> g(core->mutex);
+        auto it = core->nameWatches.find(id);
+        if (it == core->nameWatches.end()) return;
+        handler = it->second.second;
+      }
+      handler();
+    });
+}
+
 void RuntimeCore::CheckClientPresent(const QString& client) {
   RunInIo(
       [core = shared_from_this(), client] {
@@ -1101,6 +1129,34 @@ void Runtime::OnDisconnected(std::function<void()> handler) {
   core_->onDisconnected = std::move(handler);
 }
 
+namespace {
+// The token of a name watch: its end removes the watch.
+struct NameWatch {
+  std::weak_ptr<RuntimeCore> core;
+  uint64_t id = 0;
+  ~NameWatch() {
+    auto c = core.lock();
+    if (!c) return;
+    std::function<void()> handler;  // destroyed outside the lock
+    std::lock_guard<std::mutex> g(c->mutex);
+    auto it = c->nameWatches.find(id);
+    if (it == c->nameWatches.end()) return;
+    handler = std::move(it->second.second);
+    c->nameWatches.erase(it);
+  }
+};
+}  // namespace
+
+std::shared_ptr<void> Runtime::WatchServerStarts(std::string_view busName, std::function<void()> started) {
+  auto token = std::make_shared<NameWatch>();
+  token->core = core_;
+  std::lock_guard<std::mutex> g(core_->mutex);
+  token->id = core_->nextWatch++;
+  core_->nameWatches[token->id] = {QString::fromUtf8(busName.data(), static_cast<qsizetype>(busName.size())),
+                                   std::move(started)};
+  return token;
+}
+
 size_t Runtime::LockCount() const {
   std::lock_guard<std::mutex> g(core_->mutex);
   return core_->locks;
@@ -1154,6 +1210,12 @@ HRESULT QueryInterfaceByName(const std::shared_ptr<IUnknown>& object, std::strin
     return Fail(E_NOINTERFACE, "The object has no interface " + std::string(interfaceName));
   *result = object;
   return S_OK;
+}
+
+std::shared_ptr<void> WatchServerStarts(std::string_view busName, std::function<void()> started) {
+  auto runtime = Runtime::Default();
+  if (!runtime) return nullptr;
+  return runtime->WatchServerStarts(busName, std::move(started));
 }
 
 void ShutdownComponents() {

@@ -90,6 +90,12 @@ class Runtime {
   // Runs when the connection to the bus is lost (on an inner thread).
   void OnDisconnected(std::function<void()> handler);
 
+  // ---- servers coming and going
+  // Runs started (where the events run) each time a process takes the well-known name,
+  // such as a server started again by activation after its predecessor ended. The watch
+  // lasts as long as the returned token.
+  std::shared_ptr<void> WatchServerStarts(std::string_view busName, std::function<void()> started);
+
   // ---- for tests and diagnostics
   size_t LockCount() const;
   // Waits until the count of client locks on this process's objects is count.

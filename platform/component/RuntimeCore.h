@@ -133,6 +133,7 @@ class RuntimeCore : public std::enable_shared_from_this<RuntimeCore> {
   QString Introspect(const QString& path);
   QString IntrospectDocument(const QString& path);
   void ClientGone(const QString& name);
+  void NameTaken(const QString& name);
   void IdleTimeout();
   void BusDisconnected();
 
@@ -185,6 +186,9 @@ class RuntimeCore : public std::enable_shared_from_this<RuntimeCore> {
   std::unique_ptr<IdleMonitor> idle;
   std::function<void()> onIdle;
   std::function<void()> onDisconnected;
+  // Watches of well-known names: id -> (name, handler).
+  std::map<uint64_t, std::pair<QString, std::function<void()>>> nameWatches;
+  uint64_t nextWatch = 1;
   int creationsInFlight = 0;
 
  private:

@@ -181,6 +181,14 @@ HRESULT CKestrin::FinalConstruct() {
 
   // 2. The STI controller and the three sinks.
   ConnectController();
+  window_.OnCommand(ID_CONTROLLER_STARTED, [this](const platform::Message&) {
+    OnControllerStarted();
+    return platform::LRESULT{0};
+  });
+  if (setup_.watchController)
+    controllerWatch_ = setup_.watchController([w = window_.Handle()] {
+      platform::PostMessage(w, platform::WM_COMMAND, ID_CONTROLLER_STARTED);
+    });
 
   // 3. The profile editor.
   if (setup_.makeEditor) {
@@ -247,7 +255,18 @@ void CKestrin::DisconnectController() {
   figFileSink_.reset();
 }
 
+void CKestrin::OnControllerStarted() {
+  if (released_ || !controllerWatch_) return;
+  int16_t state = 0;
+  if (controller_ && controller_->get_SocketState(&state) != component::RPC_E_DISCONNECTED) return;
+  LogLine(LogLevel::Info, "the STI controller was started again: its events are taken from the new one");
+  DisconnectController();
+  controller_.reset();
+  ConnectController();
+}
+
 void CKestrin::ReleaseAll() {
+  controllerWatch_.reset();
   DisconnectController();
   controller_.reset();
   editor_.reset();
@@ -467,6 +486,7 @@ HRESULT CKestrin::Get_EGD(std::string* EGD) {
 }
 
 HRESULT CKestrin::ShutDown() {
+  controllerWatch_.reset();
   DisconnectController();
   profiles_.clear();
   current_.reset();

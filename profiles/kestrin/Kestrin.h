@@ -61,6 +61,7 @@ inline constexpr platform::UINT ID_RENAME_CURRENT = 114;     // the rename dialo
 inline constexpr platform::UINT ID_SELECT_CURRENT = 32768;   // Select_Profile
 inline constexpr platform::UINT ID_LOAD_LOCAL = 32769;       // ReadLocalProfiles
 inline constexpr platform::UINT ID_KESTRIN_CHANGED = 32770;  // fires KestrinChanged
+inline constexpr platform::UINT ID_CONTROLLER_STARTED = 32771;  // the controller's server started anew
 inline constexpr platform::UINT ID_APP_EXIT = 57665;         // ends the server
 
 // The tray icon: identifier and menu 4589 (the icon's notifications come as 4590), its
@@ -103,6 +104,10 @@ struct KestrinSetup {
   std::function<std::shared_ptr<IKestrinTray>(const platform::WindowHandle& window)> makeTray;
   // The shared STI controller (Pavonel).
   std::function<HRESULT(std::shared_ptr<sti::ISTI_Logical>*)> makeController;
+  // Watches the controller's server: started runs each time a server of it has started
+  // (after one that ended, the controller held is dead); the watch lasts as long as the
+  // token. Unset: no watch.
+  std::function<std::shared_ptr<void>(std::function<void()> started)> watchController;
   // The profile editor (libkestrin_gui).
   std::function<HRESULT(std::shared_ptr<ICtrlGUIKestrin>*)> makeEditor;
   // New profile objects (default: libprofile's).
@@ -203,6 +208,9 @@ class CKestrin final : public IKestrin, public component::ConnectionPoint<_IKest
   void ShowCreationFailure(HRESULT hr);
   void ConnectController();
   void DisconnectController();
+  // The controller's server has started (again): a dead controller is made anew, so that
+  // the ensemble provider's profiles keep coming.
+  void OnControllerStarted();
   void ReleaseAll();
   // The name of the profile object in the table, if it is one.
   std::optional<std::string> NameOf(const std::shared_ptr<component::IUnknown>& object) const;
@@ -226,6 +234,7 @@ class CKestrin final : public IKestrin, public component::ConnectionPoint<_IKest
   platform::Window window_;
   std::shared_ptr<IKestrinTray> tray_;
   std::shared_ptr<sti::ISTI_Logical> controller_;
+  std::shared_ptr<void> controllerWatch_;
   std::shared_ptr<RessourceSink> ressourceSink_;
   std::shared_ptr<InfoSink> infoSink_;
   std::shared_ptr<FigFileSink> figFileSink_;

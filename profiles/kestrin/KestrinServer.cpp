@@ -38,6 +38,9 @@ int RunKestrinServer(int argc, char** argv, const std::function<void(CKestrin&)>
          setup.makeController = [](std::shared_ptr<sti::ISTI_Logical>* controller) {
            return component::CreateInstance("com.vandrel.Pavonel", controller);
          };
+         setup.watchController = [](std::function<void()> started) {
+           return component::WatchServerStarts("com.vandrel.Pavonel", std::move(started));
+         };
          setup.makeEditor = CreateCtrlGUIKestrin;
          setup.onExit = [] { component::QuitServer(); };
          auto database = CKestrin::Create(std::move(setup));

@@ -10,6 +10,7 @@
 //       the flow's steps 1 .. N (default all); --lead: how far ahead the reconfiguration
 //       of step 4 is scheduled (default 120 s)
 //   station-check close     closes the main window (the shutdown)
+//   station-check post TITLE COMMAND   posts a window command to the window of that title
 //
 // It works in the station folder ($VYD_HOME) and the runtime folder of the station it is
 // started beside; scripts/station writes the programs' output to $VYD_HOME/output.
@@ -121,6 +122,11 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "close") return Close();
+    if (arg == "post" && i + 2 < argc) {
+      const bool ok = Post(argv[i + 1], std::atoi(argv[i + 2]));
+      std::printf("%s\n", ok ? "posted" : "no such window");
+      return ok ? 0 : 1;
+    }
     if (arg == "--steps" && i + 1 < argc) {
       lastStep = std::atoi(argv[++i]);
     } else if (arg == "--timeout" && i + 1 < argc) {

@@ -7,10 +7,14 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QStringList>
+#include <atomic>
+#include <chrono>
 #include <climits>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Status.h"
@@ -534,6 +538,50 @@ TEST_F(Remote, CallsFailOnceTheServerHasGone) {
   auto info = GetErrorInfo();
   ASSERT_TRUE(info);
   EXPECT_NE(info->description.find("has ended"), std::string::npos) << info->description;
+}
+
+// A holder of a shared object hears when a server takes the name again (its stand-in of
+// the gone server is dead), each time, until it ends its watch.
+TEST_F(Remote, AWatchHearsEachNewServerOfTheNameUntilItEnds) {
+  std::atomic<int> starts{0};
+  std::shared_ptr<void> watch = a_->WatchServerStarts(kName, [&] { ++starts; });
+  ASSERT_TRUE(watch);
+  std::atomic<int> other{0};
+  std::shared_ptr<void> otherWatch = a_->WatchServerStarts("com.vandrel.NoSuchServer", [&] { ++other; });
+  const auto waitFor = [](const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWait);
+    while (!done() && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return done();
+  };
+  const auto serveAgain = [&] {
+    auto next = Connect("/ComponentTest");
+    EXPECT_EQ(next->AddSharedClass("/ComponentTest", std::make_shared<CTestShared>(), S_OK), S_OK);
+    EXPECT_EQ(next->StartServing(kName, 600000, [] {}), S_OK);
+    return next;
+  };
+  auto sa = Create(*a_);
+  ASSERT_TRUE(sa);
+  server_->Shutdown();
+  server_ = serveAgain();
+  ASSERT_TRUE(waitFor([&] { return starts == 1; }));
+  std::string value;
+  EXPECT_EQ(sa->GetValue(&value), component::RPC_E_DISCONNECTED);
+  sa = Create(*a_);
+  ASSERT_TRUE(sa);
+  EXPECT_EQ(sa->GetValue(&value), S_OK);
+
+  server_->Shutdown();
+  server_ = serveAgain();
+  ASSERT_TRUE(waitFor([&] { return starts == 2; }));
+
+  // ended: a third server is not heard of
+  watch.reset();
+  server_->Shutdown();
+  server_ = serveAgain();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(starts, 2);
+  EXPECT_EQ(other, 0);
 }
 
 TEST_F(Remote, AnInterfaceTheObjectLacksIsRefused) {
