@@ -132,6 +132,27 @@ int64_t DayDifferenceUs(int64_t timeOfDayUs, int64_t unixUs) {
   return d;
 }
 
+bool AtOrAfter(int64_t timeOfDayUs, int64_t unixUs, int64_t precisionUs) {
+  if (timeOfDayUs < 0) return false;
+  return DayDifferenceUs(timeOfDayUs, unixUs - unixUs % precisionUs) >= 0;
+}
+
+std::vector<LogLine> LogLines() {
+  std::vector<LogLine> out;
+  for (const std::string& line : Lines(LogText())) {
+    LogLine l;
+    int h = 0, m = 0, s = 0, ms = 0, used = 0;
+    if (std::sscanf(line.c_str(), "%2d:%2d:%2d:%3d%n", &h, &m, &s, &ms, &used) == 4 && used == 12) {
+      l.timeOfDayUs = ((static_cast<int64_t>(h) * 60 + m) * 60 + s) * 1000000 + static_cast<int64_t>(ms) * 1000;
+      l.text = Trimmed(line.substr(12));
+    } else {
+      l.text = line;
+    }
+    out.push_back(std::move(l));
+  }
+  return out;
+}
+
 std::vector<EmulatorLine> EmulatorRecord::On(const std::string& port) const {
   std::vector<EmulatorLine> out;
   for (const EmulatorLine& l : lines)
@@ -242,6 +263,23 @@ bool SimulatorLog::Sent(const std::string& start) const {
   return std::any_of(sent.begin(), sent.end(), [&](const std::string& m) { return StartsWith(m, start); });
 }
 
+namespace {
+bool AnySince(const std::vector<std::string>& messages, const std::vector<int64_t>& at, const std::string& start,
+              int64_t unixUs) {
+  for (size_t i = 0; i < messages.size() && i < at.size(); ++i)
+    if (StartsWith(messages[i], start) && AtOrAfter(at[i], unixUs, 1000)) return true;
+  return false;
+}
+}  // namespace
+
+bool SimulatorLog::GotSince(const std::string& start, int64_t unixUs) const {
+  return AnySince(received, receivedAt, start, unixUs);
+}
+
+bool SimulatorLog::SentSince(const std::string& start, int64_t unixUs) const {
+  return AnySince(sent, sentAt, start, unixUs);
+}
+
 std::optional<std::string> SimulatorLog::StoredConfiguration(const std::string& name) const {
   std::optional<std::string> found;
   for (size_t i = 0; i < received.size(); ++i) {
@@ -267,10 +305,14 @@ SimulatorLog ReadSimulatorLog() {
     if (blank == std::string::npos || line.size() < blank + 4) continue;
     const std::string direction = line.substr(blank + 1, 3);
     const std::string message = line.substr(blank + 4);
-    if (direction == "-> ")
+    const int64_t at = ParseTimeOfDay(line.substr(0, blank));
+    if (direction == "-> ") {
       log.received.push_back(message);
-    else if (direction == "<- ")
+      log.receivedAt.push_back(at);
+    } else if (direction == "<- ") {
       log.sent.push_back(message);
+      log.sentAt.push_back(at);
+    }
   }
   return log;
 }
@@ -331,22 +373,26 @@ bool WriteConfigurationFile(const std::string& profile, const std::string& name,
   return WriteCrLf(platform::StationFolder() / profile / (name + ".MKC"), lines, error);
 }
 
-bool WriteSchedule(const std::string& profile, const std::string& name, int64_t unixSeconds, std::string* error) {
+bool WriteSchedule(const std::string& profile, const std::vector<ScheduleItem>& items, std::string* error) {
   const std::string file = platform::AppProfile("Mavrok").GetProfileString("Scheduler", "SclFile", "");
   if (file.empty()) {
     if (error) *error = "the station has no scheduler list (Scheduler/SclFile)";
     return false;
   }
-  const std::time_t when = static_cast<std::time_t>(unixSeconds);
-  std::tm local{};
-  localtime_r(&when, &local);
-  // item name, profile, hour, minute, second, month, day, weekday (-1: once, on the
-  // date), configuration, frame count, reserved, End Of Broadcast, FIG file count
-  char line[256];
-  std::snprintf(line, sizeof line, "%-16s %-16s %02d %02d %02d %02d %02d %02d %-20s %04d %01d %d %02d ", name.c_str(),
-                profile.c_str(), local.tm_hour, local.tm_min, local.tm_sec, local.tm_mon + 1, local.tm_mday, -1,
-                name.c_str(), 0, 0, 0, 0);
-  return WriteCrLf(file, {line}, error);
+  std::vector<std::string> lines;
+  for (const ScheduleItem& item : items) {
+    const std::time_t when = static_cast<std::time_t>(item.unixSeconds);
+    std::tm local{};
+    localtime_r(&when, &local);
+    // item name, profile, hour, minute, second, month, day, weekday (-1: once, on the
+    // date), configuration, frame count, reserved, End Of Broadcast, FIG file count
+    char line[256];
+    std::snprintf(line, sizeof line, "%-16s %-16s %02d %02d %02d %02d %02d %02d %-20s %04d %01d %d %02d ",
+                  item.configuration.c_str(), profile.c_str(), local.tm_hour, local.tm_min, local.tm_sec,
+                  local.tm_mon + 1, local.tm_mday, -1, item.configuration.c_str(), 0, 0, 0, 0);
+    lines.push_back(line);
+  }
+  return WriteCrLf(file, lines, error);
 }
 
 CurrentFile ReadCurrentFile() {
@@ -391,6 +437,32 @@ bool ReadStoredMapNames(const std::string& file, bool withSpareAndFigFiles, std:
     if (!in.AtEnd()) throw platform::ArchiveError("bytes after the last entry");
   } catch (const std::exception& e) {
     if (error) *error = file + " does not read whole: " + e.what();
+    return false;
+  }
+  return true;
+}
+
+bool ReadProfileIds(std::vector<ProfileId>* ids, std::string* error) {
+  ids->clear();
+  const std::optional<fs::path> path = FindInStation("IDMAP.BIN");
+  if (!path) {
+    if (error) *error = "no IDMAP.BIN";
+    return false;
+  }
+  try {
+    const std::string bytes = ReadAll(*path);
+    platform::ArchiveReader in(bytes);
+    const uint32_t count = in.ReadU32();
+    if (count > 16) throw platform::ArchiveError("a count of " + std::to_string(count));
+    for (uint32_t i = 0; i < count; ++i) {
+      ProfileId p;
+      p.id = in.ReadU16();
+      p.profile = in.ReadString();
+      ids->push_back(std::move(p));
+    }
+    if (!in.AtEnd()) throw platform::ArchiveError("bytes after the last profile");
+  } catch (const std::exception& e) {
+    if (error) *error = std::string("IDMAP.BIN does not read whole: ") + e.what();
     return false;
   }
   return true;

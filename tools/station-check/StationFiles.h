@@ -21,6 +21,12 @@ std::optional<std::filesystem::path> FindInStation(const std::string& name);
 
 // Every day's log file of the main program, in order (a run across midnight writes two).
 std::string LogText();
+// Its lines with their times: "10:28:50:000 ALM MK        ALARM 00083 : set (broken)".
+struct LogLine {
+  int64_t timeOfDayUs = -1;
+  std::string text;  // after the time
+};
+std::vector<LogLine> LogLines();
 
 int64_t WallClockUs();
 // "%H:%M:%S.uuuuuu" of a wall-clock time, in local time.
@@ -28,6 +34,9 @@ std::string TimeOfDay(int64_t unixUs);
 // The local time of day (microseconds since midnight) minus that of the wall-clock time,
 // taken into the half day around it (so that a run across midnight compares right).
 int64_t DayDifferenceUs(int64_t timeOfDayUs, int64_t unixUs);
+// Whether a time of day is at or after the wall-clock time (within half a day), to the
+// precision of the time of day: logged at second 10:28:50 counts as at 10:28:50.9.
+bool AtOrAfter(int64_t timeOfDayUs, int64_t unixUs, int64_t precisionUs = 1);
 
 // One line of the emulator's record: "COM1 < 07 00 ... 6C A5 ...  (acknowledged, code 1)
 // at 10:04:50.118236".
@@ -70,8 +79,13 @@ bool ReadProfileDatabase(std::vector<ProfileRecord>* profiles, std::string* erro
 struct SimulatorLog {
   std::vector<std::string> received;
   std::vector<std::string> sent;
+  std::vector<int64_t> receivedAt;  // their times of day in microseconds (-1: none)
+  std::vector<int64_t> sentAt;
   bool Got(const std::string& start) const;
   bool Sent(const std::string& start) const;
+  // The same, of the messages logged at or after the wall-clock time.
+  bool GotSince(const std::string& start, int64_t unixUs) const;
+  bool SentSince(const std::string& start, int64_t unixUs) const;
   // The last CONFDEF block received whose name ends with this name (stored names carry an
   // id prefix), from its DEF to its END, one message a line.
   std::optional<std::string> StoredConfiguration(const std::string& name) const;
@@ -85,8 +99,12 @@ std::string FirstWordAfter(const std::string& text, const std::string& head);
 // the profile's folder of the station.
 bool WriteConfigurationFile(const std::string& profile, const std::string& name, std::string* error);
 // The station's scheduler list (the file the scheduler loads at start and File/Last File
-// opens again) with one item: the configuration once, at that local time.
-bool WriteSchedule(const std::string& profile, const std::string& name, int64_t unixSeconds, std::string* error);
+// opens again), its items each a configuration once, at that local time.
+struct ScheduleItem {
+  std::string configuration;
+  int64_t unixSeconds = 0;
+};
+bool WriteSchedule(const std::string& profile, const std::vector<ScheduleItem>& items, std::string* error);
 
 struct CurrentFile {
   std::string name;  // the first line, without the scheduler-item mark "!!!"
@@ -99,5 +117,13 @@ CurrentFile ReadCurrentFile();
 // file does not read to its end.
 bool ReadStoredMapNames(const std::string& file, bool withSpareAndFigFiles, std::vector<std::string>* names,
                         std::string* error);
+
+// The profile ids of the stored names' prefixes (IDMAP.BIN: uint32 count, then per
+// profile its uint16 id and its name); false when the file does not read to its end.
+struct ProfileId {
+  int id = 0;
+  std::string profile;
+};
+bool ReadProfileIds(std::vector<ProfileId>* ids, std::string* error);
 
 }  // namespace vyd::stationcheck
