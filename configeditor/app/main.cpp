@@ -15,6 +15,7 @@
 #include "configeditor/app/VYD_GUIApp.h"
 #include "core/CoreInterfaces.h"
 #include "profiles/kestrin/KestrinInterfaces.h"
+#include "platform/Folders.h"
 #include "platform/MessageService.h"
 #include "platform/component/Component.h"
 #include "platform/component/Interface.h"
@@ -39,6 +40,8 @@ int main(int argc, char** argv) {
     if (IsRegistrationToken(argv[i])) return 0;
   auto app = platform::StartApplication(argc, argv, {platform::ApplicationKind::Gui, configeditor::kEditorTitle});
   platform::QtMessagePump::Install();
+  // relative names resolve in the station folder, as in every program of the station
+  platform::EnterStationFolder();
   // One editor per user session: a window titled "VYD_GUI" in the runtime folder.
   if (platform::FindWindow(configeditor::kEditorTitle)) return 0;
 

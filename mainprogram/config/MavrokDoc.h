@@ -558,6 +558,9 @@ class CMavrokDoc {
   // ---- the device link status (MavrokDocLink.cpp)
   // The requests of a device initialisation, and the wait for its STI settings reply.
   virtual void FinishInitialization(int showWait, int seconds);
+  // The device requests of the initialisation (keep-alive, device information, codec
+  // list, parameters, stream configuration, settings 161, 93, alarms, encoder status).
+  void SendInitialisationRequests();
   // 240, 241 and 244 of the device link library.
   virtual void HandleDeviceLinkCode(unsigned code);
   // The connection to the ensemble provider that completes the start-up; 1, or 0 when the
@@ -693,6 +696,8 @@ class CMavrokDoc {
   bool m_bEncodersSynchronous = false;
   bool m_bInputOk = false;
   std::atomic<bool> m_bDeviceInitialised{false};
+  // The initialisation after a link-up runs (its wait handles further notices).
+  bool m_bInitialising = false;
   std::atomic<bool> m_bStartupReconfiguration{false};
   std::atomic<int> m_bAbortWait{0};
   uint8_t m_nStreamCount[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};

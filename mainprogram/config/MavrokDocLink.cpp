@@ -56,7 +56,17 @@ void CMavrokDoc::HandleDeviceLinkCode(unsigned code) {
         break;
       }
       ui.SetStatusPane(4, "connected      ");
-      if (!m_bDeviceInitialised && !m_bInitialConfigSwitch) FinishInitialization(1, 10);
+      // A device of a pair that reports its link while the initialisation waits is asked
+      // again, without a second wait: the standby's link-up can come first, while the
+      // active device does not count as answering yet and so misses the requests, and
+      // only the active device gives the settings reply that ends the wait.
+      if (m_bInitialising) {
+        SendInitialisationRequests();
+      } else if (!m_bDeviceInitialised && !m_bInitialConfigSwitch) {
+        m_bInitialising = true;
+        FinishInitialization(1, 10);
+        m_bInitialising = false;
+      }
       m_bDeviceInitialised = true;
       HandleAlarmMessage(85, false, -1, "");
       if (!m_bTwoDevices) {
@@ -122,6 +132,19 @@ void CMavrokDoc::HandleDeviceLinkCode(unsigned code) {
   }
 }
 
+void CMavrokDoc::SendInitialisationRequests() {
+  IDeviceLink* device = m_context.deviceLink;
+  if (!device) return;
+  for (unsigned code : {static_cast<unsigned>(RDZ_KEEP_ALIVE), static_cast<unsigned>(SM_GET_DEVICE_INFO),
+                        static_cast<unsigned>(SM_GET_CODEC_LIST)})
+    device->SendCommand(code, nullptr);
+  for (uint8_t id : {1, 4, 28, 8}) device->SendCommand(SM_GET_PARAMETER, &id);
+  for (unsigned code : {static_cast<unsigned>(SM_GET_STREAM_CONFIG), static_cast<unsigned>(SM_GET_STATUS_161),
+                        static_cast<unsigned>(SM_CODE_93), static_cast<unsigned>(SM_GET_ALARM_STATUS),
+                        static_cast<unsigned>(SM_GET_ENCODER_STATUS)})
+    device->SendCommand(code, nullptr);
+}
+
 void CMavrokDoc::FinishInitialization(int showWait, int seconds) {
   IMavrokDialogs& ui = Dialogs();
   m_eventFlags.SetFlag(12, false);
@@ -129,16 +152,7 @@ void CMavrokDoc::FinishInitialization(int showWait, int seconds) {
     m_bAbortWait = 0;
     ui.OpenWaitBox(2, seconds, kMsgWaitInitialization, "seconds");
   }
-  if (IDeviceLink* device = m_context.deviceLink) {
-    for (unsigned code : {static_cast<unsigned>(RDZ_KEEP_ALIVE), static_cast<unsigned>(SM_GET_DEVICE_INFO),
-                          static_cast<unsigned>(SM_GET_CODEC_LIST)})
-      device->SendCommand(code, nullptr);
-    for (uint8_t id : {1, 4, 28, 8}) device->SendCommand(SM_GET_PARAMETER, &id);
-    for (unsigned code : {static_cast<unsigned>(SM_GET_STREAM_CONFIG), static_cast<unsigned>(SM_GET_STATUS_161),
-                          static_cast<unsigned>(SM_CODE_93), static_cast<unsigned>(SM_GET_ALARM_STATUS),
-                          static_cast<unsigned>(SM_GET_ENCODER_STATUS)})
-      device->SendCommand(code, nullptr);
-  }
+  SendInitialisationRequests();
   if (!WaitForEvent(&m_bAbortWait, 12, seconds + 15)) ui.SetSplashText(kFinishing, 100);
   ui.CloseWaitBox(2);
 }

@@ -450,7 +450,9 @@ void CPavonel::ReceiveThreadProc(ThreadChain::Link& link) {
       return;
     }
     std::string message;
-    if (!TakeReceived(&message)) return;
+    bool firstOfConnection = false;
+    if (!TakeReceived(&message, &firstOfConnection)) return;
+    if (firstOfConnection) DropUnfinishedBlock();
     ParseMessage(message);
     Raise<_ISTI_LogicalEvents>([&](_ISTI_LogicalEvents& s) { s.Receive(message); });
     return;
@@ -481,14 +483,30 @@ void CPavonel::UnclaimReceived() {
   if (m_ReceivedClaimed > 0) --m_ReceivedClaimed;
 }
 
-bool CPavonel::TakeReceived(std::string* message) {
+bool CPavonel::TakeReceived(std::string* message, bool* firstOfConnection) {
   // Turns come in the order of the claims, so the oldest held message is this thread's.
   std::lock_guard<std::mutex> g(m_ReceivedLock);
   if (m_ReceivedClaimed > 0) --m_ReceivedClaimed;
   if (m_Received.empty()) return false;
   *message = std::move(m_Received.front());
   m_Received.pop_front();
+  if (m_HeldFromOldConnection > 0) {
+    --m_HeldFromOldConnection;
+  } else if (m_NewConnectionPending) {
+    m_NewConnectionPending = false;
+    *firstOfConnection = true;
+  }
   return true;
+}
+
+void CPavonel::DropUnfinishedBlock() {
+  std::lock_guard<std::recursive_mutex> g(m_ParseLock);
+  const ParserLink link = m_Parser;
+  if (!link.created || !link.object || link.object->PendingBlock().empty()) return;
+  platform::LogLine(platform::LogLevel::Warning,
+                    Format("Pavonel: the %s block of the connection before had not ended; it is dropped",
+                           link.object->PendingBlock().c_str()));
+  link.object->DiscardBlock();
 }
 
 void CPavonel::HoldTransportMessages() {
@@ -496,6 +514,9 @@ void CPavonel::HoldTransportMessages() {
   std::lock_guard<std::recursive_mutex> t(ZNT_lock());
   ZNT_AppRecord record;
   while (ZNT_read_msg(&m_Socket, &record) > 0) m_Received.push_back(ReceivedText(record));
+  // what is read from now on comes on the connection that the reset socket makes
+  m_HeldFromOldConnection = m_Received.size();
+  m_NewConnectionPending = true;
   const int rest = RingUsed(m_Socket.recvWrite, m_Socket.recvRead, kZntReceiveFifoSize);
   if (rest > 0)
     platform::LogLine(platform::LogLevel::Warning,

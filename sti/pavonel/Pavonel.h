@@ -302,10 +302,15 @@ class CPavonel final : public std::enable_shared_from_this<CPavonel>,
   // The hold of received messages. Claim: true when a message waits for the calling
   // thread (one held and not claimed yet, or the next one read from the transport while
   // fewer than kMaxWaitingReceives are claimed). Unclaim: the thread stopped before its
-  // turn; its message stays held. Take: the oldest held message, at the thread's turn.
+  // turn; its message stays held. Take: the oldest held message, at the thread's turn;
+  // firstOfConnection: it is the first message read since the last Init, so the first of
+  // a new connection.
   bool ClaimReceived();
   void UnclaimReceived();
-  bool TakeReceived(std::string* message);
+  bool TakeReceived(std::string* message, bool* firstOfConnection);
+  // A block whose END did not come before the link was set up anew is dropped: the peer
+  // does not go on with it on the new connection.
+  void DropUnfinishedBlock();
   // The text of a received record without its closing ';'.
   static std::string ReceivedText(const ZNT_AppRecord& record);
   // Before the socket is reset: its complete messages into the hold.
@@ -359,6 +364,10 @@ class CPavonel final : public std::enable_shared_from_this<CPavonel>,
   std::mutex m_ReceivedLock;
   std::deque<std::string> m_Received;
   size_t m_ReceivedClaimed = 0;
+  // Of m_Received, the messages held from the connection before the last Init, and
+  // whether the first message after them is still to come.
+  size_t m_HeldFromOldConnection = 0;
+  bool m_NewConnectionPending = false;
 
   ParserLink m_Parser;
   ParserFactory m_ParserFactory;

@@ -54,8 +54,9 @@ class CQuenlor final : public IQuenlor,
   size_t StoredMessages() const { return m_BlockMessages.size(); }
   // Forgets a block whose END has not arrived (its stored messages are dropped, no event
   // is raised), so that the next text starts outside any block. For a client whose texts
-  // are whole (a profile block given to the profile object), not for a link that may
-  // deliver a block in pieces.
+  // are whole (a profile block given to the profile object), and for a link whose
+  // connection was set up anew (the peer does not go on with a block it had begun); not
+  // within one connection, which may deliver a block in pieces.
   void DiscardBlock() { DropBlock(); }
 
   // IQuenlor

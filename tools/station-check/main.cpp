@@ -97,11 +97,18 @@ bool Until(const std::function<bool(std::string&)>& done, std::string& detail, d
   }
 }
 
-// Seconds since the station started mavrok (scripts/station writes the time), or -1.
-double SinceMavrokStart() {
+// When the station started mavrok (scripts/station writes the time), or 0.
+int64_t MavrokStartedUs() {
   const std::string text = ReadAll(OutputFolder() / "mavrok.started");
-  if (text.empty()) return -1;
-  return static_cast<double>(WallClockUs()) / 1e6 - std::strtod(text.c_str(), nullptr);
+  if (text.empty()) return 0;
+  return static_cast<int64_t>(std::strtod(text.c_str(), nullptr) * 1e6);
+}
+
+// Seconds since the station started mavrok, or -1.
+double SinceMavrokStart() {
+  const int64_t started = MavrokStartedUs();
+  if (started == 0) return -1;
+  return static_cast<double>(WallClockUs() - started) / 1e6;
 }
 
 int Close() {
@@ -152,6 +159,15 @@ bool LinkBrokeAndCameBack(int64_t sinceUs, std::string& detail) {
 bool CounterAnswered(int64_t sinceUs) {
   const SimulatorLog sim = ReadSimulatorLog();
   return sim.GotSince("COUNTER", sinceUs) && sim.SentSince("COUNTER DEF", sinceUs);
+}
+
+// The main program's system check after the link came up ran through: its last request to
+// the ensemble provider, the CURRENT configuration, was answered after the time. A fault
+// put on the station while the check runs makes the check fail, and the main program then
+// connects the link anew ten seconds later, which would cut into the next step.
+bool SystemCheckRan(int64_t sinceUs) {
+  const SimulatorLog sim = ReadSimulatorLog();
+  return sim.GotSince("CONFDEF INF CURRENT", sinceUs) && sim.SentSince("CONFDEF END", sinceUs);
 }
 
 std::string Seconds(int64_t us) {
@@ -409,6 +425,7 @@ int main(int argc, char** argv) {
                      const SimulatorLog sim = ReadSimulatorLog();
                      for (const char* request : {"CONNAME INF", "FIGNAME INF"})
                        if (!sim.Got(request)) return detail = std::string("the simulator was not asked ") + request, false;
+                     if (!SystemCheckRan(MavrokStartedUs())) return detail = "the system check has not run through", false;
                      flow.profile = newest->name;
                      detail = "profile " + flow.profile + "; stored lists asked";
                      return true;
@@ -452,6 +469,8 @@ int main(int argc, char** argv) {
                          if (!LinkBrokeAndCameBack(simulator.killedUs, detail)) return false;
                          if (!ReadSimulatorLog().GotSince("CONNAME INF", simulator.killedUs))
                            return detail = "the new simulator was not asked for its stored configurations", false;
+                         if (!SystemCheckRan(simulator.killedUs))
+                           return detail = "the system check on the new simulator has not run through", false;
                          flow.notes.push_back("the link came back " + Seconds(WallClockUs() - simulator.askedUs) +
                                               " after the request that found it dead");
                          if (!Post("Mavrok", kRequestCounter)) return detail = "the main window took no command", false;
@@ -501,6 +520,8 @@ int main(int argc, char** argv) {
                            return detail = "pavonel has not been started again", false;
                          controller.after = running.front();
                          if (!LinkBrokeAndCameBack(controller.killedUs, detail)) return false;
+                         if (!SystemCheckRan(controller.killedUs))
+                           return detail = "the system check after the link came back has not run through", false;
                          flow.notes.push_back("the link came back " + Seconds(WallClockUs() - controller.askedUs) +
                                               " after the request that started pavonel again");
                          if (!Post("Mavrok", kRequestCounter)) return detail = "the main window took no command", false;

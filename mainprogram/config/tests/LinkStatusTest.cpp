@@ -2,7 +2,10 @@
 // choices, the device initialisation and the connection to the ensemble provider.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <set>
 
@@ -27,8 +30,10 @@ class CountingDevice final : public IDeviceLink {
   int SendCommand(unsigned code, const void* data) override {
     calls.push_back(data && code == SM_GET_PARAMETER ? Format("%u(%d)", code, *static_cast<const uint8_t*>(data))
                                                      : Format("%u", code));
+    if (onSend) onSend(code);
     return 1;
   }
+  std::function<void(unsigned code)> onSend;
   int GetCommand(int*, uint8_t*) override { return 0; }
   int ResetFirstNoConnection() override {
     calls.push_back("reset");
@@ -76,6 +81,33 @@ TEST_F(LinkStatus, TheDeviceComesBackWhileTheBoxIsShown) {
   EXPECT_EQ(Doc().finishes, (std::vector<std::pair<int, int>>{{1, 10}})) << "once";
   EXPECT_FALSE(Doc().m_bLostLinkBoxOpen);
   EXPECT_EQ(dialogs.panes[4], "connected      ");
+}
+
+// A redundant pair: the standby's link-up comes first and the initialisation's requests
+// miss the active device, whose link-up comes while the initialisation waits; it is asked
+// again without a second wait, and its settings reply ends the one wait.
+TEST_F(LinkStatus, ALinkUpDuringTheInitialisationAsksAgainWithoutASecondWait) {
+  Doc().recordFinishes = false;
+  Doc().m_bTwoDevices = true;
+  int settingsRequests = 0;
+  device.onSend = [&](unsigned code) {
+    if (code != SM_GET_STATUS_161) return;
+    if (++settingsRequests == 1) {
+      Code(SM_CONNECTION_OK);  // the active device's link-up, handled inside the wait
+    } else {
+      Code(SM_GET_STATUS_161);  // the active device's settings reply
+    }
+  };
+  const auto start = std::chrono::steady_clock::now();
+  Code(SM_CONNECTION_OK);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_EQ(settingsRequests, 2);
+  EXPECT_EQ(Doc().finishes.size(), 1u) << "one wait";
+  EXPECT_TRUE(Doc().m_bDeviceInitialised);
+  // a link-up after the initialisation asks nothing
+  device.calls.clear();
+  Code(SM_CONNECTION_OK);
+  EXPECT_TRUE(device.calls.empty());
 }
 
 TEST_F(LinkStatus, TheChoicesOfTheLostLinkBox) {

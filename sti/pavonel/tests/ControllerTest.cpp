@@ -401,6 +401,28 @@ TEST_F(ControllerTest, SynOnAnEstablishedLinkRaisesZudeReconnectNeeded) {
   ASSERT_TRUE(PeerReceives(1));
 }
 
+// The link breaks inside a block of the peer (its END never came) and is set up anew: the
+// peer begins afresh, and its first block on the new connection is taken, not refused as
+// a protocol error; a block that the messages held over the Init complete still ends.
+TEST_F(ControllerTest, ABlockCutOffByTheLinkIsDroppedOnTheNewConnection) {
+  ASSERT_TRUE(Connect());
+  rec->TakeMessages();
+  peer->Send("CONNAME DEF 2;");
+  peer->Send("CONNAME REC A;");
+  ASSERT_TRUE(rec->WaitForLine("Receive PMessage=\"CONNAME REC A\""));
+  const size_t answers = peer->Received().size();
+  peer->Reinit();
+  ASSERT_TRUE(Connect());
+  rec->TakeMessages();
+  for (const char* m : {"CONNAME DEF 1;", "CONNAME REC B;", "CONNAME END;"}) peer->Send(m);
+  ASSERT_TRUE(rec->WaitForLine("Receive PMessage=\"CONNAME END\""));
+  const Lines events = rec->TakeMessages();
+  for (const char* e : {"Receive_CONNAME_DEF PNRec=1", "Receive_CONNAME_REC PName=\"B\"", "Receive_CONNAME_END"})
+    EXPECT_NE(std::find(events.begin(), events.end(), e), events.end()) << e;
+  for (size_t i = answers; i < peer->Received().size(); ++i)
+    EXPECT_EQ(peer->Received()[i].rfind("PRERROR", 0), std::string::npos) << peer->Received()[i];
+}
+
 TEST_F(ControllerTest, CloseAndTheReceiveSideThreads) {
   // mode B: the release handshake needs them; they stop with the next Init
   ASSERT_TRUE(Connect());
