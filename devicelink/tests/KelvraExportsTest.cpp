@@ -13,6 +13,7 @@
 
 #include "common/Format.h"
 #include "devicelink/Kelvra.h"
+#include "devicelink/tests/EmulatorLines.h"
 #include "platform/testing/ChildProcess.h"
 #include "platform/winmsg/MessageLoop.h"
 #include "platform/winmsg/Window.h"
@@ -191,7 +192,7 @@ TEST(KelvraExports, TheMainProgramDrivesTwoEmulatedDevices) {
   const uint8_t deviceTwo = 2;
   EXPECT_EQ(kelvra.sendCommand(227, &deviceTwo), 1);
   EXPECT_EQ(kelvra.sendCommand(308, nullptr), 1);
-  EXPECT_EQ(LineStarting(emulator, "COM2 < 07 00 03 00 0F 70"),
+  EXPECT_EQ(Untimed(LineStarting(emulator, "COM2 < 07 00 03 00 0F 70")),
             "COM2 < 07 00 03 00 0F 70 68 65 20 2A 2A 2A 2A 2A 00  (acknowledged, code 1)");
   ASSERT_TRUE(main.WaitFor([&] { return main.Has("288 OK"); }));
 

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "devicelink/tests/EmulatorLines.h"
 #include "devicelink/tests/LinkBench.h"
 #include "platform/testing/ChildProcess.h"
 #include "platform/testing/Sandbox.h"
@@ -544,15 +545,18 @@ TEST(SerialDeviceLink, TheEmulatorProgramTalksToALinkOnCom1) {
   };
 
   ASSERT_TRUE(link.QueueTelegram(Tg('A'), 0));
-  EXPECT_EQ(emulator.ReadLine(kRealWaitMs), "COM1 < 07 00 03 00 07 6C 41  (acknowledged, code 1)");
+  const std::optional<std::string> first = emulator.ReadLine(kRealWaitMs);
+  ASSERT_TRUE(first);
+  EXPECT_TRUE(EndsWithReceiveTime(*first)) << *first;
+  EXPECT_EQ(Untimed(first), "COM1 < 07 00 03 00 07 6C 41  (acknowledged, code 1)");
   ASSERT_TRUE(queued(1));
   EXPECT_EQ(take(), "241");
 
   ASSERT_TRUE(emulator.WriteLine("nak 1"));
   EXPECT_EQ(emulator.ReadLine(kRealWaitMs), "COM1: the next 1 telegrams are answered with code 2");
   ASSERT_TRUE(link.QueueTelegram(Tg('B'), 0));
-  EXPECT_EQ(emulator.ReadLine(kRealWaitMs), "COM1 < 07 00 03 00 07 6C 42  (refused, code 2)");
-  EXPECT_EQ(emulator.ReadLine(kRealWaitMs), "COM1 < 07 00 03 00 07 6C 42  (acknowledged, code 1)");
+  EXPECT_EQ(Untimed(emulator.ReadLine(kRealWaitMs)), "COM1 < 07 00 03 00 07 6C 42  (refused, code 2)");
+  EXPECT_EQ(Untimed(emulator.ReadLine(kRealWaitMs)), "COM1 < 07 00 03 00 07 6C 42  (acknowledged, code 1)");
   ASSERT_TRUE(queued(1));
   EXPECT_EQ(take(), NotAck(1, 'B'));
 
