@@ -296,6 +296,10 @@ class CMavrokDoc {
   void SetRequestPending(uint64_t /*value*/) { SetRequestPending(); }
   void SetCommandHandlerConnected(bool connected);
   bool IsCommandHandlerConnected() const { return m_bCommandHandlerConnected; }
+  // The device link is up (the status bar's device pane): the flag that the link-up and
+  // link-lost notices keep, with one device as with a pair (the pair's own connection
+  // states from the redundancy report are the status panel's).
+  bool IsDeviceConnected() const { return m_bDeviceInitialised; }
   bool CanStartReconfiguration() const;
   // Enters an immediate reconfiguration into the schedule and starts it.
   void TryReconfigurationAt(CSchedulerData& item);

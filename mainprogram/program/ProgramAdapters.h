@@ -62,7 +62,7 @@ class CDocUiAdapter final : public IUiDocument, public IViewCommandDocument, pub
   bool CanCloseFrame() override { return doc_.SaveModified(); }
   void OnTtlInput(int input, bool level) override { doc_.OnTtlInput(input, level); }
   bool IsPaneShown(int paneId) override;
-  bool IsDeviceConnected() override { return doc_.m_bDeviceLinkUp[0] || doc_.m_bDeviceLinkUp[1]; }
+  bool IsDeviceConnected() override { return doc_.IsDeviceConnected(); }
   void UpdateStatusPanel() override { views_.UpdateStatusPanel(); }
   bool IsRedundant() override { return doc_.m_bTwoDevices; }
   bool IsEpLinkUp() override { return doc_.IsCommandHandlerConnected(); }

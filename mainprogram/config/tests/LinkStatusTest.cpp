@@ -110,6 +110,23 @@ TEST_F(LinkStatus, ALinkUpDuringTheInitialisationAsksAgainWithoutASecondWait) {
   EXPECT_TRUE(device.calls.empty());
 }
 
+// The device pane follows the link notices, with one device (which sends no redundancy
+// report) as with a pair.
+TEST_F(LinkStatus, TheDeviceCountsAsConnectedFromLinkUpToLinkLost) {
+  for (const bool two : {false, true}) {
+    SCOPED_TRACE(two ? "two devices" : "one device");
+    Doc().m_bTwoDevices = two;
+    Doc().m_bDeviceInitialised = false;
+    EXPECT_FALSE(Doc().IsDeviceConnected());
+    Code(SM_CONNECTION_OK);
+    EXPECT_TRUE(Doc().IsDeviceConnected());
+    EXPECT_EQ(dialogs.panes[4], "connected      ");
+    Code(SM_CONNECTION_LOST);
+    EXPECT_FALSE(Doc().IsDeviceConnected());
+    EXPECT_EQ(dialogs.panes[4], "not connected");
+  }
+}
+
 TEST_F(LinkStatus, TheChoicesOfTheLostLinkBox) {
   struct Case {
     int id;
