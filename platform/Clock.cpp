@@ -190,6 +190,18 @@ int64_t SteppedClock::UnixTimeMs() {
 }
 
 int SteppedClock::WaitTimed(const std::vector<Event*>& events, uint32_t ms, bool pause) {
+  // An event that has come already ends the wait before it begins: the wait never shows
+  // as pending, so that a test does not move the time on for a wait that does not wait.
+  if (!events.empty()) {
+    const int r = WaitForAny(events, 0);
+    if (r != kWaitTimeout) {
+      std::lock_guard<std::mutex> g(lock_);
+      begun_.push_back(Begun{ms, pause, true, true});
+      if (ms != kInfinite) history_.push_back(begun_.back());
+      waitersChanged_.notify_all();
+      return r;
+    }
+  }
   Waiter w;
   w.ms = ms;
   {

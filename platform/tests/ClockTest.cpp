@@ -122,6 +122,30 @@ TEST(SteppedClock, WaitsEndByTheirEventOrByAdvancedTime) {
   EXPECT_EQ(clock.History().size(), 7u);  // waits without a limit are not in the history
 }
 
+// A wait whose event has come already does not wait: it never shows as pending, so a test
+// that moves the time on whenever a thread waits does not move it for this wait.
+TEST(SteppedClock, AWaitWhoseEventHasComeNeverShowsAsPending) {
+  SteppedClock clock(0, 1000);
+  Event answer;
+  std::atomic<bool> stop{false};
+  std::atomic<int> seen{0};
+  std::thread watcher([&] {
+    while (!stop)
+      if (!clock.Pending().empty()) ++seen;
+  });
+  for (int i = 0; i < 100000; ++i) {
+    answer.Set();
+    ASSERT_EQ(clock.WaitAny({&answer}, 5000), 0);
+  }
+  stop = true;
+  watcher.join();
+  EXPECT_EQ(seen.load(), 0);
+  EXPECT_EQ(clock.UnixTimeMs(), 1000);
+  EXPECT_EQ(clock.BegunCount(), 100000u);
+  ASSERT_EQ(clock.History().size(), 100000u);
+  EXPECT_TRUE(clock.History().back().signalled);
+}
+
 // The waits to a wall-clock time: never over before the time, an event ends them (also one
 // that was signalled before the wait, also when the time has passed already), and on a
 // clock of its own the time left goes to WaitAny in whole milliseconds, rounded up,

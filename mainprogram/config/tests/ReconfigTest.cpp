@@ -150,7 +150,9 @@ class ReconfigDoc final : public CMavrokDoc {
   }
   bool RequestCounter(bool wait) override {
     Note(Format("COUNTER %d", wait));
-    if (answerCounter) m_evCounter.Set();
+    // the core's answer comes through the main window's queue, after what the thread
+    // posted there before it asked
+    if (answerCounter) PostToMainWindow(kCounterAnswer);
     return true;
   }
   void SendDeleteStored(const std::string& mci, const std::vector<std::string>& figs,
@@ -193,6 +195,7 @@ class ReconfigDoc final : public CMavrokDoc {
   }
   std::string FormatSettingsReport() override { return {}; }
 
+  static constexpr int kCounterAnswer = 40990;  // a command id of the test alone
   std::mutex lock;
   std::vector<std::string> calls;
   std::map<std::string, CConfiguration> files;
@@ -230,6 +233,7 @@ class Station {
     Doc().m_scheduler.SetKorvaTime(15);
     Doc().m_scheduler.SetAsapTime(20);
     Doc().SetCommandHandlerConnected(true);
+    Doc().MapCommand(ReconfigDoc::kCounterAnswer, [this] { Doc().m_evCounter.Set(); });
   }
   virtual ~Station() {
     clock.RunFree();
