@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "devicelink/TelegramFrame.h"
+#include "platform/Clock.h"
 
 namespace vyd::korva {
 namespace {
@@ -292,6 +293,10 @@ bool KorvaDevice::InjectFaultLocked(Received& r) {
 }
 
 void KorvaDevice::Run() {
+  // A device notes the time a telegram reaches it as it comes: the line's thread wakes
+  // at once also on a loaded machine, so the receive times it records are those of the
+  // sender, not of the emulator's turn on a processor.
+  const platform::DeadlineTiming timing;
   uint8_t buffer[1024];
   for (;;) {
     int timeout = -1;
