@@ -293,15 +293,7 @@ HRESULT CVYDCore::ConnectController() {
   }
   if (hr != S_OK) {
     LogLine(LogLevel::Warning, "the STI controller could not be made (" + Status(hr) + ")");
-    logical_.reset();
-    action_.reset();
-    config_.reset();
-    figFile_.reset();
-    fibGrid_.reset();
-    ressource_.reset();
-    info_.reset();
-    supervision_.reset();
-    dataLink_.reset();
+    ReleaseController();
     platform::MessageBox(kString103, "");
     return E_FAIL;
   }

@@ -322,6 +322,8 @@ struct Flow {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // each step's line as it ends, also into a file or a pipe
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   Flow flow;
   int lastStep = 99;
   double timeout = 120;
