@@ -318,6 +318,9 @@ bool CSerialDeviceLink::SendRecord(const TelegramRecord& record, int& timeouts, 
 }
 
 void CSerialDeviceLink::SendThreadProc() {
+  // A telegram given at its time (the device switch of a reconfiguration) goes to the
+  // line at once, also on a loaded machine.
+  const platform::DeadlineTiming timing;
   int timeouts = 0;
   bool broken = false;
   while (Running.load()) {
