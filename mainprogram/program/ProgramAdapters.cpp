@@ -225,6 +225,9 @@ OpenedDocument CMavrokProgram::OpenConfigDocument() {
   doc_ = std::make_unique<CMavrokProgramDoc>(dc);
   doc_->m_bInitialConfigSwitch = Switches().Get().ic;
   adapter_ = std::make_unique<CDocUiAdapter>(*doc_, *this);
+  // the frame came first; from now on it asks the document (its panes, the close, the
+  // state check, the parallel-port inputs)
+  frame_->SetDocument(adapter_.get());
   // the settings sheet and the stream sheet read the document through its sheet document,
   // which plugs the real settings sheet into the document
   sheetDocument_ = std::make_unique<CMavrokSheetDocument>(*doc_, frame_);
