@@ -4,17 +4,21 @@
 #include <cctype>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace vyd::devicelink::testing {
 
+// The form of the receive time at the end of a line; each 0 stands for a digit.
+inline constexpr std::string_view kReceiveTimeForm = " at 00:00:00.000000";
+
 // Whether the line ends with " at " and a time of day to the microsecond.
 inline bool EndsWithReceiveTime(const std::string& line) {
-  static const std::string kForm = " at 00:00:00.000000";
-  if (line.size() < kForm.size()) return false;
-  const std::string tail = line.substr(line.size() - kForm.size());
-  for (size_t i = 0; i < kForm.size(); ++i) {
-    const bool digit = std::isdigit(static_cast<unsigned char>(kForm[i])) != 0;
-    if (digit ? !std::isdigit(static_cast<unsigned char>(tail[i])) : tail[i] != kForm[i]) return false;
+  const std::string_view form = kReceiveTimeForm;
+  if (line.size() < form.size()) return false;
+  const std::string_view tail = std::string_view(line).substr(line.size() - form.size());
+  for (size_t i = 0; i < form.size(); ++i) {
+    const bool digit = std::isdigit(static_cast<unsigned char>(form[i])) != 0;
+    if (digit ? !std::isdigit(static_cast<unsigned char>(tail[i])) : tail[i] != form[i]) return false;
   }
   return true;
 }
@@ -22,8 +26,7 @@ inline bool EndsWithReceiveTime(const std::string& line) {
 // The line without its receive time; no line gives "<no line>".
 inline std::string Untimed(const std::optional<std::string>& line) {
   if (!line) return "<no line>";
-  static const size_t kTime = std::string(" at 00:00:00.000000").size();
-  return EndsWithReceiveTime(*line) ? line->substr(0, line->size() - kTime) : *line;
+  return EndsWithReceiveTime(*line) ? line->substr(0, line->size() - kReceiveTimeForm.size()) : *line;
 }
 
 }  // namespace vyd::devicelink::testing

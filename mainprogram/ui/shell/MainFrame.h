@@ -101,7 +101,6 @@ class CMainFrame : public QMainWindow, public IFrameWindow {
   // The document the frame asks (panes, close, state check, parallel-port inputs), when it
   // is made after the frame.
   void SetDocument(IUiDocument* document) { ctx_.document = document; }
-  IUiDocument* Document() const { return ctx_.document; }
   CMavrokView* View() const { return view_; }
   void ActivateFrame(bool show = true);
   // Writes the place (unless minimised) and destroys the window.
