@@ -74,7 +74,9 @@ std::string ProfileNamesReply(std::string_view target, std::string_view names) {
 }
 
 std::string UnknownReply() { return MakeEnvelope(kTargetCurrent, "UNKNOWN"); }
-std::string Internl1Reply() { return DataReply(kTargetCurrent, "ERROR", "INTERNL 1"); }
+std::string Internl1Reply(std::string_view cause) {
+  return DataReply(kTargetCurrent, "ERROR", cause.empty() ? std::string("INTERNL 1") : "INTERNL 1 " + std::string(cause));
+}
 std::string Internl2Reply() { return DataReply(kTargetCurrent, "ERROR", "INTERNL 2"); }
 std::string LinkUpReply() { return DataReply(kTargetCurrent, "CONNECT", "OK"); }
 std::string LinkFailedReply() { return DataReply(kTargetCurrent, "CONNECT", "ERROR"); }

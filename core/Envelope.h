@@ -62,7 +62,9 @@ std::string GetMaxRateReply(std::string_view target, std::string_view rates);
 // names: one per line, in ascending order.
 std::string ProfileNamesReply(std::string_view target, std::string_view names);
 std::string UnknownReply();
-std::string Internl1Reply();
+// A command whose work failed; with a cause word after the number where the main program
+// can tell the operator more ("STICTRL": the STI controller had ended and is made again).
+std::string Internl1Reply(std::string_view cause = {});
 std::string Internl2Reply();
 std::string LinkUpReply();
 std::string LinkFailedReply();

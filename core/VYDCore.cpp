@@ -1211,8 +1211,9 @@ void CVYDCore::ParseCommandMessage(const std::string& text) {
       Reply(UnknownReply());
     }
   } catch (const CallFailed& f) {
+    const auto info = platform::GetErrorInfo();
     LogLine(LogLevel::Warning, "the command " + word + " failed: " + Status(f.hr));
-    Reply(Internl1Reply());
+    Reply(Internl1Reply(info && info->description == kControllerEnded ? kCauseControllerEnded : ""));
   }
 }
 

@@ -88,6 +88,8 @@ inline constexpr const char* kLinkNotEstablished = "The STI-C link is not establ
 inline constexpr const char* kNoController = "The STI controller (Pavonel) is not available";
 inline constexpr const char* kControllerEnded =
     "The STI controller (Pavonel) had ended: it is started again and the STI-C link re-opened";
+// The cause word of the INTERNL 1 answer to a command that failed so.
+inline constexpr const char* kCauseControllerEnded = "STICTRL";
 // The longest target, command word or name the command reader takes.
 inline constexpr size_t kMaxCommandWord = 19;
 // Profile names (AddProfile makes them 17 characters long), and the names of

@@ -449,6 +449,17 @@ TEST(CoreServer, AControllerThatEndedIsStartedAgainByTheNextRequest) {
   }
   ASSERT_FALSE(added.empty()) << names;
   ASSERT_TRUE(main.WaitForEnvelope(NewProfileReply(added), kWait)) << ::testing::PrintToString(main.Envelopes());
+
+  // it ends once more, and this time a command of the main program meets it first: the
+  // answer names the cause, so that the operator is told what happened
+  const pid_t second = bus.PidOf("com.vandrel.Pavonel");
+  ASSERT_GT(second, 0);
+  ASSERT_EQ(::kill(second, SIGKILL), 0);
+  ASSERT_TRUE(FakeMainProgram::WaitFor([&] { return !bus.HasOwner("com.vandrel.Pavonel"); }, kWait));
+  ASSERT_TRUE(main.SendCommand("[COMMAND]\nCURRENT\nCOUNTER\n\n[END]"));
+  ASSERT_TRUE(main.WaitForEnvelope(Internl1Reply(kCauseControllerEnded), kWait))
+      << ::testing::PrintToString(main.Envelopes());
+  EXPECT_TRUE(FakeMainProgram::WaitFor([&] { return bus.PidOf("com.vandrel.Pavonel") > 0; }, kWait)) << bus.Output();
   peer.Stop();
   a->Shutdown();
 }

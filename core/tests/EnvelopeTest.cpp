@@ -72,6 +72,8 @@ TEST(Envelope, EveryReplyTheCoreWrites) {
        "[COMMAND]\nCURRENT\nSPPROFILE\n\n[SPP]\nP1\nP2\n\n[DATA]\nNAMES\n\n[END]"},
       {"UNKNOWN", UnknownReply(), "[COMMAND]\nCURRENT\nUNKNOWN\n\n[END]"},
       {"INTERNL 1", Internl1Reply(), "[COMMAND]\nCURRENT\nERROR\n\n[DATA]\nINTERNL 1\n\n[END]"},
+      {"INTERNL 1 with its cause", Internl1Reply("STICTRL"),
+       "[COMMAND]\nCURRENT\nERROR\n\n[DATA]\nINTERNL 1 STICTRL\n\n[END]"},
       {"INTERNL 2", Internl2Reply(), "[COMMAND]\nCURRENT\nERROR\n\n[DATA]\nINTERNL 2\n\n[END]"},
       {"link up", LinkUpReply(), "[COMMAND]\nCURRENT\nCONNECT\n\n[DATA]\nOK\n\n[END]"},
       {"link failed", LinkFailedReply(), "[COMMAND]\nCURRENT\nCONNECT\n\n[DATA]\nERROR\n\n[END]"},

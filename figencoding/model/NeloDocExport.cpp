@@ -4,6 +4,7 @@
 #include "common/Format.h"
 #include "figencoding/model/MessageHolder.h"
 #include "figencoding/model/NeloDoc.h"
+#include "figencoding/model/PIC.h"
 #include "platform/MessageService.h"
 
 namespace vyd::figencoding {
@@ -98,6 +99,13 @@ void CNeloDoc::ExportFigFile() {
     if (m_pFrame) m_pFrame->CloseAllDialogs();
     if (m_pFrame && !m_pFrame->SendMailslotText(text)) {
       AddMessage("ERROR: The FIG file could not be sent to the ensemble controller !", true);
+      // the frame is hidden by now: the operator hears of it in a box of its own
+      platform::AfxMessageBox(Format("The FIG file %s could not be sent to the ensemble controller \"%s\": it has "
+                                     "not connected to this program. On a service-provider station the FIG files "
+                                     "go to the main program: set provider_mode=SP in [provider] of the settings "
+                                     "file %s.",
+                                     m_strFigFile.c_str(), kNeloPeerTitle, m_strSettingsFile.string().c_str()),
+                              platform::MB_OK | platform::MB_ICONEXCLAMATION);
     }
     return;
   }

@@ -174,6 +174,12 @@ void CPIC::WriteLog(const char* file, std::string_view header, std::string_view 
 }
 
 bool SendMailslotText(CPIC& link, std::string_view text) {
+  if (!link.IsPeerOpen()) {
+    // no ensemble controller announced itself (command 4004) since the program started
+    LogF(LogLevel::Warning, "the FIG file could not be sent: the ensemble controller \"%s\" never connected",
+         kNeloPeerTitle);
+    return false;
+  }
   if (!link.QueueText(text)) return false;
   if (link.Send(1)) return true;
   // kept, it would go out at the front of the next file

@@ -17,7 +17,6 @@ namespace vyd::mainprogram {
 
 namespace {
 
-constexpr const char* kIdMapFile = "IDMAP.BIN";
 // Every record of IDMAP.BIN takes at least its id and a one-byte length.
 constexpr size_t kMinProfileRecordBytes = 2 + 1;
 

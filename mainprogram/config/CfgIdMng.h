@@ -100,6 +100,7 @@ class CfgIdMng {
   static std::string GetIdPrefix(std::string_view name);
   static std::string StripIdPrefix(std::string_view name);
 
+  static constexpr const char* kIdMapFile = "IDMAP.BIN";
   // IDMAP.BIN in the folder (a damaged file leaves the table as it was).
   bool Load(const std::string& folder);
   bool Save(const std::string& folder) const;

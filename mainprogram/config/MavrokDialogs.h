@@ -140,6 +140,9 @@ class IMavrokDialogs {
   virtual void SetStatusPane(int pane, const std::string& text) = 0;
   // The main frame's reconnect timer (command 33186 when it fires).
   virtual void ScheduleReconnect(uint32_t ms) = 0;
+  // The main frame's timer of the wait for the device's SPP id answer (command 33199 when
+  // it fires); a new call restarts it.
+  virtual void ScheduleConnectCheck(uint32_t ms) { (void)ms; }
   // The print-list dialog on a text (the settings report).
   virtual void ShowPrintList(const std::string& text) = 0;
   virtual int RunButtonMessageBox(const std::string& title, const std::string& text,

@@ -149,7 +149,8 @@ bool CMavrokDoc::SaveModified() {
   const int answer = platform::AfxMessageBox(platform::FormatString(kMsgSaveChanges, {name}),
                                              platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION);
   if (answer == platform::IDCANCEL) return false;
-  if (answer == platform::IDYES) OnSaveConfig();
+  // a WORK configuration that could not be saved keeps the program open: nothing is lost
+  if (answer == platform::IDYES) return SaveWorkConfig();
   return true;
 }
 

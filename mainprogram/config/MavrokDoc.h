@@ -135,6 +135,9 @@ enum MavrokCommand : int {
   kCmdSendSettingsToInactiveDevice = 33189,
   kCmdCopyProfileFiles = 33191,
   kCmdConvertConfigurations = 33200,
+  // the bound of the wait for the device's SPP id answer has passed (the main frame's
+  // timer, ScheduleConnectCheck)
+  kCmdCheckSppIdAnswer = 33199,
   kCmdAppExit = 57665,
   kCmdAlarmPriorityConfiguration = 33203,
   kCmdTtlInputSettings = 33204,
@@ -166,7 +169,14 @@ inline constexpr const char* kMsgSaveUnderCurrentName =
 inline constexpr const char* kMsgNoSelectedEncoder =
     "The stream %1 has no selected encoder.\nPlease check your encoder settings and/or \nyour stream definition.";
 inline constexpr const char* kMsgSaveChanges = "Save changes to %1?";
+inline constexpr const char* kMsgControllerRestarted =
+    "The request did not reach the Ensemble Provider: the STI controller had ended. It is started again and the "
+    "link to the Ensemble Provider comes back by itself; repeat the request once the link is up.";
+inline constexpr uint32_t kSppIdWaitMs = 30000;
+inline constexpr const char* kMsgWaitingForSppId =
+    "No SPP id from the Service Multiplexer within %1 s: the connection to the Ensemble Provider waits for it";
 inline constexpr const char* kMsgTryingReconfiguration = "Trying a reconfiguration at %1";
+inline constexpr const char* kMsgReconfigConfigMissing = "Reconfiguration of %1 canceled: the file %2 was not found";
 inline constexpr const char* kMsgExternTriggerOnly =
     "This conditional FIG can only be triggered over an extern trigger device.\nIf you don't have such a device, "
     "change the configuration on the property page \"Conditional FIG FILES\".";
@@ -239,6 +249,13 @@ class CMavrokDoc {
   void OnZudeIdMapping();
   void OnShowLogFile();
   void OnInitialConfigDone();
+  // The connection to the ensemble provider waits for the device's SPP id answer (code
+  // 92, the connection-pending mark). The wait has a bound (kSppIdWaitMs on the main
+  // frame's timer): when it passes, the log and the status bar say so and the device is
+  // asked again (SM_SET_SPP_ID with the SPPID setting); when it passes once more, the
+  // operator gets the lost-link box, whose Retry, Setup and Baud Rate wait again.
+  void WaitForSppIdAnswer();
+  void OnSppIdWaitOver();
   void OnConvertConfigurations();
   // Message 1224 of the parallel-port library: input 1 to 5 and its new level.
   void OnTtlInput(int input, bool level);
@@ -250,6 +267,9 @@ class CMavrokDoc {
   bool OnOpenDocument(const std::string& path);
   bool OnSaveDocument(const std::string& path);
   bool SaveModified();
+  // Saves WORK under its own name into its profile folder, whatever the view shows
+  // (the framework's save question names WORK); FALSE after message 32782 or 32818.
+  bool SaveWorkConfig();
   bool IsModified() const { return m_bModified; }
   void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
 
@@ -451,6 +471,13 @@ class CMavrokDoc {
   bool SaveConfigAs();
   virtual void OnOpenConfig();
   void SaveCurrentConfig();
+  // A file of the station that did not read whole is moved aside ("<name>.damaged", or
+  // "<name>.damaged.N" when that exists), so that nothing is written over it; the log and
+  // the operator (the error list) are told. The new path, or "" when it could not be moved.
+  std::string KeepDamagedFile(const std::string& path, const std::string& why);
+  // A device map of the station folder read at start-up: a file that is there and does
+  // not read is kept aside.
+  void LoadStoredMap(const std::string& folder, const char* fileName, const std::function<bool()>& load);
 
   // ---- the FIG-encoding program (MavrokDocNelo.cpp)
   void StartNelo();
@@ -684,6 +711,11 @@ class CMavrokDoc {
   std::string m_strNeloPath;
   bool m_bRequestCurrentAtStartup = false;
   bool m_bConnectPending = false;
+  // How often the bound of the wait for the SPP id answer has passed since the mark was
+  // set (WaitForSppIdAnswer, OnSppIdWaitOver).
+  int m_nSppIdWaits = 0;
+  // The button the operator chose in the last lost-link box.
+  int m_nLostLinkChoice = 0;
   platform::WindowHandle m_hLostLinkBox;
   bool m_bCurrentFileMissing = false;
   CEventFlags m_eventFlags;
@@ -717,6 +749,11 @@ class CMavrokDoc {
   CConfiguration m_cfgStore;
   bool m_bConversionTarget = false;
   CConfiguration m_cfgConversion;
+  // The configuration as SaveConfigFile last wrote it (completed by the core, under its
+  // file's name); under m_cs.
+  CConfiguration m_cfgLastWritten;
+  // What the last reconfiguration gave up on, for the status bar (33196); under m_cs.
+  std::string m_strReconfigOutcome;
   CConfiguration m_cfgRequested;
   platform::Event m_evCounter{platform::Event::Kind::Auto};
   // The document lock (declared here, before the scheduler that shares it).

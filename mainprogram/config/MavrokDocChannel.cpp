@@ -755,7 +755,11 @@ void CMavrokDoc::HandleProfileAnswer(CCommandData& command) {
       }
     } else if (type == "INTERNL") {
       const std::string word = command.NextToken(-1);
-      text = Format("Internal VYD error (%s)!", word.c_str());
+      // the core names the cause where it knows one the operator can act on
+      if (command.NextToken(-1) == "STICTRL")
+        text = kMsgControllerRestarted;
+      else
+        text = Format("Internal VYD error (%s)!", word.c_str());
       // the core could not send the request: whoever waits for its answer fails now
       m_bAbortWait = 1;
     } else if (type == "CONFERR") {

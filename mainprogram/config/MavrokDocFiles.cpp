@@ -59,7 +59,55 @@ std::string ReplaceBlanks(std::string text) {
   return text;
 }
 
+// An MCI text that opens a configuration block and never closes it: the file ended
+// inside it.
+bool McIBlockWithoutEnd(const std::string& mci) {
+  std::istringstream in(mci);
+  std::string raw;
+  bool opened = false;
+  while (std::getline(in, raw)) {
+    const std::string line(Trim(raw));
+    if (line.empty()) continue;
+    if (!opened) {
+      if (!EqualsNoCase(std::string_view(line).substr(0, 11), "CONFDEF DEF")) return false;
+      opened = true;
+    } else if (EqualsNoCase(line, "CONFDEF END;") || EqualsNoCase(line, "CONFDEF END")) {
+      return false;
+    }
+  }
+  return opened;
+}
+
 }  // namespace
+
+// ---- damaged files
+
+std::string CMavrokDoc::KeepDamagedFile(const std::string& path, const std::string& why) {
+  std::error_code ec;
+  std::string aside = path + ".damaged";
+  for (int n = 1; fs::exists(LocalPath(aside), ec) && n < 1000; ++n) aside = path + ".damaged." + std::to_string(n);
+  fs::rename(LocalPath(path), LocalPath(aside), ec);
+  std::string text = "The file " + path + " is damaged (" + why + ")";
+  if (ec) {
+    text += "; it could not be moved aside: " + ec.message();
+    aside.clear();
+  } else {
+    text += "; it is kept as " + aside + " and not used";
+  }
+  platform::LogLine(platform::LogLevel::Error, text);
+  m_log.Write("ERR", kSourceMK, text);
+  m_log.Flush();
+  Dialogs().ShowError(text);
+  return aside;
+}
+
+void CMavrokDoc::LoadStoredMap(const std::string& folder, const char* fileName, const std::function<bool()>& load) {
+  const std::string path = folder + fileName;
+  std::error_code ec;
+  if (!fs::exists(LocalPath(path), ec)) return;  // a new station: nothing stored yet
+  if (load()) return;
+  KeepDamagedFile(path, "it does not read whole");
+}
 
 // ---- FIG file copies
 
@@ -148,19 +196,29 @@ bool CMavrokDoc::SaveConfigFile(const std::string& pathIn, bool current, const C
     LogRefusedName("profile name", profile);
     return false;
   }
+  // a file that is not written is reported in the protocol file as well (the caller tells
+  // the operator)
+  auto notWritten = [&](const std::string& why) {
+    const std::string text = "Configuration file " + path + " not written: " + why;
+    platform::LogLine(platform::LogLevel::Error, text);
+    m_log.Write("ERR", kSourceMK, text);
+    return false;
+  };
   const std::string profileFolder = ProgramFolder() + profile;
   if (!current) {
     if (HasSeparator(path)) {
       const std::string folderName = FileNameOf(FolderOf(path));
       if (!EqualsNoCase(folderName, profile) &&
-          platform::AfxMessageBox(kMsgWrongFolder, platform::MB_YESNO | platform::MB_ICONQUESTION) == platform::IDYES) {
-        if (!MakeFolder(profileFolder)) return false;
+          platform::AfxMessageBox(kMsgWrongFolder, platform::MB_YESNO | platform::MB_ICONQUESTION) == platform::IDYES)
         path = profileFolder + "/" + fileName;
-      }
     } else {
-      if (!MakeFolder(profileFolder)) return false;
       path = profileFolder + "/" + path;
     }
+    // the profile folder is made when a file is written into it (also when the caller
+    // named it already, as the view's reconfiguration does)
+    const std::string folder = FolderOf(path);
+    if (EqualsNoCase(FileNameOf(folder), profile) && !MakeFolder(folder))
+      return notWritten("the profile folder " + folder + " cannot be made");
   }
   // the FIG file copies first: a configuration file is written only with all of them
   const std::string copyFolder = current ? ProgramFolder() : profileFolder;
@@ -176,12 +234,7 @@ bool CMavrokDoc::SaveConfigFile(const std::string& pathIn, bool current, const C
     blocks += Format("[%s%s]\n%s\n%s\n\n", f.GetType() == kFigFileConditional ? "DFF_" : "FF_", f.GetName().c_str(),
                      f.Format(6).c_str(), f.Format(3).c_str());
   }
-  if (!copiesOk) {
-    const std::string text = "Configuration file " + path + " not written: a FIG file copy failed";
-    platform::LogLine(platform::LogLevel::Error, text);
-    m_log.Write("ERR", kSourceMK, text);
-    return false;
-  }
+  if (!copiesOk) return notWritten("a FIG file copy failed");
   std::string text;
   if (current) text += cfg.GetName() + (cfg.IsFromSchedule() ? "!!!" : "");
   text += "\n\n[SPP]\n" + profile + "\n\n[STREAM]\n";
@@ -193,12 +246,10 @@ bool CMavrokDoc::SaveConfigFile(const std::string& pathIn, bool current, const C
   text += "[SPPContent]\n" + cfg.GetProfileBlock(m_pKestrin) + "\n\n\n";
   text += "[SystemInfo]\n" + FormatSettingsReport() + "\n";
   std::string error;
-  if (!AtomicReplaceFile(LocalPath(path), WithCrLf(text), &error)) {
-    platform::LogF(platform::LogLevel::Error, "configuration file %s not written: %s", path.c_str(), error.c_str());
-    return false;
-  }
+  if (!AtomicReplaceFile(LocalPath(path), WithCrLf(text), &error)) return notWritten(error);
   {
     DocGuard g(m_cs);
+    m_cfgLastWritten = current ? m_cfgCurrent : cfg;
     if (m_nViewTab == kConfigNew) m_nViewTab = kConfigWork;
     if (m_nViewTab == kConfigWork) {
       if (!current) m_cfgShown = cfg;
@@ -292,6 +343,7 @@ bool CMavrokDoc::OpenConfigFile(const std::string& pathIn, int target, CConfigur
   const bool sppSection = target == kConfigCurrent || programFolderFile;
   enum { kNone, kStream, kMci, kLabel, kFig, kSpp, kSppContent, kSystemInfo } section = kNone;
   std::string sppText;
+  int refused = 0;  // stream and label lines that did not read
   CCodecTable& codecs = m_codecs[0];
   while (std::getline(in, raw)) {
     const std::string line(Trim(raw));
@@ -309,7 +361,10 @@ bool CMavrokDoc::OpenConfigFile(const std::string& pathIn, int target, CConfigur
     switch (section) {
       case kStream: {
         CStreamData stream;
-        if (!stream.Fill(line, 1)) break;
+        if (!stream.Fill(line, 1)) {
+          ++refused;
+          break;
+        }
         if (stream.GetType() == 0 && !stream.IsExternal() && !stream.IsVirtual()) {
           if (stream.GetCodecAddress() < 10) {
             const uint32_t id = stream.GetId();
@@ -335,7 +390,10 @@ bool CMavrokDoc::OpenConfigFile(const std::string& pathIn, int target, CConfigur
         break;
       case kLabel: {
         CLabelData label;
-        if (label.SetText(line)) cfg.GetLabelList().push_back(label);
+        if (label.SetText(line))
+          cfg.GetLabelList().push_back(label);
+        else
+          ++refused;
         break;
       }
       case kFig: {
@@ -352,6 +410,26 @@ bool CMavrokDoc::OpenConfigFile(const std::string& pathIn, int target, CConfigur
       default:
         break;
     }
+  }
+  // a file that ended inside its configuration block is not taken for a configuration
+  if (McIBlockWithoutEnd(cfg.GetMCIData().GetTextRef())) {
+    const std::string why = "it ends inside its MCI block";
+    if (target == kConfigCurrent) {
+      KeepDamagedFile(path, why);
+    } else {
+      const std::string text = "Configuration file " + path + " is not read: " + why;
+      platform::LogLine(platform::LogLevel::Error, text);
+      m_log.Write("ERR", kSourceMK, text);
+      if (!silent) platform::AfxMessageBox(Format(kMsgCannotLoad, path.c_str()), platform::MB_OK);
+    }
+    return false;
+  }
+  if (refused > 0) {
+    const std::string text = Format("Configuration file %s: %d line(s) of its streams and labels do not read and are "
+                                    "left out",
+                                    path.c_str(), refused);
+    platform::LogLine(platform::LogLevel::Warning, text);
+    m_log.Write("INF", kSourceMK, text);
   }
   // the profile
   if (target != kConfigCurrent && !programFolderFile) {
@@ -444,11 +522,55 @@ void CMavrokDoc::OnSaveConfig() {
     currentName = m_cfgCurrent.GetName();
   }
   name = GetConfigName(m_nViewTab);
+  if (Trim(name).empty()) {
+    // an empty name is never a file name (".MKT")
+    platform::AfxMessageBox(kMsgEnterConfigName, platform::MB_OK);
+    return;
+  }
   const std::string fileName = name + (shown.GetMCIData().IsEmpty() ? ".MKT" : ".MKC");
   if (EqualsNoCase(currentName, name) &&
       platform::AfxMessageBox(kMsgSaveUnderCurrentName, platform::MB_YESNO | platform::MB_ICONQUESTION) != platform::IDYES)
     return;
   if (!SaveConfigFile(fileName, false, shown, true, true)) platform::AfxMessageBox(kMsgCannotSave, platform::MB_OK);
+}
+
+bool CMavrokDoc::SaveWorkConfig() {
+  if (m_nViewTab == kConfigWork || m_nViewTab == kConfigNew) {
+    // WORK is what the view shows: the Save command
+    OnSaveConfig();
+    return !IsModified();
+  }
+  CConfiguration work;
+  std::string currentName;
+  {
+    DocGuard g(m_cs);
+    work = m_cfgWork;
+    currentName = m_cfgCurrent.GetName();
+  }
+  const std::string name(Trim(work.GetName()));
+  if (name.empty()) {
+    platform::AfxMessageBox(kMsgEnterConfigName, platform::MB_OK);
+    return false;
+  }
+  if (EqualsNoCase(currentName, name) &&
+      platform::AfxMessageBox(kMsgSaveUnderCurrentName, platform::MB_YESNO | platform::MB_ICONQUESTION) != platform::IDYES)
+    return false;
+  const std::string fileName = name + (work.GetMCIData().IsEmpty() ? ".MKT" : ".MKC");
+  {
+    DocGuard g(m_cs);
+    m_cfgLastWritten = CConfiguration();
+  }
+  if (!SaveConfigFile(fileName, false, work, true, true)) {
+    platform::AfxMessageBox(kMsgCannotSave, platform::MB_OK);
+    return false;
+  }
+  {
+    // WORK as it was written: completed by the core, under its file's name
+    DocGuard g(m_cs);
+    if (!m_cfgLastWritten.GetName().empty()) m_cfgWork = m_cfgLastWritten;
+  }
+  SetModifiedFlag(false);
+  return true;
 }
 
 bool CMavrokDoc::SaveConfigAs() {

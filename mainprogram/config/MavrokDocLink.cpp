@@ -88,6 +88,7 @@ void CMavrokDoc::HandleDeviceLinkCode(unsigned code) {
                                      {{" Retry ", 100}, {" Setup ", 101}, {" Baud Rate ", 103}, {" Offline ", 102},
                                       {" Cancel ", 2}});
       m_bLostLinkBoxOpen = false;
+      m_nLostLinkChoice = id;
       switch (id) {
         case 2:
           ui.SetSplashText(kFinishing, 100);

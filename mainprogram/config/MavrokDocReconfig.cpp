@@ -76,6 +76,13 @@ void CMavrokDoc::MapReconfigCommands() {
   MapCommand(kCmdDeleteUnusedStuff, [this] { DeleteUnusedStuff(false, nullptr); });
   MapCommand(kCmdReconfigurationEnded, [this] {
     if (m_context.ferrow) m_context.ferrow->Send("DATABSE DEF CONFDEF;");
+    // what the reconfiguration thread had to give up on, for the operator
+    std::string outcome;
+    {
+      DocGuard g(m_cs);
+      outcome.swap(m_strReconfigOutcome);
+    }
+    if (!outcome.empty()) Views().SetStatusBarText(outcome);
   });
 }
 
@@ -323,6 +330,7 @@ bool CMavrokDoc::ExecuteReconfiguration(CSchedulerData item) {
   const std::string name(TrimRight(item.GetConfigName()));
   const std::string path = ProgramFolder() + profile + "/" + name + ".MKC";
   bool loaded = false;
+  bool configMissing = false;
   bool conversionFailed = false;
   CSchedulerData overflow;
   std::atomic<int32_t>& cancelled = m_bReconfigCancelled;
@@ -347,6 +355,10 @@ bool CMavrokDoc::ExecuteReconfiguration(CSchedulerData item) {
     }
     if (!loaded) {
       logMci(Format("Configuration %s not found. Reconfiguration canceled\n", path.c_str()));
+      // the list and the status bar say so, not "pending" and "Trying ..." long after the time
+      configMissing = true;
+      DocGuard g(m_cs);
+      m_strReconfigOutcome = platform::FormatString(kMsgReconfigConfigMissing, {name, path});
       return;
     }
     // 3.
@@ -556,7 +568,7 @@ bool CMavrokDoc::ExecuteReconfiguration(CSchedulerData item) {
       SetReconfigState(1);
     }
   }
-  int newState = kStatePending;
+  int newState = configMissing ? kStateConfigMissing : kStatePending;
   if (breakOff) {
     // 4.
     markUsed(item, false);

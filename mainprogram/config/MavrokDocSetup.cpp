@@ -4,6 +4,7 @@
 #include "mainprogram/config/MavrokDoc.h"
 #include "mainprogram/config/MavrokDocInternal.h"
 #include "platform/MessageService.h"
+#include "platform/serial/SerialPort.h"
 
 namespace vyd::mainprogram {
 
@@ -23,6 +24,20 @@ constexpr const char* kMsgWaitStoring =  // 32836
 }  // namespace
 
 void CMavrokDoc::ShowPortsNotFree(int port1, int port2, int port1After, int port2After) {
+  // the box keeps its text; the log and the status bar name each port's path and the
+  // system's reason
+  std::string reasons;
+  for (const auto& [port, after] : {std::pair{port1, port1After}, std::pair{port2, port2After}}) {
+    if (port == 0 || after != 0) continue;
+    const std::string com = Format("COM%d", port);
+    std::string problem = platform::SerialPortProblem(com);
+    if (problem.empty()) problem = platform::SerialDevicePath(com) + ": the device link could not set it up";
+    const std::string line = com + " cannot be opened: " + problem;
+    m_log.Write("INF", kSourceMK, line);
+    reasons += (reasons.empty() ? "" : "; ") + line;
+  }
+  m_log.Flush();
+  if (!reasons.empty()) Views().SetStatusBarText(reasons);
   std::string text;
   if (port2 == 0)
     text = Format(kMsgPortNotFree, port1);

@@ -67,6 +67,7 @@ void CMavrokDoc::MapStartupCommands() {
   MapCommand(kCmdShowLogFile, [this] { OnShowLogFile(); });
   MapCommand(kCmdInitialConfigDone, [this] { OnInitialConfigDone(); });
   MapCommand(kCmdConvertConfigurations, [this] { OnConvertConfigurations(); });
+  MapCommand(kCmdCheckSppIdAnswer, [this] { OnSppIdWaitOver(); });
 }
 
 // ---- start-up
@@ -119,6 +120,7 @@ bool CMavrokDoc::OnNewDocument() {
   // 13.
   ui.SetSplashText("Setting standard values", 50);
   m_bConnectPending = true;
+  WaitForSppIdAnswer();
   // 14.
   m_bCurrentFileMissing = !OpenConfigFile(folder + "CURRENT.MKC", kConfigCurrent, nullptr, true, true, nullptr);
 
@@ -171,9 +173,10 @@ bool CMavrokDoc::OnNewDocument() {
   }
 
   // 16. the maps of what the multiplexer stores
-  m_idMap.Load(folder);
-  m_mciMap.Load(folder);
-  m_ffMap.Load(folder);
+  LoadStoredMap(folder, CfgIdMng::kIdMapFile, [&] { return m_idMap.Load(folder); });
+  // (a map of another version is not read either: it is kept aside too, not written over)
+  LoadStoredMap(folder, CMCIMap::kFileName, [&] { return m_mciMap.Load(folder) && !m_mciMap.WasOtherVersion(); });
+  LoadStoredMap(folder, CFFMap::kFileName, [&] { return m_ffMap.Load(folder) && !m_ffMap.WasOtherVersion(); });
   // 17.
   Views().SetDocumentTitle("");
   // 18.
@@ -396,6 +399,35 @@ void CMavrokDoc::OnShowLogFile() {
     platform::LogF(platform::LogLevel::Warning, "%s not started: %s", request.program.c_str(), error.c_str());
 }
 
+void CMavrokDoc::WaitForSppIdAnswer() {
+  m_nSppIdWaits = 0;
+  Dialogs().ScheduleConnectCheck(kSppIdWaitMs);
+}
+
+void CMavrokDoc::OnSppIdWaitOver() {
+  if (!m_bConnectPending || m_bClosing || m_bShutdownDone) return;
+  ++m_nSppIdWaits;
+  const std::string text = platform::FormatString(kMsgWaitingForSppId, {std::to_string(kSppIdWaitMs / 1000)});
+  m_log.Write("INF", kSourceMK, text);
+  m_log.Flush();
+  Views().SetStatusBarText(text);
+  IDeviceLink* device = m_context.deviceLink;
+  if (m_nSppIdWaits == 1) {
+    // the device is asked again: it answers its SPP id under code 92
+    const uint32_t spp = m_nSppId;
+    if (device) device->SendCommand(SM_SET_SPP_ID, &spp);
+    Dialogs().ScheduleConnectCheck(kSppIdWaitMs);
+    return;
+  }
+  // the operator chooses, as for a device that does not answer at all
+  m_nLostLinkChoice = 0;
+  HandleDeviceLinkCode(SM_NO_CONNECTION);
+  // Retry, Setup and Baud Rate wait again; Offline connects without the device, Cancel
+  // leaves the connection to the operator's Reconnect
+  const int choice = m_nLostLinkChoice;
+  if (m_bConnectPending && !m_bClosing && (choice == 100 || choice == 101 || choice == 103)) WaitForSppIdAnswer();
+}
+
 void CMavrokDoc::OnInitialConfigDone() {
   if (!OpenDeviceLink(true)) {
     if (const platform::WindowHandle w = MainWindow()) platform::PostMessage(w, platform::WM_CLOSE);
@@ -403,6 +435,7 @@ void CMavrokDoc::OnInitialConfigDone() {
   }
   Dialogs().EnableMainWindow(true);
   m_bConnectPending = true;
+  WaitForSppIdAnswer();
   DetectEncoders();
   m_bInitialConfigSwitch = false;
 }

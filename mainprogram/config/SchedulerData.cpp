@@ -59,7 +59,7 @@ bool InRangeOrUnset(int32_t v, int min, int max) { return v == -1 || (v >= min &
 
 constexpr std::string_view kStateTexts[] = {
     "running", "scheduled", "pending", "next", "running", " <-?~>", "cancel req.", "cancelled by EP",
-    "cancelled by SP", "no ack from EP!",
+    "cancelled by SP", "no ack from EP!", "config missing!",
 };
 constexpr std::string_view kDayNames[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 constexpr std::string_view kDaysNames[] = {"sundays",   "mondays", "tuesdays", "wednesdays",

@@ -32,6 +32,9 @@ enum SchedulerState : int32_t {
   kStateCancelledByEP = 7,
   kStateCancelledBySP = 8,
   kStateNoAckFromEP = 9,
+  // the reconfiguration gave up: its configuration file could not be read (the list shows
+  // it; the engine treats it as pending)
+  kStateConfigMissing = 10,
 };
 
 // The name of the End Of Broadcast configuration.

@@ -98,6 +98,8 @@ class CStoredMap {
     m_Backup.clear();
   }
   const std::vector<Entry>& GetBackup() const { return m_Backup; }
+  // The last load met a file of another version and read nothing of it.
+  bool WasOtherVersion() const { return m_OtherVersion; }
 
  protected:
   bool Append(Entry e) {
@@ -118,11 +120,15 @@ class CStoredMap {
 
   // The file of the map in the folder.
   bool LoadFile(const std::string& folder, const char* fileName) {
+    m_OtherVersion = false;
     auto bytes = ReadWholeFile(std::filesystem::path(folder) / fileName);
     if (!bytes) return false;
     try {
       platform::ArchiveReader in(*bytes);
-      if (in.ReadI32() != kMapFileVersion) return true;  // another version: nothing more is read
+      if (in.ReadI32() != kMapFileVersion) {  // another version: nothing more is read
+        m_OtherVersion = true;
+        return true;
+      }
       const int32_t capacity = in.ReadI32();
       const int32_t count = in.ReadI32();
       if (capacity < 0 || count < 0 || static_cast<uint64_t>(count) * Entry::kMinBytes > in.Remaining())
@@ -155,6 +161,7 @@ class CStoredMap {
   }
 
   int m_Capacity;
+  bool m_OtherVersion = false;
   std::vector<Entry> m_Entries;
   std::vector<Entry> m_Backup;
   platform::Clock* m_Clock;

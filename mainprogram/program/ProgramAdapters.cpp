@@ -126,7 +126,7 @@ void CDocUiAdapter::ReplaceShownStream(int position, const CStreamData& stream) 
   doc_.SetModifiedFlag(true);
 }
 
-void CDocUiAdapter::SaveShownConfigFile(const std::string& fileName) {
+bool CDocUiAdapter::SaveShownConfigFile(const std::string& fileName) {
   CConfiguration shown;
   {
     DocGuard g(doc_.m_cs);
@@ -136,9 +136,9 @@ void CDocUiAdapter::SaveShownConfigFile(const std::string& fileName) {
   if (!IsValidProfileName(profile) || !IsValidFileNamePart(fileName)) {
     platform::LogLine(platform::LogLevel::Error, "the configuration file \"" + fileName + "\" of profile \"" + profile +
                                                      "\" is refused: not a valid file name");
-    return;
+    return false;
   }
-  doc_.SaveConfigFile(ProgramFolder() + profile + "/" + fileName, false, shown, true, true);
+  return doc_.SaveConfigFile(ProgramFolder() + profile + "/" + fileName, false, shown, true, true);
 }
 
 void CDocUiAdapter::CountStreamType(int type, int delta) {
@@ -446,6 +446,10 @@ void CMavrokProgram::SetStatusPane(int pane, const std::string& text) {
 
 void CMavrokProgram::ScheduleReconnect(uint32_t ms) {
   if (frame_) frame_->ScheduleReconnect(ms);
+}
+
+void CMavrokProgram::ScheduleConnectCheck(uint32_t ms) {
+  if (frame_) frame_->ScheduleConnectCheck(ms);
 }
 
 void CMavrokProgram::ShowPrintList(const std::string& text) {

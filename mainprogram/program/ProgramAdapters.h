@@ -93,7 +93,7 @@ class CDocUiAdapter final : public IUiDocument, public IViewCommandDocument, pub
   void ReplaceShownStream(int position, const CStreamData& stream) override;
   void SendShownConfigCommand(int command, int mode) override { doc_.SendShownConfigCommand(command, mode); }
   bool CanStartReconfiguration() override { return doc_.CanStartReconfiguration(); }
-  void SaveShownConfigFile(const std::string& fileName) override;
+  bool SaveShownConfigFile(const std::string& fileName) override;
   void TryReconfigurationAt(CSchedulerData& item, bool modified) override { doc_.TryReconfigurationAt(item, modified); }
   void OnViewNextConfig() override { doc_.OnViewNextConfig(); }
   int GetSchedulerSetting(const std::string& key, int defaultValue) override {
@@ -195,6 +195,7 @@ class CMavrokProgram final : public IMavrokViews, public IMavrokDialogs {
   std::optional<ComSettings> RunComSettingsDialog(bool flag, const ComSettings& settings) override;
   void SetStatusPane(int pane, const std::string& text) override;
   void ScheduleReconnect(uint32_t ms) override;
+  void ScheduleConnectCheck(uint32_t ms) override;
   void ShowPrintList(const std::string& text) override;
   int RunButtonMessageBox(const std::string& title, const std::string& text,
                           const std::vector<std::string>& buttons) override;

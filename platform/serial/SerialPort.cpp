@@ -89,6 +89,15 @@ std::string SerialDevicePath(std::string_view name) {
   return std::string(Trim(settings.GetProfileString(kPortsSection, "COM" + std::to_string(n), fallback)));
 }
 
+std::string SerialPortProblem(std::string_view name) {
+  const std::string path = SerialDevicePath(name);
+  if (path.empty()) return std::string(name) + " has no device path (set it in [Ports] of Kelvra.ini)";
+  SerialPort port;
+  int error = 0;
+  if (port.Open(name, &error)) return {};
+  return path + ": " + std::strerror(error);
+}
+
 uint32_t BaudToSpeed(uint32_t baud) {
   for (const Rate& r : kRates)
     if (r.baud == baud) return static_cast<uint32_t>(r.speed);

@@ -37,6 +37,10 @@ int ComPortNumber(std::string_view name);
 // The device path of a port name (see above); "" when a COM name has no device (COM0
 // without a setting).
 std::string SerialDevicePath(std::string_view name);
+// Why the port of a name cannot be opened now, for the operator: its device path and the
+// system's reason ("/dev/ttyS99: No such file or directory"); "" when it opens (it is
+// closed again at once).
+std::string SerialPortProblem(std::string_view name);
 
 // The line settings of a terminal, as far as this layer sets them.
 struct SerialLineSettings {

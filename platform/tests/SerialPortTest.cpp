@@ -176,6 +176,21 @@ TEST(SerialPort, LineSettingsReadBackOnTheOtherSide) {
   EXPECT_EQ(port.Read(got.data(), got.size()), 0);  // nothing waits: no block
 }
 
+// What the operator is told about a port that does not open: its path and the reason.
+TEST(SerialPort, TheProblemOfAPortNamesItsPathAndTheReason) {
+  Pty pty;
+  ASSERT_FALSE(pty.slave.empty());
+  MapPort("COM5", "/dev/ttyS99-none");
+  MapPort("COM6", pty.slave);
+  EXPECT_EQ(SerialPortProblem("COM5"), "/dev/ttyS99-none: No such file or directory");
+  EXPECT_EQ(SerialPortProblem("COM6"), "") << "a free port opens";
+  SerialPort holder;
+  ASSERT_TRUE(holder.Open("COM6"));
+  EXPECT_EQ(SerialPortProblem("COM6"), pty.slave + ": Device or resource busy");
+  EXPECT_TRUE(holder.IsOpen()) << "the probe leaves the holder's port alone";
+  EXPECT_EQ(SerialPortProblem("COM0"), "COM0 has no device path (set it in [Ports] of Kelvra.ini)");
+}
+
 TEST(SerialPort, OpensOnlyATerminalAndOnlyOnce) {
   Pty pty;
   ASSERT_FALSE(pty.slave.empty());

@@ -642,6 +642,8 @@ TEST_F(DocChannel, EveryErrorReportRow) {
       {"MODIFYE CPTY", {"There are not enough capacity units availlable."}},
       {"MODIFYE XXXX", {"Error message \"MODIFYE XXXX\" received."}},
       {"INTERNL 1", {"Internal VYD error (1)!"}, nullptr, [&] { Doc().m_bAbortWait = 0; }},
+      // the core knows the cause: the STI controller had ended and is made again
+      {"INTERNL 1 STICTRL", {kMsgControllerRestarted}, nullptr, [&] { Doc().m_bAbortWait = 0; }},
       {"CONFERR XXXX", {"Unspecified error in MCI configuration"}},
       {"PRERROR UKN CONFDEF ERR", {"Error message \"PRERROR UKN CONFDEF ERR\" received."},
        [&] { Doc().m_eventFlags.SetFlag(1, false); }, [&] { EXPECT_TRUE(flag(1)); }},

@@ -175,6 +175,8 @@ class FakeDialogs final : public IMavrokDialogs {
   std::deque<ComSettings> comAnswers;
   std::vector<std::string> comDialogs;
   void ScheduleReconnect(uint32_t ms) override { reconnects.push_back(ms); }
+  void ScheduleConnectCheck(uint32_t ms) override { connectChecks.push_back(ms); }
+  std::vector<uint32_t> connectChecks;
   std::deque<int> boxAnswers;
   std::optional<int> ended;
   std::function<void()> onBox;

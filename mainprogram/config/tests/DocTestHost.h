@@ -340,7 +340,10 @@ class TestDoc final : public CMavrokDoc {
     saved.push_back({path, current, configuration.GetName()});
     return saveResult;
   }
-  void OnSaveConfig() override { ++saveConfigCalls; }
+  void OnSaveConfig() override {
+    ++saveConfigCalls;
+    if (saveResult) SetModifiedFlag(false);
+  }
   void OnOpenConfig() override { ++openConfigCalls; }
   void StartReconfiguration() override { ++startReconfigurations; }
   int ToggleConditionalFigs(int condition, bool whole) override {

@@ -17,6 +17,15 @@ namespace fs = std::filesystem;
 
 std::string Slurp(const std::string& path) { return ReadWholeFile(path).value_or("<missing>"); }
 
+// Everything the protocol files of the station folder hold.
+std::string ProtocolText() {
+  std::string all;
+  std::error_code ec;
+  for (fs::directory_iterator it(fs::path(ProgramFolder()) / "Logfiles", ec), end; !ec && it != end; it.increment(ec))
+    all += ReadWholeFile(it->path().string()).value_or("");
+  return all;
+}
+
 class ConfigFiles : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -144,6 +153,69 @@ TEST_F(ConfigFiles, EmptyMciGoesToMktAndSaveNamesTheFileAfterTheConfiguration) {
   EXPECT_TRUE(boxes.Texts().empty());
 }
 
+// Closing while the view shows CURRENT: "Save changes to TwoRadios?" saves WORK under its
+// own name, never the shown CURRENT under an empty one.
+TEST_F(ConfigFiles, TheCloseQuestionSavesWorkUnderItsNameWhateverTheViewShows) {
+  CConfiguration work = Morning();
+  work.SetName("TwoRadios");
+  work.SetProfileName("SPP_B");
+  fs::remove_all(ProgramFolder() + "SPP_B");
+  {
+    std::lock_guard<std::recursive_mutex> g(Doc().m_cs);
+    Doc().m_cfgWork = work;
+    Doc().m_cfgCurrent = CConfiguration();  // a new station: CURRENT has no name yet
+    Doc().m_cfgShown = Doc().m_cfgCurrent;
+  }
+  Doc().m_nViewTab = kConfigCurrent;
+  Doc().SetModifiedFlag(true);
+  boxes.Answer(platform::IDYES);
+  EXPECT_TRUE(Doc().SaveModified());
+  EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Save changes to TwoRadios?"});
+  EXPECT_TRUE(fs::exists(ProgramFolder() + "SPP_B/TwoRadios.MKC")) << "into a profile folder made for it";
+  EXPECT_FALSE(fs::exists(ProgramFolder() + "SPP_B/.MKT"));
+  EXPECT_FALSE(fs::exists(ProgramFolder() + ".MKT"));
+  EXPECT_FALSE(Doc().IsModified());
+  EXPECT_EQ(Doc().m_cfgWork.GetName(), "TwoRadios");
+  EXPECT_EQ(Doc().m_nViewTab, kConfigCurrent);
+  ASSERT_FALSE(host->app.recent.empty());
+  EXPECT_EQ(host->app.recent.back().first, ProgramFolder() + "SPP_B/TwoRadios.MKC");
+
+  // Save on a CURRENT without a name writes no file without a name
+  boxes.Clear();
+  Doc().OnCommand(kCmdSaveConfig);
+  EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"You have to enter a configname first!"});
+  for (const char* folder : {"", "SPP_B/", "SPP_A/"}) {
+    EXPECT_FALSE(fs::exists(ProgramFolder() + folder + ".MKT")) << folder;
+    EXPECT_FALSE(fs::exists(ProgramFolder() + folder + ".MKC")) << folder;
+  }
+
+  // a WORK that cannot be saved keeps the program open (nothing is lost)
+  boxes.Clear();
+  Doc().SetModifiedFlag(true);
+  fs::remove_all(ProgramFolder() + "SPP_B");
+  { std::ofstream(ProgramFolder() + "SPP_B") << "a file where the profile folder goes"; }
+  boxes.Answer(platform::IDYES);
+  EXPECT_FALSE(Doc().SaveModified());
+  EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{"Save changes to TwoRadios?",
+                                                     "It was not possible to create the file for saving the "
+                                                     "configuration!"}));
+  EXPECT_TRUE(Doc().IsModified());
+  fs::remove(ProgramFolder() + "SPP_B");
+}
+
+// The profile folder is made when a file is written into it, also when the caller names
+// it already (the view's Reconfig saves into program folder + profile + "/" + name).
+TEST_F(ConfigFiles, ASaveIntoANewProfileFolderMakesTheFolder) {
+  CConfiguration cfg = Morning();
+  cfg.SetProfileName("SPP_NEW");
+  cfg.GetFigFileList().clear();  // no FIG file copy makes the folder on the way
+  fs::remove_all(ProgramFolder() + "SPP_NEW");
+  ASSERT_TRUE(Doc().SaveConfigFile(ProgramFolder() + "SPP_NEW/Morning.MKC", false, cfg, false, false));
+  EXPECT_TRUE(fs::exists(ProgramFolder() + "SPP_NEW/Morning.MKC"));
+  EXPECT_TRUE(boxes.Texts().empty()) << "the right folder: no question";
+  fs::remove_all(ProgramFolder() + "SPP_NEW");
+}
+
 TEST_F(ConfigFiles, CurrentMkcWithTheScheduleMarkAndOldForms) {
   {
     std::lock_guard<std::recursive_mutex> g(Doc().m_cs);
@@ -184,6 +256,53 @@ TEST_F(ConfigFiles, CurrentMkcWithTheScheduleMarkAndOldForms) {
     EXPECT_FALSE(Doc().m_cfgCurrent.IsFromSchedule());
     EXPECT_EQ(Doc().m_cfgCurrent.GetStreamList().size(), 1u);
   }
+}
+
+// A CURRENT.MKC that ends inside its MCI (cut off) is no configuration: it is kept aside
+// and CURRENT stays as it was; lines that do not read are reported, not dropped in silence.
+TEST_F(ConfigFiles, ACutOffCurrentMkcIsKeptAsideAndBadLinesAreReported) {
+  {
+    std::lock_guard<std::recursive_mutex> g(Doc().m_cs);
+    Doc().m_cfgCurrent = Morning();
+  }
+  Doc().OnCommand(kCmdSaveCurrentConfig);
+  const std::string whole = Slurp(ProgramFolder() + "CURRENT.MKC");
+  const size_t cut = whole.find("CONFDEF END;");
+  ASSERT_NE(cut, std::string::npos);
+  const std::string cutOff = whole.substr(0, cut);
+  fs::remove(ProgramFolder() + "CURRENT.MKC.damaged");
+  ASSERT_TRUE(AtomicReplaceFile(ProgramFolder() + "CURRENT.MKC", cutOff));
+  {
+    std::lock_guard<std::recursive_mutex> g(Doc().m_cs);
+    Doc().m_cfgCurrent = CConfiguration();
+    Doc().m_cfgCurrent.SetName("Before");
+  }
+  EXPECT_FALSE(Doc().OpenConfigFile(ProgramFolder() + "CURRENT.MKC", kConfigCurrent, nullptr, true, true, nullptr));
+  EXPECT_EQ(Doc().m_cfgCurrent.GetName(), "Before");
+  EXPECT_FALSE(fs::exists(ProgramFolder() + "CURRENT.MKC"));
+  EXPECT_EQ(Slurp(ProgramFolder() + "CURRENT.MKC.damaged"), cutOff);
+  ASSERT_EQ(dialogs.errors.size(), 1u);
+  EXPECT_NE(dialogs.errors[0].find("ends inside its MCI block"), std::string::npos) << dialogs.errors[0];
+  fs::remove(ProgramFolder() + "CURRENT.MKC.damaged");
+
+  // the same file in a profile folder is refused with the operator's message, and stays
+  fs::create_directories(ProgramFolder() + "SPP_A");
+  ASSERT_TRUE(AtomicReplaceFile(ProgramFolder() + "SPP_A/Cut.MKC", cutOff));
+  EXPECT_FALSE(Doc().OpenConfigFile(ProgramFolder() + "SPP_A/Cut.MKC", kConfigWork, nullptr, false, false, nullptr));
+  EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"File " + ProgramFolder() + "SPP_A/Cut.MKC cannot be loaded!"});
+  EXPECT_TRUE(fs::exists(ProgramFolder() + "SPP_A/Cut.MKC"));
+
+  // a stream line that does not read: left out, and the protocol file says so
+  Doc().m_log.SwitchOn();
+  std::string bad = whole;
+  const size_t streams = bad.find("[STREAM]\r\n") + 10;
+  bad.insert(streams, "not a stream line\r\n");
+  ASSERT_TRUE(AtomicReplaceFile(ProgramFolder() + "CURRENT.MKC", bad));
+  EXPECT_TRUE(Doc().OpenConfigFile(ProgramFolder() + "CURRENT.MKC", kConfigCurrent, nullptr, true, true, nullptr));
+  EXPECT_EQ(Doc().m_cfgCurrent.GetStreamList().size(), 1u);
+  Doc().m_log.Flush();
+  EXPECT_NE(ProtocolText().find("1 line(s) of its streams and labels do not read"), std::string::npos)
+      << ProtocolText();
 }
 
 TEST_F(ConfigFiles, FigCopiesLongNamesMissingCopiesAndAFailedCopy) {

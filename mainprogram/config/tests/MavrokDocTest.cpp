@@ -215,7 +215,19 @@ TEST(MavrokDocFile, SaveModifiedAsksWithWORKsName) {
     boxes.Answer(c.answer);
     EXPECT_EQ(h.doc->SaveModified(), c.result);
     EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Save changes to Work1?"});
+    // the view shows CURRENT: WORK itself is saved under its name
+    ASSERT_EQ(h.doc->saved.size(), static_cast<size_t>(c.saves));
+    if (c.saves) {
+      EXPECT_EQ(h.doc->saved[0].path, "Work1.MKT");
+    }
+    // the view shows WORK: the Save command
+    h.doc->saved.clear();
+    h.doc->m_nViewTab = kConfigWork;
+    h.doc->SetModifiedFlag(true);
+    boxes.Answer(c.answer);
+    EXPECT_EQ(h.doc->SaveModified(), c.result);
     EXPECT_EQ(h.doc->saveConfigCalls, c.saves);
+    EXPECT_TRUE(h.doc->saved.empty());
   }
 }
 

@@ -400,7 +400,7 @@ TEST(ReconfigCases, FailuresGiveUpOrBreakOffAsTheirStateSays) {
   };
   const std::time_t S = Local(10, 5, 0);
   const std::vector<Case> cases = {
-      {"missing file", "Missing", nullptr, nullptr, false, false, kStatePending,
+      {"missing file", "Missing", nullptr, nullptr, false, false, kStateConfigMissing,
        "Missing.MKC not found. Reconfiguration canceled"},
       {"profile differing in case only", "Morning",
        [](ReconfigDoc& d, CSchedulerData& item) {
@@ -491,6 +491,12 @@ TEST(ReconfigCases, FailuresGiveUpOrBreakOffAsTheirStateSays) {
     }
     if (c.logged) {
       EXPECT_TRUE(f->Logged(c.logged));
+    }
+    if (c.state == kStateConfigMissing) {
+      // the operator sees it in the status bar, not "Trying a reconfiguration at ..."
+      EXPECT_TRUE(f->RunUntil([&] { return f->host.views.statusText.find("canceled") != std::string::npos; }))
+          << f->host.views.statusText;
+      EXPECT_NE(f->host.views.statusText.find("Missing.MKC was not found"), std::string::npos);
     }
     EXPECT_EQ(f->Doc().m_nReconfigState.load(), 0);
     delete f;

@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "common/Files.h"
 #include "common/Format.h"
 #include "mainprogram/config/tests/ChannelTestHost.h"
+#include "platform/AppProfile.h"
 #include "platform/Clock.h"
 #include "platform/ScriptedMessageService.h"
 
@@ -160,6 +162,75 @@ TEST_F(StartupTest, TheStartUpRunsItsStepsInOrderAndWritesTheStartLine) {
   EXPECT_FALSE(Host().views.traceOpen);
 }
 
+// The connection to the ensemble provider waits for the device's SPP id answer, but not
+// without end: the main frame's timer (here fired by hand) gives the bound.
+TEST_F(StartupTest, TheWaitForTheSppIdAnswerHasABoundThenAsksAgainThenOffersTheLostLinkBox) {
+  Doc().m_nSppId = 0x0101;
+  ASSERT_TRUE(Doc().OnNewDocument());
+  ASSERT_TRUE(Doc().m_bConnectPending);
+  EXPECT_EQ(Dialogs().connectChecks, std::vector<uint32_t>{kSppIdWaitMs});
+  // the first bound: the log and the status bar say so, and the device is asked again
+  Events().clear();
+  Doc().OnCommand(kCmdCheckSppIdAnswer);
+  const std::string said = "No SPP id from the Service Multiplexer within 30 s";
+  EXPECT_NE(ProtocolText().find(" INF MK        " + said), std::string::npos) << ProtocolText();
+  EXPECT_EQ(Host().views.statusText.rfind(said, 0), 0u) << Host().views.statusText;
+  EXPECT_EQ(Events(), std::vector<std::string>{"SendCommand(92, 1)"});
+  EXPECT_EQ(Dialogs().connectChecks.size(), 2u);
+  EXPECT_TRUE(Dialogs().buttonBoxes.empty());
+  // the second: the operator chooses; Retry waits again
+  Events().clear();
+  Dialogs().boxAnswers = {100};
+  Doc().OnCommand(kCmdCheckSppIdAnswer);
+  EXPECT_EQ(Dialogs().buttonBoxes,
+            std::vector<std::string>{"No Connection to Service Multiplexer 100 101 103 102 2"});
+  // (alarm 85, the lost link, sets the alarm outputs first)
+  EXPECT_EQ(Events(), (std::vector<std::string>{"SendCommand(26, 0)", "ResetFirstNoConnection", "SendCommand(162)"}));
+  EXPECT_EQ(Dialogs().connectChecks.size(), 3u);
+  // the round starts again: asked once more, then the box; Cancel stops the waiting
+  Doc().OnCommand(kCmdCheckSppIdAnswer);
+  Dialogs().boxAnswers = {2};
+  Doc().OnCommand(kCmdCheckSppIdAnswer);
+  EXPECT_EQ(Dialogs().buttonBoxes.size(), 2u);
+  EXPECT_EQ(Dialogs().connectChecks.size(), 4u);
+  // an answer that came ends the wait: a late timer does nothing
+  Doc().m_bConnectPending = false;
+  Events().clear();
+  Doc().OnCommand(kCmdCheckSppIdAnswer);
+  EXPECT_TRUE(Events().empty());
+  EXPECT_EQ(Dialogs().buttonBoxes.size(), 2u);
+}
+
+// A device map that is there but does not read is kept aside under a name of its own,
+// and the shutdown's new map does not go over it.
+TEST_F(StartupTest, ADamagedMapIsKeptAsideAndTheOperatorIsTold) {
+  const std::string damaged("\x05\x00\x00\x00garbage", 11);
+  for (const char* file : {"IDMAP.BIN", "MCIMAP.BIN", "FFMAP.BIN"}) {
+    SCOPED_TRACE(file);
+    Reset();
+    for (const char* old : {".damaged", ".damaged.1"}) fs::remove(ProgramFolder() + file + old);
+    ASSERT_TRUE(AtomicReplaceFile(ProgramFolder() + file, damaged));
+    // a damaged copy of an earlier start is there already: it stays as well
+    ASSERT_TRUE(AtomicReplaceFile(ProgramFolder() + file + ".damaged", "earlier"));
+    ASSERT_TRUE(Doc().OnNewDocument());
+    EXPECT_FALSE(fs::exists(ProgramFolder() + file));
+    EXPECT_EQ(ReadWholeFile(ProgramFolder() + file + ".damaged.1").value_or(""), damaged);
+    EXPECT_EQ(ReadWholeFile(ProgramFolder() + file + ".damaged").value_or(""), "earlier");
+    ASSERT_EQ(Dialogs().errors.size(), 1u);
+    EXPECT_NE(Dialogs().errors[0].find(std::string(file) + " is damaged"), std::string::npos) << Dialogs().errors[0];
+    EXPECT_NE(ProtocolText().find(" ERR MK        The file " + ProgramFolder() + file + " is damaged"),
+              std::string::npos);
+    Doc().OnCommand(kCmdShutdown);
+    EXPECT_TRUE(fs::exists(ProgramFolder() + file)) << "the shutdown writes a new one";
+    EXPECT_EQ(ReadWholeFile(ProgramFolder() + file + ".damaged.1").value_or(""), damaged);
+    for (const char* old : {".damaged", ".damaged.1"}) fs::remove(ProgramFolder() + file + old);
+  }
+  // a map that reads is not touched, and a missing one is no error
+  Reset();
+  ASSERT_TRUE(Doc().OnNewDocument());
+  EXPECT_TRUE(Dialogs().errors.empty());
+}
+
 TEST_F(StartupTest, TheSystemPanelSwitchOpensTheTraceWindowAtTheEnd) {
   Doc().m_context.systemPanelSwitch = true;
   ASSERT_TRUE(Doc().OnNewDocument());
@@ -194,10 +265,20 @@ TEST_F(StartupTest, PortsThatAreNotFreeShowTheirBoxThenThePortDialogAndCancelEnd
       posted.push_back(kCmdAppExit);
       return 0;
     });
+    // the ports' devices as Kelvra.ini names them, neither there
+    platform::AppProfile("Kelvra").WriteProfileString("Ports", "COM1", "/dev/ttyS99-none");
+    platform::AppProfile("Kelvra").WriteProfileString("Ports", "COM2", "/dev/ttyS98-none");
     ASSERT_TRUE(Doc().OnNewDocument());
     Host().Pump();
     EXPECT_EQ(Doc().m_bTwoDevices, row.port2 != 0);
     EXPECT_EQ(Dialogs().buttonBoxes, (std::vector<std::string>{"Mavrok 1"}));
+    // the box keeps its text; the log and the status bar say which device and why
+    const std::string reason1 = "COM1 cannot be opened: /dev/ttyS99-none: No such file or directory";
+    const std::string reason2 = "COM2 cannot be opened: /dev/ttyS98-none: No such file or directory";
+    EXPECT_EQ(ProtocolText().find(reason1) != std::string::npos, row.taken1) << ProtocolText();
+    EXPECT_EQ(ProtocolText().find(reason2) != std::string::npos, row.taken2 && row.port2 != 0);
+    EXPECT_NE(Host().views.statusText.find(row.taken1 ? reason1 : reason2), std::string::npos)
+        << Host().views.statusText;
     EXPECT_EQ(Doc().linkCalls, (std::vector<std::string>{"open device link 1"}));
     EXPECT_EQ(posted, (std::vector<int>{kCmdAppExit}));
   }

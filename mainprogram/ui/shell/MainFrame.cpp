@@ -272,6 +272,11 @@ void CMainFrame::ScheduleStateCheck(uint32_t delayMs) {
   stateCheckTimer_ = kStateCheckTimer;
 }
 
+void CMainFrame::ScheduleConnectCheck(uint32_t delayMs) {
+  timers_->KillTimer(kConnectCheckTimer);
+  timers_->SetTimer(kConnectCheckTimer, delayMs, [this] { OnTimer(kConnectCheckTimer); });
+}
+
 void CMainFrame::PostToSelf(platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam) {
   platform::PostMessage(endpoint_.Endpoint().Handle(), message, wParam, lParam);
 }
@@ -293,6 +298,10 @@ void CMainFrame::OnTimer(platform::UINT_PTR id) {
       timers_->KillTimer(kReconnectTimer);
       reconnectTimer_ = 0;
       PostToSelf(platform::WM_COMMAND, ID_RECONNECT_ZUDE);
+      break;
+    case kConnectCheckTimer:
+      timers_->KillTimer(kConnectCheckTimer);
+      PostToSelf(platform::WM_COMMAND, ID_CHECK_SPP_ID_ANSWER);
       break;
     default:
       break;

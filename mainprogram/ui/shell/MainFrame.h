@@ -18,7 +18,8 @@
 // anywhere else, closes the window at once.
 //
 // Timers: 1 the close, 14 the reconnect (ScheduleReconnect, posts 33186), 16 the state
-// check (ScheduleStateCheck, posts 33193 once the document is no longer busy).
+// check (ScheduleStateCheck, posts 33193 once the document is no longer busy), 17 the
+// bound of the wait for the device's SPP id (ScheduleConnectCheck, posts 33199).
 //
 // Settings: DEBUG "MK->Korva_Bin" and "MK->Korva_Text" (0), WINDOWS\MAIN "X" (2) and "Y"
 // (145), the top-left corner (both 0: X = 1), written when the frame goes unless it is
@@ -50,6 +51,7 @@ inline constexpr const char* kMainFrameTitle = "Mavrok";
 inline constexpr platform::UINT_PTR kCloseTimer = 1;
 inline constexpr platform::UINT_PTR kReconnectTimer = 14;
 inline constexpr platform::UINT_PTR kStateCheckTimer = 16;
+inline constexpr platform::UINT_PTR kConnectCheckTimer = 17;
 inline constexpr uint32_t kCloseTimerMs = 6000;
 inline constexpr int kCloseWaitSeconds = 10;
 
@@ -62,6 +64,7 @@ enum MainFrameCommand : int {
   ID_DEVICE_NOTIFICATION = 32786,
   ID_SHUTDOWN = 33185,
   ID_RECONNECT_ZUDE = 33186,
+  ID_CHECK_SPP_ID_ANSWER = 33199,
   ID_CHECK_STATE_RECONFIGURE = 33193,
 };
 
@@ -108,6 +111,7 @@ class CMainFrame : public QMainWindow, public IFrameWindow {
 
   void ScheduleReconnect(uint32_t delayMs);
   void ScheduleStateCheck(uint32_t delayMs);
+  void ScheduleConnectCheck(uint32_t delayMs);
   void OnTimer(platform::UINT_PTR id);
   // The idle update of the status panes.
   void OnIdleUpdate();

@@ -272,8 +272,12 @@ void CMavrokView::OnReconfig(bool express) {
     explicit Busy(bool& f) : flag(f) { flag = true; }
     ~Busy() { flag = false; }
   } busy(m_bBusy);
-  // the name becomes a file name: it passes the name cleaning first
-  cmd->SaveShownConfigFile(MakeValidNameOf(shown.GetName()) + ".MKC");
+  // the name becomes a file name: it passes the name cleaning first; nothing is
+  // scheduled from a file that was not written
+  if (!cmd->SaveShownConfigFile(MakeValidNameOf(shown.GetName()) + ".MKC")) {
+    platform::AfxMessageBox(kMsgCannotSaveConfig, platform::MB_OK);
+    return;
+  }
   const std::time_t now = Now();
   const std::time_t proposed =
       now + (express ? cmd->GetSchedulerSetting("MaxMciTime", kDefaultMaxMciExpress)

@@ -46,8 +46,9 @@ class IViewCommandDocument {
   // Command 3 (AUTOMODIFY) with mode 1 STREAM, 2 CONFIGNAME, 3 SPP, 4 DELSTREAM.
   virtual void SendShownConfigCommand(int command, int mode) = 0;
   virtual bool CanStartReconfiguration() = 0;
-  // Saves the shown configuration under the file name (its name with ".MKC").
-  virtual void SaveShownConfigFile(const std::string& fileName) = 0;
+  // Saves the shown configuration under the file name (its name with ".MKC"); FALSE when
+  // the file was not written.
+  virtual bool SaveShownConfigFile(const std::string& fileName) = 0;
   virtual void TryReconfigurationAt(CSchedulerData& item, bool modified) = 0;
   virtual void OnViewNextConfig() = 0;
   // Scheduler/MinMciTime and Scheduler/MaxMciTime with the caller's default.
@@ -137,6 +138,8 @@ inline constexpr const char* kMsgDeleteStream =
 inline constexpr const char* kMsgBackchannelProblem =
     "There is a problem with the controlfile backchannel! No reconfiguration possible!";
 inline constexpr const char* kMsgEnterConfigName = "You have to enter a configname first!";
+inline constexpr const char* kMsgCannotSaveConfig =  // 32782
+    "It was not possible to create the file for saving the configuration!";
 inline constexpr const char* kMsgDefineMciFirst =
     "To activate a configuration you have to define the MCI with the Vydora first.";
 inline constexpr const char* kMsgEndOfBroadcast =

@@ -57,7 +57,10 @@ class FakeCommandDocument final : public IViewCommandDocument {
     calls.push_back("send " + std::to_string(command) + " " + std::to_string(mode) + removed);
   }
   bool CanStartReconfiguration() override { return canStart; }
-  void SaveShownConfigFile(const std::string& name) override { calls.push_back("save " + name); }
+  bool SaveShownConfigFile(const std::string& name) override {
+    calls.push_back("save " + name);
+    return saves;
+  }
   void TryReconfigurationAt(CSchedulerData& item, bool modified) override {
     items.push_back(item);
     calls.push_back(std::string("try ") + (modified ? "modified" : "unmodified"));
@@ -93,6 +96,7 @@ class FakeCommandDocument final : public IViewCommandDocument {
 
   FakeUiDocument& doc_;
   bool canStart = true;
+  bool saves = true;
   bool offline = false, option = true, hsd = true, lsd = true;
   std::map<std::string, int> settings;
   std::map<int, int> counts;
@@ -473,6 +477,15 @@ TEST_F(ViewCommandTest, ReconfigRefusals) {
   EXPECT_EQ(sheets_.otherProfileBoxes, 1);
   EXPECT_EQ(sheets_.schedulerSheets.size(), 2u);
   EXPECT_TRUE(cmd_.items.empty());
+  // a configuration file that could not be written: 32782, and nothing is scheduled
+  doc_.current.SetProfileName("spp_a");
+  cmd_.saves = false;
+  boxes_.Clear();
+  view_->SendCommand(IDC_RECONFIG);
+  EXPECT_EQ(boxes_.Texts(), std::vector<std::string>{kMsgCannotSaveConfig});
+  EXPECT_EQ(sheets_.schedulerSheets.size(), 2u) << "no sheet";
+  EXPECT_TRUE(cmd_.items.empty());
+  EXPECT_FALSE(view_->IsBusy());
 }
 
 TEST_F(ViewCommandTest, EndOfBroadcastAsksAndSchedulesTheEndOfBroadcastItem) {
