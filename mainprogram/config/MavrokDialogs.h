@@ -143,6 +143,9 @@ class IMavrokDialogs {
   // The main frame's timer of the wait for the device's SPP id answer (command 33199 when
   // it fires); a new call restarts it.
   virtual void ScheduleConnectCheck(uint32_t ms) { (void)ms; }
+  // Ends the modal dialogs and boxes that are open (the shutdown's last step): the program
+  // does not wait behind a question once it has shut down.
+  virtual void EndModalDialogs() {}
   // The print-list dialog on a text (the settings report).
   virtual void ShowPrintList(const std::string& text) = 0;
   virtual int RunButtonMessageBox(const std::string& title, const std::string& text,

@@ -54,6 +54,7 @@ bool CMavrokDoc::OpenDeviceLink(bool flag) {
   int baud = 19200;
   const bool twoBefore = port2 != 0;
   for (;;) {
+    if (m_bShutdownDone) return false;
     const std::optional<ComSettings> chosen = Dialogs().RunComSettingsDialog(flag, ComSettings{baud, port1, port2});
     if (!chosen) return false;
     baud = chosen->baud;

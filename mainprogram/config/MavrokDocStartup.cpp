@@ -110,6 +110,8 @@ bool CMavrokDoc::OnNewDocument() {
     ShowPortsNotFree(port1, port2, p1, p2);
     if (!OpenDeviceLink(true)) PostToMainWindow(kCmdAppExit);
   }
+  // a close while the operator was asked about the ports: the start-up goes no further
+  if (m_bShutdownDone) return false;
   // 10.
   ui.SetSplashText("COM port(s) initialized", 48);
   // 11. The wait box's Cancel reaches the main view as message 1043, which passes it on
@@ -256,6 +258,9 @@ void CMavrokDoc::OnShutdown() {
     if (device) device->DeinitPort();
   } catch (...) {
   }
+  // 15. a question still open (the start-up's port box, a dialog the close came through)
+  // ends: nothing is left to answer it
+  Dialogs().EndModalDialogs();
   platform::LogLine(platform::LogLevel::Info, "the main program's shutdown is done");
 }
 

@@ -30,6 +30,7 @@
 #include "mainprogram/ui/shell/MavrokSheetDocument.h"
 #include "mainprogram/ui/shell/MavrokApp.h"
 #include "mainprogram/ui/shell/MavrokView.h"
+#include "platform/ui/Dialog.h"
 #include "platform/Log.h"
 #include "platform/MessageService.h"
 #include "platform/ui/WindowPicture.h"
@@ -262,11 +263,15 @@ OpenedDocument CMavrokProgram::OpenConfigDocument() {
 
   // the framework's new document: the start-up of the main program; then the frame is
   // shown (a picture of it is taken then when the environment asks for one)
+  // (a close during the start-up, at one of its questions, ends the program as well)
+  frame_->installEventFilter(new QuitWhenFrameDestroyed(frame_));
   if (!doc_->OnNewDocument()) {
-    platform::LogLine(platform::LogLevel::Error, "the configuration document did not start");
+    if (doc_->IsShutDown())
+      platform::LogLine(platform::LogLevel::Info, "the program was closed during its start-up");
+    else
+      platform::LogLine(platform::LogLevel::Error, "the configuration document did not start");
     return {};
   }
-  frame_->installEventFilter(new QuitWhenFrameDestroyed(frame_));
   platform::SaveWindowPictureWhenShown(frame_);
   frame_->ActivateFrame(true);
   return OpenedDocument{doc_.get(), frame_};
@@ -450,6 +455,11 @@ void CMavrokProgram::ScheduleReconnect(uint32_t ms) {
 
 void CMavrokProgram::ScheduleConnectCheck(uint32_t ms) {
   if (frame_) frame_->ScheduleConnectCheck(ms);
+}
+
+void CMavrokProgram::EndModalDialogs() {
+  if (const int ended = platform::EndModalDialogs())
+    platform::LogLine(platform::LogLevel::Info, "the shutdown ended " + std::to_string(ended) + " open dialog(s)");
 }
 
 void CMavrokProgram::ShowPrintList(const std::string& text) {

@@ -196,6 +196,7 @@ class CMavrokProgram final : public IMavrokViews, public IMavrokDialogs {
   void SetStatusPane(int pane, const std::string& text) override;
   void ScheduleReconnect(uint32_t ms) override;
   void ScheduleConnectCheck(uint32_t ms) override;
+  void EndModalDialogs() override;
   void ShowPrintList(const std::string& text) override;
   int RunButtonMessageBox(const std::string& title, const std::string& text,
                           const std::vector<std::string>& buttons) override;

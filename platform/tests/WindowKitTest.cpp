@@ -24,6 +24,7 @@
 #include "platform/ui/DialogDriver.h"
 #include "platform/ui/DialogKit.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/ui/QtMessageService.h"
 #include "platform/ui/WindowEndpoint.h"
 #include "platform/winmsg/Window.h"
 
@@ -179,6 +180,28 @@ TEST_F(WindowKit, TheFileDialogGivesTheChosenFileOrNothing) {
     EXPECT_EQ(shownFolder.toStdString(), folder.string());
     EXPECT_EQ(fs::current_path(), before);
   }
+}
+
+// A question inside a dialog, a modeless window beside them: the end of the program ends
+// the box and the dialog (innermost first, each with its Cancel) and leaves the window.
+TEST_F(WindowKit, EndModalDialogsEndsTheNestedModalOnesAndLeavesModelessWindows) {
+  CRadioDlg modeless(false);
+  modeless.Create();
+  CRadioDlg outer(false);
+  outer.first = 2;
+  int boxAnswer = -1;
+  int ended = -1;
+  QTimer::singleShot(0, [&] {
+    QTimer::singleShot(0, [&] { ended = EndModalDialogs(); });
+    boxAnswer = QtMessageService().Show({"Save the changes?", "Mavrok", MB_OKCANCEL | MB_ICONQUESTION});
+  });
+  EXPECT_EQ(outer.DoModal(), IDCANCEL);
+  EXPECT_EQ(ended, 2);
+  EXPECT_EQ(boxAnswer, IDCANCEL);
+  EXPECT_EQ(outer.first, 2);  // ended without reading its controls back
+  EXPECT_TRUE(modeless.IsRunning());
+  EXPECT_EQ(EndModalDialogs(), 0);
+  modeless.EndDialog(IDOK);
 }
 
 // Waits, with a bound, for the posted requests to reach the widget.

@@ -1,9 +1,11 @@
 #include "platform/ui/Dialog.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 
 #include "common/QtText.h"
 #include "platform/MessageService.h"
+#include "platform/ui/PropertySheet.h"
 
 namespace vyd::platform {
 
@@ -49,6 +51,25 @@ void Dialog::EndDialog(int result) {
   ending_ = true;
   done(result);
   ending_ = false;
+}
+
+int EndModalDialogs() {
+  int ended = 0;
+  // the modal loops nest: each one ended returns once the loops inside it have (a bound
+  // against a widget that stays modal after its end)
+  for (int i = 0; i < 64; ++i) {
+    auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!modal || !modal->isVisible()) break;
+    if (auto* dialog = dynamic_cast<Dialog*>(modal); dialog && dialog->IsRunning())
+      dialog->EndDialog(IDCANCEL);
+    else if (auto* sheet = dynamic_cast<PropertySheet*>(modal); sheet && sheet->IsRunning())
+      sheet->EndDialog(IDCANCEL);
+    else
+      modal->done(QDialog::Rejected);
+    ++ended;
+    if (modal->isVisible()) modal->hide();
+  }
+  return ended;
 }
 
 void Dialog::OnOK() {

@@ -43,4 +43,10 @@ class Dialog : public QDialog, public DialogHost {
   int result_ = 0;
 };
 
+// Ends every modal dialog and message box the user-interface thread shows, innermost
+// first, as their Cancel would but without their handlers (a dialog of the kit ends with
+// IDCANCEL, a message box with its close answer): the program's end never waits behind a
+// question nobody answers. Modeless windows stay. How many were ended.
+int EndModalDialogs();
+
 }  // namespace vyd::platform

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "devicelink/KelvraSettings.h"
 #include "platform/component/testing/PrivateBus.h"
 #include "platform/process/Process.h"
 #include "platform/testing/ChildProcess.h"
@@ -130,6 +131,41 @@ TEST(MavrokProgram, StartsOnTheEmulatedDeviceWithTheRealCoreAndEndsCleanlyOnClos
   EXPECT_TRUE(korva.Wait(10000).has_value());
   EXPECT_TRUE(Until([&] { return StationProgramsRunning(bin).empty(); }, 30000))
       << ::testing::PrintToString(StationProgramsRunning(bin));
+}
+
+// A port that is no device: the start-up names the path and the reason in the day's
+// protocol file and asks the operator (box 7024). A close while the box waits for its
+// answer shuts the program down; the box ends with it and the start-up goes no further.
+TEST(MavrokProgram, ACloseWhileTheStartUpAsksAboutTheSerialPortEndsTheProgram) {
+  const char* binText = std::getenv("VYD_BIN_DIR");
+  ASSERT_TRUE(binText);
+  const fs::path bin(binText);
+  const fs::path missing = vyd::testing::SandboxFolder() / "no-such-tty";
+  ASSERT_TRUE(devicelink::WriteKelvraSetting("Ports", "COM1", missing.string()));
+  {
+    vyd::testing::PrivateBus bus;
+    ASSERT_TRUE(bus.Running()) << bus.Failure();
+    vyd::testing::ChildProcess mavrok((bin / "mavrok").string(), {},
+                                      {"DBUS_SESSION_BUS_ADDRESS=" + bus.Address(), "QT_QPA_PLATFORM=offscreen"});
+    ASSERT_TRUE(mavrok.Started());
+    const std::string named = "COM1 cannot be opened: " + missing.string() + ": No such file or directory";
+    ASSERT_TRUE(Until([&] { return ProtocolText().find(named) != std::string::npos; }, kStartMs))
+        << ProtocolText() << "\n" << bus.Output();
+    const platform::WindowHandle main = platform::FindWindow("Mavrok");
+    ASSERT_TRUE(main);
+    ASSERT_TRUE(platform::PostMessage(main, platform::WM_CLOSE));
+    const std::optional<int> status = mavrok.Wait(kEndMs);
+    if (!status) mavrok.Kill(SIGKILL);
+    ASSERT_TRUE(status.has_value()) << "mavrok waits behind the port box\n" << bus.Output();
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+    const std::string log = ProtocolText();
+    EXPECT_NE(log.find("INF MK        Mavrok stopped"), std::string::npos) << log;
+    // the start-up ended at the box: no configuration was opened after the shutdown
+    EXPECT_EQ(log.find("CURRENT", log.find("Mavrok stopped")), std::string::npos) << log;
+  }
+  EXPECT_TRUE(Until([&] { return StationProgramsRunning(bin).empty(); }, 30000))
+      << ::testing::PrintToString(StationProgramsRunning(bin));
+  EXPECT_TRUE(devicelink::WriteKelvraSetting("Ports", "COM1", std::nullopt));
 }
 
 }  // namespace
