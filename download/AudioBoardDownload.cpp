@@ -217,7 +217,7 @@ int SendControllerFile(CAudioDownloadJob& job, const std::string& path, int32_t&
 int AudioBoardDownload(CAudioDownloadJob& job, int type) {
   CKorva& device = *job.device;
   // 1.
-  if (device.Boards().Count() == 0) {
+  if (device.BoardCount() == 0) {
     job.MessageLine("Audio Board not available !");
     return 0;
   }
@@ -310,7 +310,7 @@ int AudioBoardDownload(CAudioDownloadJob& job, int type) {
     job.MessageLine("Booting Codecs .... Please Wait");
     SendBoot(job);
     WaitSeconds(job, 0, 20);
-    device.Boards().Clear();
+    device.ClearBoards();
     device.ReplyFlags().Clear(kFlagCodecList);
     SendCommand(job, {kCmdSearchCodecs});
     job.MessageLine("Searching Codecs .... Please Wait");
@@ -322,7 +322,7 @@ int AudioBoardDownload(CAudioDownloadJob& job, int type) {
   }
   // 14. the boards were put into their download mode: boot and search them again
   SendCommand(job, {kCmdEpromMode, 0});
-  device.Boards().Clear();
+  device.ClearBoards();
   job.MessageLine("Booting Codecs .... Please Wait");
   SendBoot(job);
   WaitSeconds(job, 0, 20);

@@ -223,12 +223,11 @@ void CDownloadMainDlg::OnIdentifyHardware() {
   // 3.
   if (m_korva.RequestDeviceInfo(true, 6)) {
     if (m_korva.RequestCodecList(true, 6)) {
-      for (size_t i = 0; i < m_korva.Boards().Count(); ++i) {
-        CAudioCodecBoard* b = m_korva.Boards().Board(i);
-        if (!b) break;
-        b->RequestParameterList();
-        b->RequestBoardInformation();
-        b->RequestAnswer80();
+      // the queries go to the boards of the list as it stands; their answers fill the list
+      for (CAudioCodecBoard& b : m_korva.BoardsCopy()) {
+        b.RequestParameterList();
+        b.RequestBoardInformation();
+        b.RequestAnswer80();
         m_korva.WaitForReply(0, 1);
       }
       identified = true;

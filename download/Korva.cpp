@@ -72,7 +72,7 @@ CKorva::CKorva(platform::Clock* clock) : clock_(clock ? *clock : platform::Defau
 }
 
 CKorva::~CKorva() {
-  boards_.ClearSlaves();
+  ClearSlaveUnits();
   if (ownedInterface_) ownedInterface_->Close();
 }
 
@@ -126,7 +126,10 @@ void CKorva::AttachInterface(CComInterface* port, int subAddress, bool borrowed)
   interface_ = port;
   borrowed_ = borrowed;
   subAddress_ = subAddress;
-  boards_.SetSender(this, static_cast<uint8_t>(subAddress));
+  {
+    std::lock_guard<std::mutex> g(boardsLock_);
+    boards_.SetSender(this, static_cast<uint8_t>(subAddress));
+  }
   config_.SetSender(this);
   system_.SetSender(this);
 }
@@ -159,7 +162,10 @@ bool CKorva::CloseLink(bool deleteInterface) {
   if (borrowed_) return true;
   interface_->Close();
   if (deleteInterface) {
-    boards_.SetSender(nullptr, static_cast<uint8_t>(subAddress_));
+    {
+      std::lock_guard<std::mutex> g(boardsLock_);
+      boards_.SetSender(nullptr, static_cast<uint8_t>(subAddress_));
+    }
     interface_ = nullptr;
     ownedInterface_.reset();
   }
@@ -217,7 +223,12 @@ bool CKorva::OnLinkState(CTelegramData& t) {
 }
 
 bool CKorva::OnBoardTelegram(CTelegramData& t) {
-  if (!boards_.Dispatch(CReply(t), flags_)) return false;
+  bool handled = false;
+  {
+    std::lock_guard<std::mutex> g(boardsLock_);
+    handled = boards_.Dispatch(CReply(t), flags_);
+  }
+  if (!handled) return false;
   flags_.Set(kFlagBoardTelegram);
   return true;
 }
@@ -293,6 +304,7 @@ void CKorva::ApplyStatus(const CReply& r) {
 }
 
 void CKorva::ApplyBoardBytes(const CReply& r) {
+  std::lock_guard<std::mutex> g(boardsLock_);
   for (size_t i = 0; i < boards_.Count(); ++i)
     if (auto b = r.Byte(7 + i)) boards_.Board(i)->Decoder().parameterE = *b;
 }
@@ -309,6 +321,7 @@ void CKorva::ApplyCodecList(const CReply& r) {
     if (*a >= 0x81) boards.push_back(*a);
     if (*a >= 0x71 && *a <= 0x7F) units.push_back(*a);
   }
+  std::lock_guard<std::mutex> g(boardsLock_);
   boards_.ResizeBoards(boards.size(), this, static_cast<uint8_t>(subAddress_));
   for (size_t k = 0; k < boards.size(); ++k) boards_.Board(k)->SetAddress(boards[k]);
   boards_.ResizeSlaves(units.size(), *this);
@@ -346,6 +359,31 @@ void CKorva::ApplyCode174(const CReply& r) {
 
 void CKorva::ApplyCode175(const CReply& r) {
   code175_.Fill(r);
+}
+
+// ---- the boards
+
+size_t CKorva::BoardCount() const {
+  std::lock_guard<std::mutex> g(boardsLock_);
+  return boards_.Count();
+}
+
+std::vector<CAudioCodecBoard> CKorva::BoardsCopy() const {
+  std::lock_guard<std::mutex> g(boardsLock_);
+  std::vector<CAudioCodecBoard> copy;
+  copy.reserve(boards_.Count());
+  for (size_t i = 0; i < boards_.Count(); ++i) copy.push_back(*boards_.Board(i));
+  return copy;
+}
+
+void CKorva::ClearBoards() {
+  std::lock_guard<std::mutex> g(boardsLock_);
+  boards_.Clear();
+}
+
+void CKorva::ClearSlaveUnits() {
+  std::lock_guard<std::mutex> g(boardsLock_);
+  boards_.ClearSlaves();
 }
 
 // ---- requests and waits

@@ -58,11 +58,11 @@ class AudioDownloadTest : public ::testing::Test {
     bench.device.UpdateUnit(0, [&](korva::DownloadUnitModel& u) { u.boards = boards; });
     bench.Connect();
     ASSERT_TRUE(bench.korva.RequestCodecList(true, 6));
-    ASSERT_EQ(bench.korva.Boards().Count(), boards.size());
-    for (size_t i = 0; i < boards.size(); ++i) bench.korva.Boards().Board(i)->RequestParameterList();
+    ASSERT_EQ(bench.korva.BoardCount(), boards.size());
+    for (CAudioCodecBoard& b : bench.korva.BoardsCopy()) b.RequestParameterList();
     ASSERT_TRUE(WaitUntil([&] {
-      for (size_t i = 0; i < boards.size(); ++i)
-        if (bench.korva.Boards().Board(i)->Type() == 0) return false;
+      for (const CAudioCodecBoard& b : bench.korva.BoardsCopy())
+        if (b.Type() == 0) return false;
       return true;
     }));
   }
@@ -118,7 +118,7 @@ TEST_F(AudioDownloadTest, ADecoderDownloadNeedsAndSendsOnlyTheDecoderFiles) {
   EXPECT_EQ(last.running, 0);
   EXPECT_EQ(last.third, 100);
   EXPECT_EQ(bench.boxes.Texts(), std::vector<std::string>{"Download was successful"});
-  EXPECT_EQ(bench.korva.Boards().Count(), 1u);
+  EXPECT_EQ(bench.korva.BoardCount(), 1u);
 }
 
 TEST_F(AudioDownloadTest, ASectionOf168BytesGoesInTwoTelegramsOf84) {
@@ -179,7 +179,7 @@ TEST_F(AudioDownloadTest, NoAnswerToTheDownloadModeBootsAndSearchesTheBoardsAgai
   EXPECT_EQ(bench.loaders->Boots(), 1);
   EXPECT_EQ(bench.loaders->CodecSearches(), 1);
   // the new codec list has come back
-  EXPECT_EQ(bench.korva.Boards().Count(), 2u);
+  EXPECT_EQ(bench.korva.BoardCount(), 2u);
   EXPECT_EQ(bench.recorder.Lines().back(), "Searching Codecs .... Please Wait");
   EXPECT_EQ(bench.boxes.Texts(), std::vector<std::string>{"Download failed"});
 }

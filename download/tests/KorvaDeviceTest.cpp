@@ -136,18 +136,19 @@ TEST(KorvaDevice, IdentifiesTheDeviceAndItsBoards) {
   EXPECT_TRUE(info.HasS0Interface());
 
   ASSERT_TRUE(bench.korva.RequestCodecList(true, 6));
-  CAudioBoardList& list = bench.korva.Boards();
-  ASSERT_EQ(list.Count(), 2u);
-  for (size_t i = 0; i < list.Count(); ++i) {
-    CAudioCodecBoard& b = *list.Board(i);
+  ASSERT_EQ(bench.korva.BoardCount(), 2u);
+  for (CAudioCodecBoard& b : bench.korva.BoardsCopy()) {
     EXPECT_TRUE(b.RequestParameterList());
     EXPECT_TRUE(b.RequestBoardInformation());
     EXPECT_TRUE(b.RequestAnswer80());
   }
-  CAudioCodecBoard& codec = *list.Board(0);
-  CAudioCodecBoard& decoder = *list.Board(1);
-  ASSERT_TRUE(WaitUntil(
-      [&] { return codec.Answer80Byte() == 4 && decoder.Answer80Byte() == 3 && decoder.Type() == 17; }));
+  std::vector<CAudioCodecBoard> boards;
+  ASSERT_TRUE(WaitUntil([&] {
+    boards = bench.korva.BoardsCopy();
+    return boards[0].Answer80Byte() == 4 && boards[1].Answer80Byte() == 3 && boards[1].Type() == 17;
+  }));
+  const CAudioCodecBoard& codec = boards[0];
+  const CAudioCodecBoard& decoder = boards[1];
   EXPECT_EQ(codec.Type(), 2);
   EXPECT_EQ(codec.StatusBits(), 0x03);  // bit 4 cleared
   EXPECT_TRUE(codec.StateOk());
@@ -193,12 +194,12 @@ TEST(KorvaDevice, TheCodecListGivesBoardsAndSlaveUnitsWhichSendWithTheirSubAddre
   bench.device.SetUnit(0x72, unit);
   bench.Connect();
   ASSERT_TRUE(bench.korva.RequestCodecList(true, 6));
-  CAudioBoardList& list = bench.korva.Boards();
-  ASSERT_EQ(list.Count(), 2u);
-  EXPECT_EQ(list.Board(0)->Address(), 0x85);
-  EXPECT_EQ(list.Board(1)->Address(), 0x86);
-  ASSERT_EQ(list.SlaveCount(), 1u);
-  CKorva* slave = list.Slave(0);
+  const auto boards = bench.korva.BoardsCopy();
+  ASSERT_EQ(boards.size(), 2u);
+  EXPECT_EQ(boards[0].Address(), 0x85);
+  EXPECT_EQ(boards[1].Address(), 0x86);
+  ASSERT_EQ(bench.korva.WithBoards([](CAudioBoardList& l) { return l.SlaveCount(); }), 1u);
+  CKorva* slave = bench.korva.WithBoards([](CAudioBoardList& l) { return l.Slave(0); });
   EXPECT_EQ(slave->GetSubAddress(), 0x72);
   EXPECT_EQ(slave->Interface(), bench.korva.Interface());
   const size_t before = bench.device.Line().History().size();
@@ -241,7 +242,7 @@ TEST(KorvaDevice, EveryReplyOfTheDeviceFillsItsRecord) {
   EXPECT_EQ(k.ConfigParameters().Get(20), 60);
   EXPECT_EQ(k.Counter(0).Value(0), 0x10u);
   EXPECT_EQ(k.Counter(1).Value(0), 0x20u);
-  EXPECT_EQ(k.Boards().Board(0)->Decoder().parameterE, 0x5E);
+  EXPECT_EQ(k.BoardsCopy()[0].Decoder().parameterE, 0x5E);
   EXPECT_EQ(k.S0LineInfo().Channel(0).value, 0x1234);
   EXPECT_EQ(k.S0LineInfo().Channel(0).text1, "chan");
   EXPECT_EQ(k.S0LineInfo().Channel(0).text2, "two");
@@ -412,8 +413,8 @@ TEST(KorvaDevice, TheSlaveUnitSearchListensOnAfterTheAnswer) {
     };
     EXPECT_TRUE(bench.korva.SearchSlaveUnits(show, 120, {}));
     EXPECT_TRUE(advanced);
-    ASSERT_EQ(bench.korva.Boards().SlaveCount(), 2u);
-    EXPECT_EQ(bench.korva.Boards().Slave(1)->GetSubAddress(), 0x7F);
+    ASSERT_EQ(bench.korva.WithBoards([](CAudioBoardList& l) { return l.SlaveCount(); }), 2u);
+    EXPECT_EQ(bench.korva.WithBoards([](CAudioBoardList& l) { return l.Slave(1)->GetSubAddress(); }), 0x7F);
     const auto history = bench.device.Line().History();
     EXPECT_EQ(history.back().telegram[6], kCmdSearchSlaveUnits);
     const std::vector<std::string> shown = {std::string("show ") + kSearchingSlaveUnitsText, "hide"};
