@@ -136,7 +136,6 @@ class DownloadBench {
   ~DownloadBench() {
     cancel.store(1);
     stop.Set();
-    if (korva.Interface()) korva.Interface()->CancelRawMode();
     WaitUntil([&] { return korva.JoinDownload(0); }, 30000);
     korva.CloseLink(true);
     loaders.reset();
@@ -165,6 +164,8 @@ class DownloadBench {
   bool WaitForEnd(uint32_t realMs = 90000) {
     return WaitUntil([&] { return korva.JoinDownload(0); }, realMs);
   }
+  // What the dialog's Cancel does: the cancel word, the cancel event, and the release of a
+  // raw byte read that may be waiting.
   void Cancel() {
     cancel.store(1);
     stop.Set();
