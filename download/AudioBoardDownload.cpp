@@ -53,13 +53,12 @@ void SendCommand(CDownloadJob& job, std::initializer_list<uint8_t> bytes) {
   job.device->SendTelegram(t, -1);
 }
 
-// A wait of whole seconds on the device's notification event (flag 0: a pause), ended by
-// the stop event.
+// A wait of whole seconds on the device's notification event (flag 0: a pause). The
+// boards need these pauses between the steps, so a cancel does not shorten them: it is
+// taken at the next wait for a download response, and after that the boards are booted
+// and searched again with every pause in between.
 bool WaitSeconds(CDownloadJob& job, int flag, uint32_t seconds) {
-  if (job.Cancelled()) return false;
-  const bool got = job.device->WaitForReplyEvent(flag, seconds, job.stopEvent);
-  if (job.stopEvent && job.Cancelled()) job.KeepStop();
-  return got;
+  return job.device->WaitForReplyEvent(flag, seconds);
 }
 
 // Waits for a download response (or the stop event); false on time-out or stop.

@@ -92,21 +92,22 @@ void CKorva::RunDownload(DownloadKind kind, const DownloadStartRequest& request,
         SetDownloadRunning(false);
         return;
       }
-      WaitForReplyEvent(0, 5, job.stopEvent);
+      WaitForReplyEvent(0, 5);
       ClearBoards();
       if (!RequestCodecList(true, 6, true)) {
         Box("Download finished");
         SetDownloadRunning(false);
         return;
       }
-      // the queries go to the boards of the new list; their answers fill the list itself
+      // the boards have just been booted: the pauses run their time also after a cancel.
+      // The queries go to the boards of the new list; their answers fill the list itself
       for (CAudioCodecBoard& b : BoardsCopy()) {
         b.RequestParameterList();
-        WaitForReplyEvent(0, 1, job.stopEvent);
+        WaitForReplyEvent(0, 1);
         b.RequestBoardInformation();
-        WaitForReplyEvent(0, 1, job.stopEvent);
+        WaitForReplyEvent(0, 1);
         b.RequestAnswer80();
-        WaitForReplyEvent(0, 1, job.stopEvent);
+        WaitForReplyEvent(0, 1);
       }
       RequestDeviceInfo(true, 6, true);
       const bool good = WithBoards([](const CAudioBoardList& list) {
