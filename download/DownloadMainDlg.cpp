@@ -192,7 +192,12 @@ void CDownloadMainDlg::OnKorvaTelegram() {
 }
 
 void CDownloadMainDlg::OnPollTimer() {
-  if (m_running == 0) m_korva.RequestDeviceInfo(false);
+  if (m_running != 0) return;
+  // A request that still waits to go out asks what this one would: while the device
+  // takes no telegrams (each then takes its three attempts, longer than the period),
+  // the poll adds none to the send queue.
+  if (CComInterface* port = m_korva.Interface(); port && port->GetSendQueueCount() > 0) return;
+  m_korva.RequestDeviceInfo(false);
 }
 
 void CDownloadMainDlg::OnComPort() {

@@ -7,6 +7,7 @@
 #include "download/ComInterface.h"
 #include "download/Reply.h"
 #include "download/SerialInterface.h"
+#include "platform/MessageService.h"
 #include "platform/winmsg/MessageLoop.h"
 
 namespace vyd::download {
@@ -92,13 +93,23 @@ bool CKorva::SendText(std::string_view text, int subAddress, uint32_t postSendDe
   if (!BuildTextBytes(t, bytes.data(), bytes.size(), postSendDelay,
                       static_cast<uint8_t>(subAddress < 0 ? subAddress_ : subAddress)))
     return false;
-  return interface_->Send(t);
+  return Queue(t);
 }
 
 bool CKorva::SendTelegram(CTelegram& telegram, int subAddress) {
   if (!interface_) return false;
   telegram.SetByte(1, static_cast<uint8_t>(subAddress < 0 ? subAddress_ : subAddress));
-  return interface_->Send(telegram);
+  return Queue(telegram);
+}
+
+bool CKorva::Queue(const CTelegramData& telegram) {
+  if (interface_->Send(telegram)) {
+    queueFullShown_.store(false);
+    return true;
+  }
+  if (!queueFullShown_.exchange(true))
+    platform::MessageBox(kSendQueueFullText, "Error", platform::MB_OK | platform::MB_ICONWARNING);
+  return false;
 }
 
 bool CKorva::Disconnect() {
@@ -112,7 +123,7 @@ bool CKorva::ResetDevice() {
   CTextTelegram t;
   BuildText(t, "reset", 5000, 0);
   t.SetByte(1, static_cast<uint8_t>(subAddress_));
-  return interface_->Send(t);
+  return Queue(t);
 }
 
 // ---- the link
@@ -393,7 +404,9 @@ bool CKorva::Request(uint8_t code, int flag, bool wait, uint32_t seconds, bool u
   flags_.Clear(flag);
   CCommandTelegram t;
   BuildCommand(t, 0, {code});
-  SendTelegram(t, -1);
+  // a request the interface refuses (its send queue is full) is not under way: no answer
+  // is waited for
+  if (!SendTelegram(t, -1)) return false;
   if (!wait) return true;
   return useEvent ? WaitForReplyEvent(flag, seconds) : WaitForReply(flag, seconds);
 }

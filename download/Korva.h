@@ -58,6 +58,11 @@ class CReply;
 inline constexpr uint32_t KORVA_TG = 40001;
 inline constexpr uint32_t KORVA_NOTIFY = 40002;
 inline constexpr const char* kInterfaceName = "Download";
+// The box when the interface refuses a telegram because its send queue is full: shown
+// once each time the queue fills (caption "Error").
+inline constexpr const char* kSendQueueFullText =
+    "The KORVA takes no more telegrams: the send queue is full.\n"
+    "Requests are refused until the device takes telegrams again.";
 
 // Command codes and reply flags.
 inline constexpr uint8_t kCmdSetConfigParameter = 1;
@@ -150,7 +155,8 @@ class CKorva : public CObject, public CTelegramSender {
   void Notify();
 
   // ---- requests
-  // Clears the flag, sends the command code and, with wait, waits for the flag.
+  // Clears the flag, sends the command code and, with wait, waits for the flag. False when
+  // the interface refused the request (no answer is waited for then).
   bool Request(uint8_t code, int flag, bool wait, uint32_t seconds, bool useEvent);
   bool RequestDeviceInfo(bool wait = false, uint32_t seconds = 0, bool useEvent = false) {
     return Request(kCmdDeviceInfo, kFlagDeviceInfo, wait, seconds, useEvent);
@@ -273,6 +279,9 @@ class CKorva : public CObject, public CTelegramSender {
   // Alarm bytes from position 7, when the reply holds all that an update reads.
   void UpdateAlarmsFrom7(const CReply& r);
   void ClearSlaveUnits();
+  // Queues the telegram on the interface; a refusal (the send queue is full) is shown
+  // to the operator once until a telegram is taken again.
+  bool Queue(const CTelegramData& telegram);
 
   platform::Clock& clock_;
   platform::Clock* interfaceClock_ = nullptr;
@@ -295,6 +304,7 @@ class CKorva : public CObject, public CTelegramSender {
   std::atomic<bool> slotZeroAck_{false};
   std::atomic<int> accessLevel_{0};
   std::atomic<bool> downloadRunning_{false};
+  std::atomic<bool> queueFullShown_{false};
 
   CDeviceInfo deviceInfo_;
   CAlarmBits alarms_;

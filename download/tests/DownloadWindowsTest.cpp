@@ -513,5 +513,26 @@ TEST_F(DownloadWindows, APortThatDoesNotExistGivesOnlyItsMessageAndTheTimerRuns)
   EXPECT_TRUE(b.device.Line().History().empty());
 }
 
+// A device that takes no telegrams (here: its port cannot be opened, so nothing leaves
+// the send queue): the poll asks again only when its last request has gone out, so the
+// send queue does not grow with the ticks of the timer.
+TEST_F(DownloadWindows, ThePollAsksAgainOnlyWhenItsLastRequestHasGoneOut) {
+  MainWindowBench b(false);
+  b.Start();
+  CDownloadMainDlg& d = *b.dialog;
+  ASSERT_TRUE(WaitUntil([&] { return d.TimerId() != 0; }, 20000));
+  CComInterface* port = d.Device().Interface();
+  ASSERT_NE(port, nullptr);
+  d.OnPollTimer();
+  const size_t queued = port->GetSendQueueCount();
+  EXPECT_GE(queued, 1u);
+  for (int tick = 0; tick < 10; ++tick) d.OnPollTimer();
+  EXPECT_EQ(port->GetSendQueueCount(), queued);
+  // once the queue is empty, the next tick asks
+  port->FlushQueues();
+  d.OnPollTimer();
+  EXPECT_EQ(port->GetSendQueueCount(), 1u);
+}
+
 }  // namespace
 }  // namespace vyd::download::testing

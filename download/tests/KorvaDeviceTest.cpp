@@ -9,12 +9,14 @@
 // will not answer: the nested wait handles that message and finds its time over.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <thread>
 
 #include "download/tests/DeviceBench.h"
 #include "platform/Log.h"
+#include "platform/ScriptedMessageService.h"
 
 namespace vyd::download::testing {
 namespace {
@@ -435,6 +437,60 @@ TEST(KorvaDevice, ResetAndDisconnectGoToTheDevice) {
   // the link closes at once although the send thread pauses 5000 ms after the reset
   EXPECT_TRUE(bench.korva.CloseLink(false));
   EXPECT_FALSE(bench.korva.Interface()->IsRunning());
+}
+
+// A device that stops taking telegrams: the send queue fills to its bound, every further
+// request is refused (false), the operator is told once per filling and the log says it
+// once; what was queued stays queued.
+TEST(KorvaDevice, AFullSendQueueRefusesRequestsAndTellsTheOperatorOncePerFilling) {
+  platform::ScriptedMessageService boxes;
+  KorvaBench bench;
+  bench.Connect();
+  std::mutex logLock;
+  std::vector<std::string> log;
+  platform::SetLogSink([&](platform::LogLevel, const std::string& line) {
+    std::lock_guard<std::mutex> g(logLock);
+    log.push_back(line);
+  });
+  auto logged = [&](const std::string& part) {
+    std::lock_guard<std::mutex> g(logLock);
+    return std::count_if(log.begin(), log.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+  };
+  bench.device.Line().SetSilent(true);
+  CComInterface& port = *bench.korva.Interface();
+  auto fill = [&] {
+    // besides the queue, the send thread holds at most the telegram it tries to deliver
+    const size_t before = port.GetSendQueueCount();
+    size_t accepted = 0;
+    while (accepted < kSendQueueBound + 2 && bench.korva.RequestDeviceInfo(false)) ++accepted;
+    EXPECT_GE(accepted, kSendQueueBound - before);
+    EXPECT_LE(accepted, kSendQueueBound - before + 1);
+    EXPECT_EQ(port.GetSendQueueCount(), kSendQueueBound);
+  };
+  fill();
+  // every kind of request is refused now, with one box and one log line
+  EXPECT_FALSE(bench.korva.RequestDeviceInfo(false));
+  EXPECT_FALSE(bench.korva.SendText("help", -1, 0));
+  EXPECT_FALSE(bench.korva.ResetDevice());
+  EXPECT_FALSE(bench.korva.Disconnect());
+  EXPECT_EQ(port.GetSendQueueCount(), kSendQueueBound);
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].text, kSendQueueFullText);
+  EXPECT_EQ(boxes.Shown()[0].caption, "Error");
+  EXPECT_EQ(logged("the send queue is full (128 telegrams)"), 1);
+
+  // emptied (the System Panel's flush): requests go again, and the log counts the refusals
+  port.FlushQueues();
+  EXPECT_TRUE(bench.korva.RequestDeviceInfo(false));
+  EXPECT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(logged("the send queue has room again (5 telegrams were refused)"), 1);
+  // filled again: told again
+  fill();
+  EXPECT_FALSE(bench.korva.RequestDeviceInfo(false));
+  EXPECT_EQ(boxes.Shown().size(), 2u);
+  EXPECT_EQ(logged("the send queue is full"), 2);
+  platform::SetLogSink({});
+  port.FlushQueues();
 }
 
 }  // namespace
