@@ -71,10 +71,18 @@ std::string LabelField(const std::string& hexLabel) {
   return field;
 }
 
+// An empty segment (its bytes ended at once, as a segment of one NUL byte does) has no
+// hex of its own; it is written as the one NUL byte "00", which reads back as the same
+// empty segment in either coding, and the fields behind it stay in their places.
+constexpr const char* kEmptySegmentHex = "00";
+
 std::string SegmentFields(const ExtLabelRecord& record) {
   std::string fields;
   const size_t n = std::min<size_t>(record.segmentCount, kExtLabelRecordSegments);
-  for (size_t i = 0; i < n; ++i) fields += " " + record.segments[i].hex + Format(" %04X", record.segments[i].flags);
+  for (size_t i = 0; i < n; ++i) {
+    const std::string& hex = record.segments[i].hex;
+    fields += " " + (hex.empty() ? std::string(kEmptySegmentHex) : hex) + Format(" %04X", record.segments[i].flags);
+  }
   return fields;
 }
 
@@ -225,8 +233,11 @@ bool CVYD_GUIDoc::ReadExtLine(std::string_view line) {
   size_t pos = kSIdDigits + 3;
   for (size_t i = 0; i < segments; ++i) {
     // The segment's hex runs up to the next blank (at least one character); at most 32
-    // digits of it count.
-    const size_t blank = pos < line.size() ? line.find(' ', pos + 1) : std::string_view::npos;
+    // digits of it count. A blank right at the start is an empty hex field, as blocks
+    // hold that were written with an empty segment's hex left out: the segment is empty
+    // and its flag field follows, instead of the flag field being taken for its hex.
+    const bool emptyField = pos < line.size() && line[pos] == ' ';
+    const size_t blank = pos < line.size() ? line.find(' ', emptyField ? pos : pos + 1) : std::string_view::npos;
     if (blank == std::string_view::npos) return Refuse(kBadHexLabel, Field(line, pos));
     const std::string_view hex = line.substr(pos, std::min(blank - pos, kMaxSegmentDigits));
     pos = blank + 1;

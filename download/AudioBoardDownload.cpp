@@ -53,13 +53,12 @@ void SendCommand(CDownloadJob& job, std::initializer_list<uint8_t> bytes) {
   job.device->SendTelegram(t, -1);
 }
 
-// A wait of whole seconds on the device's notification event (flag 0: a pause), ended by
-// the stop event.
+// A wait of whole seconds on the device's notification event (flag 0: a pause). The
+// boards need these pauses between the steps, so a cancel does not shorten them: it is
+// taken at the next wait for a download response, and after that the boards are booted
+// and searched again with every pause in between.
 bool WaitSeconds(CDownloadJob& job, int flag, uint32_t seconds) {
-  if (job.Cancelled()) return false;
-  const bool got = job.device->WaitForReplyEvent(flag, seconds, job.stopEvent);
-  if (job.stopEvent && job.Cancelled()) job.KeepStop();
-  return got;
+  return job.device->WaitForReplyEvent(flag, seconds);
 }
 
 // Waits for a download response (or the stop event); false on time-out or stop.
@@ -217,7 +216,7 @@ int SendControllerFile(CAudioDownloadJob& job, const std::string& path, int32_t&
 int AudioBoardDownload(CAudioDownloadJob& job, int type) {
   CKorva& device = *job.device;
   // 1.
-  if (device.Boards().Count() == 0) {
+  if (device.BoardCount() == 0) {
     job.MessageLine("Audio Board not available !");
     return 0;
   }
@@ -310,7 +309,7 @@ int AudioBoardDownload(CAudioDownloadJob& job, int type) {
     job.MessageLine("Booting Codecs .... Please Wait");
     SendBoot(job);
     WaitSeconds(job, 0, 20);
-    device.Boards().Clear();
+    device.ClearBoards();
     device.ReplyFlags().Clear(kFlagCodecList);
     SendCommand(job, {kCmdSearchCodecs});
     job.MessageLine("Searching Codecs .... Please Wait");
@@ -322,7 +321,7 @@ int AudioBoardDownload(CAudioDownloadJob& job, int type) {
   }
   // 14. the boards were put into their download mode: boot and search them again
   SendCommand(job, {kCmdEpromMode, 0});
-  device.Boards().Clear();
+  device.ClearBoards();
   job.MessageLine("Booting Codecs .... Please Wait");
   SendBoot(job);
   WaitSeconds(job, 0, 20);

@@ -147,6 +147,12 @@ void CComInterface::CancelRawMode() {
   WakeReader();
 }
 
+void CComInterface::EndRawMode() {
+  rawMode_.store(false);
+  ClearRawBytes();
+  WakeReader();
+}
+
 bool CComInterface::WaitRawByte(uint8_t& out, uint32_t ms) {
   uint64_t cancels;
   {

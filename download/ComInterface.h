@@ -153,6 +153,10 @@ class CComInterface : public CObject {
   // Ends raw mode (the boot loader was cancelled): drops the queued bytes and ends a
   // waiting WaitForByte or ReadByte.
   void CancelRawMode();
+  // Ends raw mode at the end of a boot loader procedure: the bytes still queued are
+  // dropped and the receive thread reads telegrams again. ReadByte leaves raw mode on so
+  // that no answer byte is lost between two reads; whoever read bytes ends it.
+  void EndRawMode();
   size_t RawBytesQueued() const;
 
  protected:

@@ -48,8 +48,8 @@ std::vector<int> OfferedKinds(CKorva* device, bool showAll) {
   if (!device) return kinds;
   if (showAll) {
     kinds.insert(kinds.end(), {kKindAudioCodec, kKindAudioDecoderBoard, kKindAudioDecoder, kKindAudioEncoder});
-  } else if (device->Boards().Count() > 0) {
-    switch (device->Boards().Board(0)->Kind()) {
+  } else if (const std::vector<CAudioCodecBoard> boards = device->BoardsCopy(); !boards.empty()) {
+    switch (boards.front().Kind()) {
       case BoardKind::Codec: kinds.push_back(kKindAudioCodec); break;
       case BoardKind::DecoderBoard: kinds.push_back(kKindAudioDecoderBoard); break;
       case BoardKind::Decoder: kinds.push_back(kKindAudioDecoder); break;

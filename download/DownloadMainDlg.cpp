@@ -192,7 +192,12 @@ void CDownloadMainDlg::OnKorvaTelegram() {
 }
 
 void CDownloadMainDlg::OnPollTimer() {
-  if (m_running == 0) m_korva.RequestDeviceInfo(false);
+  if (m_running != 0) return;
+  // A request that still waits to go out asks what this one would: while the device
+  // takes no telegrams (each then takes its three attempts, longer than the period),
+  // the poll adds none to the send queue.
+  if (CComInterface* port = m_korva.Interface(); port && port->GetSendQueueCount() > 0) return;
+  m_korva.RequestDeviceInfo(false);
 }
 
 void CDownloadMainDlg::OnComPort() {
@@ -223,12 +228,11 @@ void CDownloadMainDlg::OnIdentifyHardware() {
   // 3.
   if (m_korva.RequestDeviceInfo(true, 6)) {
     if (m_korva.RequestCodecList(true, 6)) {
-      for (size_t i = 0; i < m_korva.Boards().Count(); ++i) {
-        CAudioCodecBoard* b = m_korva.Boards().Board(i);
-        if (!b) break;
-        b->RequestParameterList();
-        b->RequestBoardInformation();
-        b->RequestAnswer80();
+      // the queries go to the boards of the list as it stands; their answers fill the list
+      for (CAudioCodecBoard& b : m_korva.BoardsCopy()) {
+        b.RequestParameterList();
+        b.RequestBoardInformation();
+        b.RequestAnswer80();
         m_korva.WaitForReply(0, 1);
       }
       identified = true;

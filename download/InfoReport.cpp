@@ -44,12 +44,11 @@ std::string BuildInfoReport(CKorva& device) {
   if (info.HasS0Interface()) s0 = Format(kReportS0Part, info.GetS0VersionText().c_str());
   // 2.
   std::string boards;
-  CAudioBoardList& list = device.Boards();
-  if (list.Count() > 0) {
+  const std::vector<CAudioCodecBoard> list = device.BoardsCopy();
+  if (!list.empty()) {
     const bool ctShown = info.HasSti() && info.Type() != CDeviceInfo::kNoType && !(info.Type() & 0x18);
     std::string rows;
-    for (size_t i = 0; i < list.Count(); ++i) {
-      const CAudioCodecBoard& b = *list.Board(i);
+    for (const CAudioCodecBoard& b : list) {
       const std::string name = RtfEscape(b.Name());
       // each cell is a text of the device: escaped, and passed as an argument, never as a format
       if (b.IsQx5()) {

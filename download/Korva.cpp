@@ -7,6 +7,7 @@
 #include "download/ComInterface.h"
 #include "download/Reply.h"
 #include "download/SerialInterface.h"
+#include "platform/MessageService.h"
 #include "platform/winmsg/MessageLoop.h"
 
 namespace vyd::download {
@@ -72,7 +73,7 @@ CKorva::CKorva(platform::Clock* clock) : clock_(clock ? *clock : platform::Defau
 }
 
 CKorva::~CKorva() {
-  boards_.ClearSlaves();
+  ClearSlaveUnits();
   if (ownedInterface_) ownedInterface_->Close();
 }
 
@@ -92,13 +93,23 @@ bool CKorva::SendText(std::string_view text, int subAddress, uint32_t postSendDe
   if (!BuildTextBytes(t, bytes.data(), bytes.size(), postSendDelay,
                       static_cast<uint8_t>(subAddress < 0 ? subAddress_ : subAddress)))
     return false;
-  return interface_->Send(t);
+  return Queue(t);
 }
 
 bool CKorva::SendTelegram(CTelegram& telegram, int subAddress) {
   if (!interface_) return false;
   telegram.SetByte(1, static_cast<uint8_t>(subAddress < 0 ? subAddress_ : subAddress));
-  return interface_->Send(telegram);
+  return Queue(telegram);
+}
+
+bool CKorva::Queue(const CTelegramData& telegram) {
+  if (interface_->Send(telegram)) {
+    queueFullShown_.store(false);
+    return true;
+  }
+  if (!queueFullShown_.exchange(true))
+    platform::MessageBox(kSendQueueFullText, "Error", platform::MB_OK | platform::MB_ICONWARNING);
+  return false;
 }
 
 bool CKorva::Disconnect() {
@@ -112,7 +123,7 @@ bool CKorva::ResetDevice() {
   CTextTelegram t;
   BuildText(t, "reset", 5000, 0);
   t.SetByte(1, static_cast<uint8_t>(subAddress_));
-  return interface_->Send(t);
+  return Queue(t);
 }
 
 // ---- the link
@@ -126,7 +137,10 @@ void CKorva::AttachInterface(CComInterface* port, int subAddress, bool borrowed)
   interface_ = port;
   borrowed_ = borrowed;
   subAddress_ = subAddress;
-  boards_.SetSender(this, static_cast<uint8_t>(subAddress));
+  {
+    std::lock_guard<std::mutex> g(boardsLock_);
+    boards_.SetSender(this, static_cast<uint8_t>(subAddress));
+  }
   config_.SetSender(this);
   system_.SetSender(this);
 }
@@ -159,7 +173,10 @@ bool CKorva::CloseLink(bool deleteInterface) {
   if (borrowed_) return true;
   interface_->Close();
   if (deleteInterface) {
-    boards_.SetSender(nullptr, static_cast<uint8_t>(subAddress_));
+    {
+      std::lock_guard<std::mutex> g(boardsLock_);
+      boards_.SetSender(nullptr, static_cast<uint8_t>(subAddress_));
+    }
     interface_ = nullptr;
     ownedInterface_.reset();
   }
@@ -217,7 +234,12 @@ bool CKorva::OnLinkState(CTelegramData& t) {
 }
 
 bool CKorva::OnBoardTelegram(CTelegramData& t) {
-  if (!boards_.Dispatch(CReply(t), flags_)) return false;
+  bool handled = false;
+  {
+    std::lock_guard<std::mutex> g(boardsLock_);
+    handled = boards_.Dispatch(CReply(t), flags_);
+  }
+  if (!handled) return false;
   flags_.Set(kFlagBoardTelegram);
   return true;
 }
@@ -293,6 +315,7 @@ void CKorva::ApplyStatus(const CReply& r) {
 }
 
 void CKorva::ApplyBoardBytes(const CReply& r) {
+  std::lock_guard<std::mutex> g(boardsLock_);
   for (size_t i = 0; i < boards_.Count(); ++i)
     if (auto b = r.Byte(7 + i)) boards_.Board(i)->Decoder().parameterE = *b;
 }
@@ -309,6 +332,7 @@ void CKorva::ApplyCodecList(const CReply& r) {
     if (*a >= 0x81) boards.push_back(*a);
     if (*a >= 0x71 && *a <= 0x7F) units.push_back(*a);
   }
+  std::lock_guard<std::mutex> g(boardsLock_);
   boards_.ResizeBoards(boards.size(), this, static_cast<uint8_t>(subAddress_));
   for (size_t k = 0; k < boards.size(); ++k) boards_.Board(k)->SetAddress(boards[k]);
   boards_.ResizeSlaves(units.size(), *this);
@@ -348,6 +372,31 @@ void CKorva::ApplyCode175(const CReply& r) {
   code175_.Fill(r);
 }
 
+// ---- the boards
+
+size_t CKorva::BoardCount() const {
+  std::lock_guard<std::mutex> g(boardsLock_);
+  return boards_.Count();
+}
+
+std::vector<CAudioCodecBoard> CKorva::BoardsCopy() const {
+  std::lock_guard<std::mutex> g(boardsLock_);
+  std::vector<CAudioCodecBoard> copy;
+  copy.reserve(boards_.Count());
+  for (size_t i = 0; i < boards_.Count(); ++i) copy.push_back(*boards_.Board(i));
+  return copy;
+}
+
+void CKorva::ClearBoards() {
+  std::lock_guard<std::mutex> g(boardsLock_);
+  boards_.Clear();
+}
+
+void CKorva::ClearSlaveUnits() {
+  std::lock_guard<std::mutex> g(boardsLock_);
+  boards_.ClearSlaves();
+}
+
 // ---- requests and waits
 
 bool CKorva::Request(uint8_t code, int flag, bool wait, uint32_t seconds, bool useEvent) {
@@ -355,7 +404,9 @@ bool CKorva::Request(uint8_t code, int flag, bool wait, uint32_t seconds, bool u
   flags_.Clear(flag);
   CCommandTelegram t;
   BuildCommand(t, 0, {code});
-  SendTelegram(t, -1);
+  // a request the interface refuses (its send queue is full) is not under way: no answer
+  // is waited for
+  if (!SendTelegram(t, -1)) return false;
   if (!wait) return true;
   return useEvent ? WaitForReplyEvent(flag, seconds) : WaitForReply(flag, seconds);
 }

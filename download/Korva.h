@@ -19,12 +19,17 @@
 // login; the password never reaches a log) and "reset".
 //
 // The reply flags, the link state, the access level and the download response are read
-// by download workers while the user-interface thread writes them: they are atomic.
+// by download workers while the user-interface thread writes them: they are atomic. The
+// audio boards and slave units are changed by the user-interface thread (the replies)
+// and by a download worker (which empties the list and reads it): one lock guards every
+// access to them, and the windows work on copies (BoardsCopy).
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "download/AlarmBits.h"
 #include "download/AudioBoardList.h"
@@ -53,6 +58,11 @@ class CReply;
 inline constexpr uint32_t KORVA_TG = 40001;
 inline constexpr uint32_t KORVA_NOTIFY = 40002;
 inline constexpr const char* kInterfaceName = "Download";
+// The box when the interface refuses a telegram because its send queue is full: shown
+// once each time the queue fills (caption "Error").
+inline constexpr const char* kSendQueueFullText =
+    "The KORVA takes no more telegrams: the send queue is full.\n"
+    "Requests are refused until the device takes telegrams again.";
 
 // Command codes and reply flags.
 inline constexpr uint8_t kCmdSetConfigParameter = 1;
@@ -145,7 +155,8 @@ class CKorva : public CObject, public CTelegramSender {
   void Notify();
 
   // ---- requests
-  // Clears the flag, sends the command code and, with wait, waits for the flag.
+  // Clears the flag, sends the command code and, with wait, waits for the flag. False when
+  // the interface refused the request (no answer is waited for then).
   bool Request(uint8_t code, int flag, bool wait, uint32_t seconds, bool useEvent);
   bool RequestDeviceInfo(bool wait = false, uint32_t seconds = 0, bool useEvent = false) {
     return Request(kCmdDeviceInfo, kFlagDeviceInfo, wait, seconds, useEvent);
@@ -203,7 +214,23 @@ class CKorva : public CObject, public CTelegramSender {
   CCode175Record& Code175() { return code175_; }
   uint8_t StatusByte() const { return statusByte_; }
   uint8_t Code174() const { return code174_; }
-  CAudioBoardList& Boards() { return boards_; }
+  // ---- the audio boards and slave units, under their lock
+  size_t BoardCount() const;
+  // A copy of the boards in list order (their requests still go through this object).
+  std::vector<CAudioCodecBoard> BoardsCopy() const;
+  void ClearBoards();
+  // Runs f with the list while the lock is held; f neither waits for the device nor
+  // calls back into the list's other accessors.
+  template <class F>
+  decltype(auto) WithBoards(F&& f) {
+    std::lock_guard<std::mutex> g(boardsLock_);
+    return f(boards_);
+  }
+  template <class F>
+  decltype(auto) WithBoards(F&& f) const {
+    std::lock_guard<std::mutex> g(boardsLock_);
+    return f(static_cast<const CAudioBoardList&>(boards_));
+  }
   CTextSink& TextSink() { return textSink_; }
   uint8_t DownloadStatus() const { return downloadStatus_.load(); }
   uint8_t DownloadDetail() const { return downloadDetail_.load(); }
@@ -251,6 +278,10 @@ class CKorva : public CObject, public CTelegramSender {
   void ApplyCode175(const CReply& r);
   // Alarm bytes from position 7, when the reply holds all that an update reads.
   void UpdateAlarmsFrom7(const CReply& r);
+  void ClearSlaveUnits();
+  // Queues the telegram on the interface; a refusal (the send queue is full) is shown
+  // to the operator once until a telegram is taken again.
+  bool Queue(const CTelegramData& telegram);
 
   platform::Clock& clock_;
   platform::Clock* interfaceClock_ = nullptr;
@@ -273,6 +304,7 @@ class CKorva : public CObject, public CTelegramSender {
   std::atomic<bool> slotZeroAck_{false};
   std::atomic<int> accessLevel_{0};
   std::atomic<bool> downloadRunning_{false};
+  std::atomic<bool> queueFullShown_{false};
 
   CDeviceInfo deviceInfo_;
   CAlarmBits alarms_;
@@ -283,7 +315,8 @@ class CKorva : public CObject, public CTelegramSender {
   CCode175Record code175_;
   uint8_t statusByte_ = 0;
   uint8_t code174_ = 0xFF;
-  CAudioBoardList boards_;
+  mutable std::mutex boardsLock_;
+  CAudioBoardList boards_;  // under boardsLock_
   CTextSink textSink_;
   int32_t storedInteger_ = 0;
   enum class DownloadKind { Qib, S0, Audio };

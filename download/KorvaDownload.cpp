@@ -2,6 +2,9 @@
 // makes the download job from the start request, runs the procedure and reports the
 // end in a message box.
 #include "download/Korva.h"
+
+#include <utility>
+
 #include "platform/MessageService.h"
 
 namespace vyd::download {
@@ -69,18 +72,16 @@ void CKorva::RunDownload(DownloadKind kind, const DownloadStartRequest& request,
       job.Fill(request, this);
       copied.Set();
       SetDownloadRunning(true);
-      int codecs = 0, encoders = 0, decoders = 0, decoderBoards = 0;
-      for (size_t i = 0; i < boards_.Count(); ++i) {
-        switch (boards_.Board(i)->Kind()) {
-          case BoardKind::Codec: codecs = 1; break;
-          case BoardKind::Encoder: encoders = 1; break;
-          case BoardKind::Decoder: decoders = 1; break;
-          case BoardKind::DecoderBoard: decoderBoards = 1; break;
-          case BoardKind::None: break;
-        }
-      }
-      if (boards_.Count() == 0) Box("No Audio Board detected !");
-      if (codecs + encoders + decoders + decoderBoards > 1) {
+      // the kinds among the detected boards
+      const auto [count, kinds] = WithBoards([](const CAudioBoardList& list) {
+        bool seen[5] = {};
+        for (size_t i = 0; i < list.Count(); ++i) seen[static_cast<int>(list.Board(i)->Kind())] = true;
+        const int n = seen[static_cast<int>(BoardKind::Codec)] + seen[static_cast<int>(BoardKind::Encoder)] +
+                      seen[static_cast<int>(BoardKind::Decoder)] + seen[static_cast<int>(BoardKind::DecoderBoard)];
+        return std::make_pair(list.Count(), n);
+      });
+      if (count == 0) Box("No Audio Board detected !");
+      if (kinds > 1) {
         Box("There are different types of audio boards in the system (Codec/Encoder/Decoder) !\n"
             "The download will only work with one type.");
         SetDownloadRunning(false);
@@ -91,27 +92,30 @@ void CKorva::RunDownload(DownloadKind kind, const DownloadStartRequest& request,
         SetDownloadRunning(false);
         return;
       }
-      WaitForReplyEvent(0, 5, job.stopEvent);
-      boards_.Clear();
+      WaitForReplyEvent(0, 5);
+      ClearBoards();
       if (!RequestCodecList(true, 6, true)) {
         Box("Download finished");
         SetDownloadRunning(false);
         return;
       }
-      for (size_t i = 0; i < boards_.Count(); ++i) {
-        CAudioCodecBoard* b = boards_.Board(i);
-        if (!b) break;
-        b->RequestParameterList();
-        WaitForReplyEvent(0, 1, job.stopEvent);
-        b->RequestBoardInformation();
-        WaitForReplyEvent(0, 1, job.stopEvent);
-        b->RequestAnswer80();
-        WaitForReplyEvent(0, 1, job.stopEvent);
+      // the boards have just been booted: the pauses run their time also after a cancel.
+      // The queries go to the boards of the new list; their answers fill the list itself
+      for (CAudioCodecBoard& b : BoardsCopy()) {
+        b.RequestParameterList();
+        WaitForReplyEvent(0, 1);
+        b.RequestBoardInformation();
+        WaitForReplyEvent(0, 1);
+        b.RequestAnswer80();
+        WaitForReplyEvent(0, 1);
       }
       RequestDeviceInfo(true, 6, true);
-      bool good = boards_.Count() > 0;
-      for (size_t i = 0; i < boards_.Count(); ++i)
-        if (!boards_.Board(i)->StateOk()) good = false;
+      const bool good = WithBoards([](const CAudioBoardList& list) {
+        bool ok = list.Count() > 0;
+        for (size_t i = 0; i < list.Count(); ++i)
+          if (!list.Board(i)->StateOk()) ok = false;
+        return ok;
+      });
       Box(good ? "Download was successful" : "Download failed");
       SetDownloadRunning(false);
       return;

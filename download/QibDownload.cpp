@@ -264,7 +264,9 @@ int QibDownload(CDownloadJob& job, bool programFlash) {
       job.MessageLine(Format("Invalid BOOT sign (%02x)", sign));
     }
   }
-  // 12. to 14.
+  // 12. to 14. Every way out of the boot loader passes here: the line goes back to
+  // telegrams (the byte reads of steps 10 and 11 left raw mode on).
+  port->EndRawMode();
   port->PauseReceive(false);
   if (!success) {
     // the restart is sent even after a cancel: the boot loader must not be left running

@@ -149,6 +149,17 @@ void CSerialInterface::Close() {
 bool CSerialInterface::Send(const CTelegramData& telegram) {
   {
     std::lock_guard<std::mutex> g(sendLock_);
+    if (sendQueue_.Count() >= kSendQueueBound) {
+      if (refusedSends_++ == 0)
+        platform::LogF(LogLevel::Warning, "%s: the send queue is full (%zu telegrams): telegrams are refused",
+                       name_.c_str(), kSendQueueBound);
+      return false;
+    }
+    if (refusedSends_ > 0) {
+      platform::LogF(LogLevel::Info, "%s: the send queue has room again (%zu telegrams were refused)", name_.c_str(),
+                     refusedSends_);
+      refusedSends_ = 0;
+    }
     sendQueue_.Append(telegram.Clone());
   }
   sendEvent_.Set();

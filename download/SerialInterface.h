@@ -12,7 +12,8 @@
 // The receive thread waits for input, hands raw-mode bytes to the byte queue, and
 // otherwise lets the telegram reader read telegrams, which go to the receive queue. The
 // send thread sleeps until a telegram is queued and sends the queued telegrams one after
-// the other with their attempts; the first telegram that cannot be delivered after
+// the other with their attempts (the queue holds at most kSendQueueBound telegrams: Send
+// refuses more with false); the first telegram that cannot be delivered after
 // opening reports the link down, later ones only when the link was up, and the first
 // one delivered after a link-down report reports it up again.
 //
@@ -38,6 +39,12 @@ inline constexpr int kDefaultBaudRate = 19200;
 inline constexpr int kDefaultDataBits = 8;
 inline constexpr int kDefaultParity = 'N';
 inline constexpr const char* kDefaultStopBits = "1";
+
+// The most telegrams the send queue holds. The device takes one telegram at a time (a
+// silent device up to three acknowledgement waits each), so a full queue means the
+// device has stopped taking them: Send refuses further telegrams, and the refusal is
+// logged once each time the queue fills.
+inline constexpr size_t kSendQueueBound = 128;
 
 // How long Close waits for each thread to end.
 inline constexpr uint32_t kCloseThreadWaitMs = 3000;
@@ -111,6 +118,7 @@ class CSerialInterface : public CComInterface {
 
   mutable std::mutex sendLock_;
   CTelegramList sendQueue_;
+  size_t refusedSends_ = 0;  // since the queue last filled; under sendLock_
   platform::Event sendEvent_{platform::Event::Kind::Auto};
 
   std::mutex gateLock_;

@@ -1,6 +1,7 @@
 #include "configeditor/app/MainFrame.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -69,6 +70,22 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
     addAction(quick);
   }
   UpdateMenus();
+}
+
+void CMainFrame::LeaveTopmost() {
+  if (!(windowFlags() & Qt::WindowStaysOnTopHint)) return;
+  const QPoint at = pos();
+  // changing a flag hides the window: shown again where it was, and on top of the others
+  setWindowFlag(Qt::WindowStaysOnTopHint, false);
+  move(at);
+  show();
+  raise();
+  activateWindow();
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  QMainWindow::closeEvent(event);
+  if (event->isAccepted() && m_OnClosed) m_OnClosed();
 }
 
 void CMainFrame::AddChildFrame(CChildFrame* frame) {

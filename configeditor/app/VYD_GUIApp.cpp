@@ -152,6 +152,7 @@ void CVYD_GUIApp::OnConfigEvent(const char* mode, const std::string& config, con
     m_pMainFrame->showNormal();
     m_pMainFrame->raise();
     m_pMainFrame->activateWindow();
+    m_pMainFrame->LeaveTopmost();
   }
   if (m_Mode != kModeShow) EnableMainProgram(false);
   QApplication::setOverrideCursor(Qt::WaitCursor);

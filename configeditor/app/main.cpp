@@ -59,6 +59,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   configeditor::CMainFrame frame;
+  // The frame's close ends the program, also when the frame is hidden (the core's
+  // CloseGUI between two configurations), where no last window closes.
+  frame.m_OnClosed = [] { QCoreApplication::quit(); };
   platform::WindowEndpoint endpoint(&frame);
   auto editor = std::make_shared<configeditor::CVYD_GUIApp>(coreObject, &frame);
   editor->m_MakeKestrin = [] {

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QStatusBar>
@@ -16,6 +18,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -148,6 +151,17 @@ class AppTest : public ::testing::Test {
     });
     ASSERT_TRUE(mavrok.Create(kMainProgramTitle));
     core = std::make_shared<FakeCore>();
+    NewFrame();
+    ASSERT_EQ(profiles::CreateProviderProfile(&profile), S_OK);
+    ASSERT_EQ(profile->Set("RESOURC DEF 6;\nCHANCAP DEF MSC 864;\nIDALLOC DEF SUB 1 3F;\nIDALLOC DEF SC 1 FF;\n"
+                           "IDALLOC DEF FIDC 0 3;\nIDALLOC DEF PS D100 D1FF;\nIDALLOC DEF DS E0D00001 E0D000FF;\n"
+                           "RESOURC END;"),
+              S_OK);
+  }
+  // A new main frame and application object on it, as the program makes them.
+  void NewFrame() {
+    SetEditorApp(nullptr);
+    app.reset();
     frame = std::make_unique<CMainFrame>();
     app = std::make_unique<CVYD_GUIApp>(core, frame.get());
     app->m_MakeDocument = [this] {
@@ -161,11 +175,6 @@ class AppTest : public ::testing::Test {
       return std::make_unique<CVYD_GUIDoc>(services);
     };
     SetEditorApp(app.get());
-    ASSERT_EQ(profiles::CreateProviderProfile(&profile), S_OK);
-    ASSERT_EQ(profile->Set("RESOURC DEF 6;\nCHANCAP DEF MSC 864;\nIDALLOC DEF SUB 1 3F;\nIDALLOC DEF SC 1 FF;\n"
-                           "IDALLOC DEF FIDC 0 3;\nIDALLOC DEF PS D100 D1FF;\nIDALLOC DEF DS E0D00001 E0D000FF;\n"
-                           "RESOURC END;"),
-              S_OK);
   }
   void TearDown() override {
     SetEditorApp(nullptr);
@@ -296,6 +305,50 @@ TEST_F(AppTest, BlockedServiceLabelsAreLeftOutWithTheirMessages) {
   EXPECT_EQ(core->lastLabels.find(" S P "), std::string::npos) << core->lastLabels;
   EXPECT_EQ(core->lastLabels.find(" S D "), std::string::npos);
   EXPECT_NE(core->lastLabels.find(" C P 0 NEWS"), std::string::npos);
+}
+
+// The frame is made always on top; an event shows it centred on top of the others and
+// then leaves it an ordinary window (not always on top) where it stands. Later events
+// bring it forward without making it topmost again.
+TEST_F(AppTest, TheFrameIsOnTopUntilAConfigurationHasBroughtItUp) {
+  struct Row {
+    const char* name;
+    std::function<void()> event;
+  };
+  const Row rows[] = {
+      {"DefineConfig", [this] { app->DefineConfig("NewCfg", kStreams, profile); }},
+      {"ModifyConfig", [this] { app->ModifyConfig(kBlock, kStreams, kLabels, profile); }},
+      {"ShowConfig", [this] { app->ShowConfig(kBlock, kStreams, kLabels, profile); }},
+  };
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    NewFrame();
+    EXPECT_TRUE(frame->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(frame->isVisible());
+    row.event();
+    Settle();
+    ASSERT_TRUE(Child());
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_FALSE(frame->windowFlags() & Qt::WindowStaysOnTopHint);
+    // still the frame it was: centred, its caption without the system buttons
+    EXPECT_EQ(frame->pos(), screen.center() - frame->rect().center());
+    EXPECT_TRUE(frame->windowFlags() & Qt::WindowTitleHint);
+    EXPECT_FALSE(frame->windowFlags() & Qt::WindowSystemMenuHint);
+    // answered and brought up again by the next event: not topmost again
+    messages.Answer(platform::IDYES);
+    Child()->OnCancel();
+    Settle();
+    EXPECT_FALSE(frame->isVisible());
+    app->ShowConfig(kBlock, kStreams, kLabels, profile);
+    Settle();
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_FALSE(frame->windowFlags() & Qt::WindowStaysOnTopHint);
+    Picture("configeditor_main_frame_not_topmost.png");
+    Child()->OnExport();
+    Settle();
+    messages.Clear();
+  }
 }
 
 TEST_F(AppTest, CloseGuiClosesWithoutReply) {

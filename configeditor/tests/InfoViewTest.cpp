@@ -7,9 +7,13 @@
 #include <QCheckBox>
 #include <QPushButton>
 
+#include <tuple>
+
 #include "configeditor/ProtectionTables.h"
 #include "configeditor/tests/EditorViewFixture.h"
+#include "common/Format.h"
 #include "configeditor/ui/ComponentPages.h"
+#include "configeditor/ui/EditorControls.h"
 #include "configeditor/ui/ExtLabelPage.h"
 #include "configeditor/ui/InfoView.h"
 #include "configeditor/ui/InfoViewShow.h"
@@ -428,6 +432,168 @@ TEST_F(InfoViewTest, ShowViewDisplaysEveryGroupReadOnly) {
   EXPECT_FALSE(show->GetDlgItem(1129)->isHidden());
   EXPECT_TRUE(show->GetDlgItem(1110)->isHidden());
   view.reset();
+}
+
+// Service ids at the edges of their widths: a programme service id has 16 bits, a data
+// service id 32 (ECC, country, reference). Each is shown whole with its parts, read whole
+// from the SId edit, changed whole by Modify (with its labels), and kept whole by the
+// stored configuration block and the label block of a document read from them.
+TEST_F(InfoViewTest, ServiceIdsStayWholeInTheViewTheControlsAndTheStoredConfiguration) {
+  struct Row {
+    uint32_t sid;
+    bool data;
+    const char* text;  // the SId edit
+    const char* ecc;   // "" for a programme service
+    const char* country;
+    const char* reference;
+    uint32_t changed;  // the id Modify gives it
+  };
+  const Row rows[] = {
+      {0x1234, false, "1234", "", "1", "234", 0x1235},
+      {0xE1C01234, true, "E1C01234", "E1", "C", "01234", 0xE1C01235},
+      {0xFFFF, false, "FFFF", "", "F", "FFF", 0xFFFE},
+      {0x10000, true, "00010000", "00", "0", "10000", 0x10001},
+  };
+  // the ids are the profile's (an id outside it would be given a free one on reading)
+  ASSERT_EQ(profile->Set_CHANCAP("MSC", 864), S_OK);
+  for (const auto& [type, low, high] : std::vector<std::tuple<const char*, uint32_t, uint32_t>>{
+           {"SUB", 1, 20}, {"SC", 1, 30}, {"FIDC", 1, 10}, {"PS", 0x1230, 0x123F}, {"PS", 0xFFF0, 0xFFFF},
+           {"DS", 0x10000, 0x1000F}, {"DS", 0xE1C01230, 0xE1C0123F}})
+    ASSERT_EQ(profile->Set_IDALLOC(type, low, high), S_OK);
+  ASSERT_EQ(profile->Unlock_All_IDs(), S_OK);
+  NewDoc();
+  uint16_t cmpId = 5;
+  for (const Row& r : rows) {
+    const uint16_t stid = static_cast<uint16_t>(0x100 + cmpId);
+    doc->m_StreamRecords[stid] = Record(r.data ? kMscPacket : kAudio, "S", 64);
+    SubStream(stid, static_cast<uint8_t>(cmpId));
+    if (r.data)
+      Packet(cmpId, stid, cmpId, static_cast<uint16_t>(cmpId));
+    else
+      Audio(cmpId, stid);
+    _TU_SERVICE v{};
+    ASSERT_EQ(doc->m_pServices->AddService(r.sid, r.data ? _TE_SERVICE::DATA : _TE_SERVICE::PROG, v), S_OK);
+    ASSERT_EQ(doc->m_pServices->AddComponentToService(r.sid, 0, cmpId), S_OK);
+    doc->m_ServiceLabels[r.sid] = {r.data ? u'D' : u'P', 0xF000, "4E455753202020202020202020202020", u"NEWS            ", "NEWS"};
+    doc->m_ComponentLabels[r.sid][0] = doc->m_ServiceLabels[r.sid];
+    ++cmpId;
+  }
+  FillWithInfo();
+  auto selectService = [&](uint32_t sid) {
+    for (HTREEITEM item : view->m_ServiceTree.RootItems()) {
+      const CTreeNode* node = view->m_ServiceTree.GetItemData(item);
+      if (node && static_cast<uint32_t>(node->GetSId()) == sid) {
+        view->m_ServiceTree.SelectItem(item);
+        Settle();
+        return node;
+      }
+    }
+    ADD_FAILURE() << "no service " << std::hex << sid;
+    return static_cast<const CTreeNode*>(nullptr);
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.text);
+    ASSERT_TRUE(selectService(r.sid));
+    CServicePanel& panel = *infoView->ServicePanel();
+    ASSERT_TRUE(panel.HasSId() && !panel.IsComponentRow());
+    EXPECT_EQ(panel.SId(), r.sid);
+    // the view: the id and its parts
+    EXPECT_EQ(platform::GetWindowText(Info(1029)), r.text);
+    EXPECT_EQ(platform::GetWindowText(Info(1027)), r.data ? "data" : "program");
+    if (r.data) {
+      EXPECT_EQ(Selected(1028), r.ecc);
+    }
+    EXPECT_EQ(Selected(1031), r.country);
+    EXPECT_EQ(Selected(1032), r.reference);
+    // the control reads it back whole
+    auto* edit = dynamic_cast<CHexEdit*>(Info(1029));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(static_cast<uint64_t>(edit->GetHexValue()), r.sid);
+    EXPECT_EQ(static_cast<uint64_t>(HexValueOf(r.text)), r.sid);
+
+    // Modify with the id typed anew: the configuration, the labels and the tree move
+    const std::string changed = r.data ? Format("%0.8X", r.changed) : Format("%0.4X", r.changed);
+    platform::SetWindowText(Info(1029), changed);
+    messages.Clear();
+    ASSERT_TRUE(panel.OnModify()) << ::testing::PrintToString(messages.Texts());
+    _TE_SERVICE type{};
+    _TU_SERVICE value{};
+    EXPECT_EQ(doc->m_pServices->GetService(r.changed, &type, &value), S_OK);
+    EXPECT_EQ(type, r.data ? _TE_SERVICE::DATA : _TE_SERVICE::PROG);
+    EXPECT_NE(doc->m_pServices->GetService(r.sid, &type, &value), S_OK);
+    EXPECT_EQ(doc->m_ServiceLabels.count(r.sid), 0u);
+    EXPECT_EQ(doc->m_ServiceLabels.count(r.changed), 1u);
+    EXPECT_EQ(doc->m_ComponentLabels.count(r.changed), 1u);
+    EXPECT_EQ(panel.SId(), r.changed);
+    EXPECT_EQ(platform::GetWindowText(Info(1029)), changed);
+    EXPECT_TRUE(selectService(r.changed));
+  }
+
+  // the stored configuration and labels, read into a new document
+  const std::string block = doc->GetMCIText();
+  const std::string labels = doc->GetLabelBlock();
+  for (const Row& r : rows) {
+    const std::string id = r.data ? Format("%0.8X", r.changed) : Format("%0.4X", r.changed);
+    EXPECT_NE(block.find("SERVICE DEF " + id + " "), std::string::npos) << id << " in\n" << block;
+    EXPECT_NE(labels.find(Format("%08X ", r.changed)), std::string::npos) << id << " in\n" << labels;
+  }
+  CVYD_GUIDoc::Services services;
+  services.createConfiguration = [this](std::shared_ptr<mci::IMCIConfiguration>* object) {
+    std::shared_ptr<mci::CTavrinClient> client;
+    const platform::HRESULT hr = mci::CTavrinClient::Create(&client, runtime.get());
+    *object = client;
+    return hr;
+  };
+  CVYD_GUIDoc stored(services);
+  stored.BeginModify(block, "", labels, profile);
+  ASSERT_TRUE(stored.m_pTavrin);
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.text);
+    _TE_SERVICE type{};
+    _TU_SERVICE value{};
+    EXPECT_EQ(stored.m_pServices->GetService(r.changed, &type, &value), S_OK);
+    EXPECT_EQ(type, r.data ? _TE_SERVICE::DATA : _TE_SERVICE::PROG);
+    EXPECT_EQ(stored.m_ServiceLabels.count(r.changed), 1u);
+    EXPECT_EQ(stored.m_ComponentLabels.count(r.changed), 1u);
+  }
+}
+
+// An id typed into the SId edit that is wider than the service's kind allows (more than
+// 16 bits for a programme service, more than 32 for a data service) is refused: nothing
+// is changed, nothing is stored under a cut id.
+TEST_F(InfoViewTest, AServiceIdWiderThanItsKindIsRefused) {
+  struct Row {
+    uint32_t sid;
+    const char* typed;
+  };
+  const Row rows[] = {{0xD101, "1D101"}, {0xD101, "E0D00003"}, {0xE0D00003, "1E0D00003"}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.typed);
+    WideProfile();
+    NewDoc();
+    const bool data = r.sid > 0xFFFF;
+    doc->m_StreamRecords = {{0x100, Record(data ? kMscPacket : kAudio, "S", 64)}};
+    SubStream(0x100, 1);
+    if (data)
+      Packet(5, 0x100, 3, 0x20);
+    else
+      Audio(5, 0x100);
+    Service(r.sid, {{0, 5}});
+    doc->m_ServiceLabels[r.sid] = {data ? u'D' : u'P', 0xF000, "4E455753202020202020202020202020", u"NEWS            ", "NEWS"};
+    FillWithInfo();
+    view->m_ServiceTree.SelectItem(view->m_ServiceTree.GetRootItem());
+    Settle();
+    platform::SetWindowText(Info(1029), r.typed);
+    messages.Clear();
+    EXPECT_FALSE(infoView->ServicePanel()->OnModify());
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{data ? kDataSIdTooWide : kProgramSIdTooWide});
+    _TE_SERVICE type{};
+    _TU_SERVICE value{};
+    EXPECT_EQ(doc->m_pServices->GetService(r.sid, &type, &value), S_OK);
+    EXPECT_EQ(doc->m_ServiceLabels.count(r.sid), 1u);
+    EXPECT_EQ(doc->m_ServiceLabels.size(), 1u);
+    EXPECT_EQ(infoView->ServicePanel()->SId(), r.sid);
+  }
 }
 
 }  // namespace

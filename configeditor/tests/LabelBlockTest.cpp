@@ -3,6 +3,8 @@
 // bad lines, which are left out while the lines after them are read.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -332,6 +334,176 @@ TEST_F(LabelBlockTest, WriteReadWriteGivesTheSameText) {
     EXPECT_NE(first.find("\\EXTLABEL\n"), std::string::npos);
   }
   EXPECT_TRUE(messages.Texts().empty());
+}
+
+// An extended label record as the reader makes it from segment hex in a coding: the hex
+// and the text of each segment as the label gives them back.
+ExtLabelRecord ExtFromHex(bool ucs2, char16_t type, std::vector<std::pair<const char*, uint16_t>> segments,
+                          const std::u16string& text) {
+  CExtLabel label(kExtLabelCapacity);
+  label.SetEncoding(ucs2);
+  label.SetSegmentCount(segments.size());
+  for (size_t i = 0; i < segments.size(); ++i) {
+    label.SetSegmentHex(i, segments[i].first);
+    label.SetSegmentFlags(i, segments[i].second);
+  }
+  ExtLabelRecord r;
+  StoreExtLabel(label, r);
+  r.type = type;
+  r.text = text;
+  return r;
+}
+
+struct LabelMaps {
+  std::map<uint32_t, LabelRecord> services;
+  std::map<uint32_t, std::map<uint8_t, LabelRecord>> components;
+  std::map<uint32_t, ExtLabelRecord> extServices;
+  std::map<uint32_t, std::map<uint8_t, ExtLabelRecord>> extComponents;
+};
+
+LabelMaps MapsOf(const CVYD_GUIDoc& d) {
+  return {{d.m_ServiceLabels.begin(), d.m_ServiceLabels.end()},
+          {d.m_ComponentLabels.begin(), d.m_ComponentLabels.end()},
+          {d.m_ExtServiceLabels.begin(), d.m_ExtServiceLabels.end()},
+          {d.m_ExtComponentLabels.begin(), d.m_ExtComponentLabels.end()}};
+}
+
+void ExpectSameRecords(const LabelMaps& a, const LabelMaps& b) {
+  EXPECT_TRUE(a.services == b.services);
+  EXPECT_TRUE(a.components == b.components);
+  EXPECT_TRUE(a.extServices == b.extServices);
+  EXPECT_TRUE(a.extComponents == b.extComponents);
+  for (const auto& [sid, r] : a.extServices) {
+    const auto other = b.extServices.find(sid);
+    if (other == b.extServices.end()) continue;
+    EXPECT_EQ(other->second.segmentCount, r.segmentCount) << std::hex << sid;
+    for (size_t i = 0; i < r.segmentCount; ++i) {
+      EXPECT_EQ(other->second.segments[i].hex, r.segments[i].hex) << std::hex << sid << " segment " << i;
+      EXPECT_EQ(other->second.segments[i].flags, r.segments[i].flags) << std::hex << sid << " segment " << i;
+    }
+  }
+}
+
+// Every kind of record, written as a block and read back, gives the same records; the
+// block written from them again is the same text. The texts are 16 characters long, so
+// that the line's padding of the text to 16 characters does not enter.
+TEST_F(LabelBlockTest, EveryRecordKindReadsBackFromTheBlockAsItWasWritten) {
+  const std::u16string radio = u"Radio One Region";
+  struct Row {
+    const char* name;
+    bool ucs2;
+    std::function<void(CVYD_GUIDoc&, bool)> fill;
+  };
+  auto normal = [](CVYD_GUIDoc& d, bool) {
+    LabelRecord r = Label(u'P', kRadioOneHex, 0xF800, "RADIO ONE SERVIC");
+    r.unicodeLabel = u"RADIO ONE       ";
+    d.m_ServiceLabels[0xD3E1] = r;
+    r.text = "RADIO ONE NEWSES";
+    d.m_ComponentLabels[0xD3E1][1] = r;
+    LabelRecord data = Label(u'D', kNewsHex, 0xF000, "NEWS DATA SERVIC");
+    data.unicodeLabel = u"NEWS            ";
+    d.m_ServiceLabels[0xE1C01234] = data;
+    d.m_ComponentLabels[0xE1C01234][0] = data;
+  };
+  const Row rows[] = {
+      {"normal service and component lines of both types", true, normal},
+      {"extended service lines, UCS-2", true,
+       [&](CVYD_GUIDoc& d, bool c) {
+         d.m_ExtServiceLabels[0xD3E1] = ExtFromHex(c, u'P', {{"0052006100640069006F0020004F006E", 0xAA80}, {"0065", 0}}, radio);
+         d.m_ExtServiceLabels[0xE1C01234] = ExtFromHex(c, u'D', {{"00440061007400610020", 0x8000}}, u"Data of a servic");
+       }},
+      {"extended service lines, UTF-8", false,
+       [&](CVYD_GUIDoc& d, bool c) {
+         d.m_ExtServiceLabels[0xD3E1] = ExtFromHex(c, u'P', {{"526164696F204F6E65", 0xF800}}, radio);
+         d.m_ExtServiceLabels[0xE1C01234] = ExtFromHex(c, u'D', {{"5AC3BC72696368", 0x8000}}, u"Z\u00FCrich Stadtfunk");
+       }},
+      {"extended component lines and labels without segments", true,
+       [&](CVYD_GUIDoc& d, bool c) {
+         d.m_ExtComponentLabels[0xD3E1][3] = ExtFromHex(c, u'P', {{"0041", 0x8000}}, u"Text with blanks");
+         d.m_ExtComponentLabels[0xD3E1][4] = ExtFromHex(c, u'P', {}, u"Component four..");
+         d.m_ExtComponentLabels[0xE0D00003][0] = ExtFromHex(c, u'D', {}, u"Data component 0");
+         d.m_ExtServiceLabels[0xE0D00004] = ExtFromHex(c, u'D', {}, u"Data service, no");
+       }},
+      {"an empty first segment, UTF-8", false,
+       [&](CVYD_GUIDoc& d, bool c) { d.m_ExtServiceLabels[0x6F0] = ExtFromHex(c, u'P', {{"", 0xAA80}, {"060202", 0xF800}}, radio); }},
+      {"an empty first segment, UCS-2", true,
+       [&](CVYD_GUIDoc& d, bool c) { d.m_ExtServiceLabels[0x6F0] = ExtFromHex(c, u'P', {{"", 0xAA80}, {"0041", 0xF800}}, radio); }},
+      {"one empty segment only, UTF-8", false,
+       [&](CVYD_GUIDoc& d, bool c) { d.m_ExtServiceLabels[0xAD3E1] = ExtFromHex(c, u'P', {{"", 0x8000}}, radio); }},
+      {"empty segments in the middle and at the end, UCS-2", true,
+       [&](CVYD_GUIDoc& d, bool c) {
+         d.m_ExtComponentLabels[0xD3E1][2] = ExtFromHex(c, u'P', {{"0041", 0x8000}, {"", 0}, {"0042", 0x8000}, {"", 0x4000}}, radio);
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ucs2 = row.ucs2;
+    doc = NewDoc();
+    messages.Clear();
+    row.fill(*doc, row.ucs2);
+    const LabelMaps written = MapsOf(*doc);
+    const std::string block = doc->GetLabelBlock();
+    auto copy = NewDoc();
+    EXPECT_TRUE(copy->ReadLabelBlock(block)) << block;
+    EXPECT_TRUE(messages.Texts().empty()) << block;
+    ExpectSameRecords(written, MapsOf(*copy));
+    EXPECT_EQ(copy->GetLabelBlock(), block);
+  }
+}
+
+// Lines whose segment hex leaves a segment empty (one NUL byte, a single digit, an odd
+// digit count under UCS-2), and the lines that were written from them with the segment's
+// hex field left empty: read, written and read again they give the same records, and the
+// segments keep their own flags.
+TEST_F(LabelBlockTest, ASegmentThatComesOutEmptyKeepsItsPlace) {
+  struct Row {
+    const char* line;
+    bool ucs2;
+    std::vector<std::pair<std::string, uint16_t>> segments;  // as read (empty: not checked)
+    const char* written;                                      // the line written ("" not checked)
+  };
+  const Row rows[] = {
+      {"000006F0 2 0 AA80 060202 F800 S P X", false, {{"", 0xAA80}, {"060202", 0xF800}},
+       "000006F0 2 00 AA80 060202 F800 S P X"},
+      {"000006F0 2  AA80 060202 F800 S P X", false, {{"", 0xAA80}, {"060202", 0xF800}},
+       "000006F0 2 00 AA80 060202 F800 S P X"},
+      {"000AD3E1 1 00 8000 S P x", false, {{"", 0x8000}}, "000AD3E1 1 00 8000 S P x"},
+      {"000AD3E1 1  8000 S P x", false, {{"", 0x8000}}, "000AD3E1 1 00 8000 S P x"},
+      {"000AD3E1 a 000 8000 0041 4000 S P x", true, {{"", 0x8000}, {"0041", 0x4000}},
+       "000AD3E1 a 00 8000 0041 4000 S P x"},
+      {"000AD3E1 9  8000 C P 2 x", true, {{"", 0x8000}}, "000AD3E1 9 00 8000 C P 2 x"},
+      // read into the other coding
+      {"000006F0 2 0 AA80 060202 F800 S P X", true, {}, ""},
+      {"000AD3E1 a 000 8000 0041 4000 S P x", false, {}, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.line) + (row.ucs2 ? " (UCS-2)" : " (UTF-8)"));
+    ucs2 = row.ucs2;
+    doc = NewDoc();
+    messages.Clear();
+    ASSERT_TRUE(doc->ReadLabelBlock(std::string("\\EXTLABEL\n") + row.line));
+    EXPECT_TRUE(messages.Texts().empty());
+    if (!row.segments.empty()) {
+      const bool component = std::string(row.line).find(" C ") != std::string::npos;
+      ASSERT_EQ(component ? doc->m_ExtComponentLabels.size() : doc->m_ExtServiceLabels.size(), 1u);
+      const ExtLabelRecord& r = component ? doc->m_ExtComponentLabels.begin()->second.begin()->second
+                                          : doc->m_ExtServiceLabels.begin()->second;
+      ASSERT_EQ(r.segmentCount, row.segments.size());
+      for (size_t i = 0; i < row.segments.size(); ++i) {
+        EXPECT_EQ(r.segments[i].hex, row.segments[i].first) << i;
+        EXPECT_EQ(r.segments[i].flags, row.segments[i].second) << i;
+      }
+    }
+    const std::string block = doc->GetLabelBlock();
+    if (*row.written) {
+      EXPECT_EQ(block, std::string("\\EXTLABEL\n") + row.written);
+    }
+    auto copy = NewDoc();
+    EXPECT_TRUE(copy->ReadLabelBlock(block)) << block;
+    EXPECT_TRUE(messages.Texts().empty()) << block;
+    ExpectSameRecords(MapsOf(*doc), MapsOf(*copy));
+    EXPECT_EQ(copy->GetLabelBlock(), block);
+  }
 }
 
 }  // namespace

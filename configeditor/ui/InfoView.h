@@ -39,6 +39,10 @@ inline constexpr const char* kNoSubchannelSelected = "No Subchannel selected !";
 inline constexpr const char* kNotEnoughCUsForNew = "Not enough CU's to\nset a new Subchannel !";
 inline constexpr const char* kNoComponentSelected = "No Component selected !";
 inline constexpr const char* kNoServiceSelected = "No Service selected !";
+// A service id typed wider than its kind: 4 hex digits for a program service, 8 for a
+// data service.
+inline constexpr const char* kProgramSIdTooWide = "A program service id has at most 4 hex digits !";
+inline constexpr const char* kDataSIdTooWide = "A data service id has at most 8 hex digits !";
 inline constexpr const char* kChannelNotDefined = "This Channel is not defined !";
 inline constexpr const char* kNoMoreSubchannels = "No more Subchannels possible.";
 inline constexpr const char* kTryAnotherSubChId = "Error!\nPlease try again with a different subchannel ID.";

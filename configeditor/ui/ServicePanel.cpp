@@ -328,6 +328,13 @@ bool CServicePanel::OnModify() {
   }
   const bool data = m_Type == _TE_SERVICE::DATA;
   const long typed = HexValueOf(platform::GetWindowText(Item(1029)));
+  // The id keeps its whole width: a program service id has 16 bits, a data service id 32.
+  // A wider one typed would be cut on its way into the configuration while the pools and
+  // the labels moved with the whole value, so it is refused.
+  if (typed > (data ? 0xFFFFFFFFL : 0xFFFFL)) {
+    platform::AfxMessageBox(data ? kDataSIdTooWide : kProgramSIdTooWide);
+    return false;
+  }
   if (typed >= 0 && static_cast<uint32_t>(typed) != m_SId) {
     const auto next = static_cast<uint32_t>(typed);
     const platform::HRESULT hr = data ? m_Doc.m_pServices->ChangeDataServiceId(m_SId, next)

@@ -58,11 +58,11 @@ class AudioDownloadTest : public ::testing::Test {
     bench.device.UpdateUnit(0, [&](korva::DownloadUnitModel& u) { u.boards = boards; });
     bench.Connect();
     ASSERT_TRUE(bench.korva.RequestCodecList(true, 6));
-    ASSERT_EQ(bench.korva.Boards().Count(), boards.size());
-    for (size_t i = 0; i < boards.size(); ++i) bench.korva.Boards().Board(i)->RequestParameterList();
+    ASSERT_EQ(bench.korva.BoardCount(), boards.size());
+    for (CAudioCodecBoard& b : bench.korva.BoardsCopy()) b.RequestParameterList();
     ASSERT_TRUE(WaitUntil([&] {
-      for (size_t i = 0; i < boards.size(); ++i)
-        if (bench.korva.Boards().Board(i)->Type() == 0) return false;
+      for (const CAudioCodecBoard& b : bench.korva.BoardsCopy())
+        if (b.Type() == 0) return false;
       return true;
     }));
   }
@@ -118,7 +118,7 @@ TEST_F(AudioDownloadTest, ADecoderDownloadNeedsAndSendsOnlyTheDecoderFiles) {
   EXPECT_EQ(last.running, 0);
   EXPECT_EQ(last.third, 100);
   EXPECT_EQ(bench.boxes.Texts(), std::vector<std::string>{"Download was successful"});
-  EXPECT_EQ(bench.korva.Boards().Count(), 1u);
+  EXPECT_EQ(bench.korva.BoardCount(), 1u);
 }
 
 TEST_F(AudioDownloadTest, ASectionOf168BytesGoesInTwoTelegramsOf84) {
@@ -179,7 +179,7 @@ TEST_F(AudioDownloadTest, NoAnswerToTheDownloadModeBootsAndSearchesTheBoardsAgai
   EXPECT_EQ(bench.loaders->Boots(), 1);
   EXPECT_EQ(bench.loaders->CodecSearches(), 1);
   // the new codec list has come back
-  EXPECT_EQ(bench.korva.Boards().Count(), 2u);
+  EXPECT_EQ(bench.korva.BoardCount(), 2u);
   EXPECT_EQ(bench.recorder.Lines().back(), "Searching Codecs .... Please Wait");
   EXPECT_EQ(bench.boxes.Texts(), std::vector<std::string>{"Download failed"});
 }
@@ -209,6 +209,113 @@ TEST_F(AudioDownloadTest, MissingFilesAreListedInOneBox) {
   EXPECT_TRUE(bench.recorder.HasLine("Not all files available !"));
   EXPECT_TRUE(bench.loaders->AudioTelegrams().empty());
 }
+
+// A cancel during the audio download ends it at the next wait for a download response;
+// the pauses between the steps run their full time whatever comes, and once the boards
+// were told to enter their download mode, they are booted and searched again with every
+// pause in between. Times are the device object's clock.
+struct CancelPoint {
+  const char* name;
+  bool noBootSign;          // the boards never answer the download-mode command
+  const char* cancelAtLine;  // the cancel comes as this message line is shown ("" none)
+  bool cancelWhenListBack;   // the cancel comes when the searched list has come back
+  const char* procedureLine;  // how the procedure reports its end, before the recovery
+  uint32_t fromCancelLineToEnd;  // the pauses between the cancel line and that report
+  bool succeeds;
+};
+
+void PrintTo(const CancelPoint& c, std::ostream* os) { *os << c.name; }
+
+class AudioCancelTest : public ::testing::TestWithParam<CancelPoint> {
+ protected:
+  AudioCancelTest() : bench(500) {}
+  DownloadBench bench;
+};
+
+uint32_t StampOf(const std::vector<DownloadRecorder::Stamp>& stamps, const std::string& line) {
+  for (const auto& s : stamps)
+    if (s.line == line) return s.at;
+  ADD_FAILURE() << "no line " << line;
+  return 0;
+}
+
+TEST_P(AudioCancelTest, TheBoardsAreBootedAndSearchedWithEveryPause) {
+  const CancelPoint& c = GetParam();
+  bench.device.UpdateUnit(0, [&](korva::DownloadUnitModel& u) { u.boards = {Board(0x85, 2)}; });
+  bench.Connect();
+  ASSERT_TRUE(bench.korva.RequestCodecList(true, 6));
+  ASSERT_EQ(bench.korva.BoardCount(), 1u);
+  for (int i = 0; i <= 10; ++i) WriteFixture("cp." + std::to_string(i), SignalFile({{90}}, static_cast<uint8_t>(i), nullptr));
+  WriteFixture("cp.11", Pattern(20, 1));
+  const std::string base = FixtureBase("cp");
+  DownloadLoaders::AudioSettings s;
+  if (c.noBootSign) s.lostSubCommands = {0x07};
+  s.boardsAfterBoot = std::vector<korva::DownloadBoardModel>{Board(0x86, 2), Board(0x87, 2)};
+  bench.loaders->SetAudio(s);
+  const std::string cancelLine = std::string(c.cancelAtLine) == "file 3" ? "File " + base + ".3" : c.cancelAtLine;
+  bench.recorder.clock = &bench.deviceClock;
+  bench.recorder.onLine = [&](const std::string& line) {
+    if (!cancelLine.empty() && line == cancelLine) bench.Cancel();
+    // the last pause lasts long enough in real time for the cancel to meet it
+    if (c.cancelWhenListBack && line == "Searching Codecs .... Please Wait") bench.deviceClock.SetCap(3000);
+  };
+
+  ASSERT_TRUE(bench.korva.StartAudioBoardDownload(bench.Request(base, 0)));
+  if (c.cancelWhenListBack) {
+    ASSERT_TRUE(WaitUntil([&] {
+      return bench.recorder.HasLine("Searching Codecs .... Please Wait") && bench.korva.BoardCount() == 2;
+    }, 60000));
+    bench.Cancel();
+  }
+  ASSERT_TRUE(bench.WaitForEnd(120000));
+  const uint32_t done = bench.deviceClock.TickCount();
+  const auto stamps = bench.recorder.Stamps();
+
+  if (*c.procedureLine) {
+    EXPECT_TRUE(bench.recorder.HasLine(c.procedureLine));
+    if (!cancelLine.empty()) {
+      EXPECT_GE(StampOf(stamps, c.procedureLine) - StampOf(stamps, cancelLine), c.fromCancelLineToEnd);
+    }
+  }
+  // download mode on and off, one boot, one search, the new list
+  EXPECT_EQ(bench.loaders->Code42Values(), (std::vector<uint8_t>{1, 0}));
+  EXPECT_EQ(bench.loaders->Boots(), 1);
+  EXPECT_EQ(bench.loaders->CodecSearches(), 1);
+  EXPECT_EQ(bench.korva.BoardCount(), 2u);
+  // the boot's pause before the search, and the pause after the list (20 s, after a
+  // success 30 s)
+  const uint32_t booting = StampOf(stamps, "Booting Codecs .... Please Wait");
+  const uint32_t searching = StampOf(stamps, "Searching Codecs .... Please Wait");
+  EXPECT_GE(searching - booting, 20000u);
+  ASSERT_FALSE(stamps.empty());
+  ASSERT_TRUE(stamps.back().line.empty());
+  EXPECT_EQ(stamps.back().running, 0);
+  EXPECT_GE(stamps.back().at - searching, c.succeeds ? 30000u : 20000u);
+  EXPECT_EQ(bench.recorder.Lines().back(), "Searching Codecs .... Please Wait");
+  if (c.succeeds) {
+    // the pause of 5 s, then three board queries with a pause of 1 s each, for both boards
+    EXPECT_GE(done - stamps.back().at, 5000u + 2 * 3 * 1000u);
+    EXPECT_EQ(bench.boxes.Texts(), std::vector<std::string>{"Download was successful"});
+  } else {
+    EXPECT_EQ(bench.boxes.Texts(), std::vector<std::string>{"Download failed"});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CancelPoints, AudioCancelTest,
+    ::testing::Values(
+        // the pauses before the download mode (2 s, 2 s, 6 s) run out, then the
+        // download-mode command's wait takes the cancel
+        CancelPoint{"BeforeTheDownloadMode", false, "Clearing EPROMS --- please wait", false, "Download canceled!",
+                    10000, false},
+        CancelPoint{"WhileAFileGoes", false, "file 3", false, "Download canceled!", 0, false},
+        CancelPoint{"AtTheBootAfterNoBootSign", true, "Booting Codecs .... Please Wait", false, "", 0, false},
+        CancelPoint{"AtTheSearchAfterNoBootSign", true, "Searching Codecs .... Please Wait", false, "", 0, false},
+        CancelPoint{"InTheLastPauseAfterNoBootSign", true, "", true, "No boot sign received!", 0, false},
+        // after the last file nothing waits for a response any more: the download ends
+        // as a success
+        CancelPoint{"AtTheBootAfterTheFiles", false, "Booting Codecs .... Please Wait", false, "", 0, true}),
+    [](const ::testing::TestParamInfo<CancelPoint>& i) { return std::string(i.param.name); });
 
 }  // namespace
 }  // namespace vyd::download::testing

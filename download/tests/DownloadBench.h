@@ -12,6 +12,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -50,13 +51,21 @@ class FastClock final : public platform::Clock {
   std::atomic<uint32_t> offset_{0};
 };
 
-// The dialog's side of a download: every report, line and box, in order.
+// The dialog's side of a download: every report, line and box, in order. With a clock,
+// each line and report is stamped with its time; a line hook sees each line as it comes
+// (on the download's thread), before the procedure goes on.
 class DownloadRecorder : public CProgressTarget, public CMessageList {
  public:
+  struct Stamp {
+    std::string line;  // empty for a report
+    uint32_t at = 0;
+    int running = 0;
+  };
   void ReportProgress(uint32_t id, const DownloadProgress& p) override {
     std::lock_guard<std::mutex> g(lock_);
     ids.push_back(id);
     reports.push_back(p);
+    if (clock) stamps_.push_back({"", clock->TickCount(), p.running});
   }
   void ResetContent() override {
     std::lock_guard<std::mutex> g(lock_);
@@ -64,9 +73,17 @@ class DownloadRecorder : public CProgressTarget, public CMessageList {
     ++resets;
   }
   void AddLine(std::string_view text) override {
+    {
+      std::lock_guard<std::mutex> g(lock_);
+      lines.emplace_back(text);
+      all.emplace_back(text);
+      if (clock) stamps_.push_back({std::string(text), clock->TickCount(), 0});
+    }
+    if (onLine) onLine(std::string(text));
+  }
+  std::vector<Stamp> Stamps() {
     std::lock_guard<std::mutex> g(lock_);
-    lines.emplace_back(text);
-    all.emplace_back(text);
+    return stamps_;
   }
   std::vector<std::string> Lines() {
     std::lock_guard<std::mutex> g(lock_);
@@ -86,9 +103,12 @@ class DownloadRecorder : public CProgressTarget, public CMessageList {
   std::vector<std::string> lines;
   std::vector<std::string> all;
   int resets = 0;
+  platform::Clock* clock = nullptr;  // set before the download starts
+  std::function<void(const std::string&)> onLine;
 
  private:
   std::mutex lock_;
+  std::vector<Stamp> stamps_;
 };
 
 inline std::vector<uint8_t> Pattern(size_t n, uint8_t seed) {
@@ -136,7 +156,6 @@ class DownloadBench {
   ~DownloadBench() {
     cancel.store(1);
     stop.Set();
-    if (korva.Interface()) korva.Interface()->CancelRawMode();
     WaitUntil([&] { return korva.JoinDownload(0); }, 30000);
     korva.CloseLink(true);
     loaders.reset();
@@ -165,6 +184,8 @@ class DownloadBench {
   bool WaitForEnd(uint32_t realMs = 90000) {
     return WaitUntil([&] { return korva.JoinDownload(0); }, realMs);
   }
+  // What the dialog's Cancel does: the cancel word, the cancel event, and the release of a
+  // raw byte read that may be waiting.
   void Cancel() {
     cancel.store(1);
     stop.Set();

@@ -66,11 +66,13 @@ class DownloadWindows : public ::testing::Test {
 // A device object with a hardware byte and boards of these types, without a line.
 void MakeDevice(CKorva& k, uint8_t hardware, std::vector<uint8_t> types) {
   k.DeviceInfo().SetType(hardware);
-  k.Boards().ResizeBoards(types.size(), nullptr, 0);
-  for (size_t i = 0; i < types.size(); ++i) {
-    k.Boards().Board(i)->SetAddress(static_cast<uint8_t>(0x85 + i));
-    k.Boards().Board(i)->SetParameter(24, types[i]);
-  }
+  k.WithBoards([&](CAudioBoardList& list) {
+    list.ResizeBoards(types.size(), nullptr, 0);
+    for (size_t i = 0; i < types.size(); ++i) {
+      list.Board(i)->SetAddress(static_cast<uint8_t>(0x85 + i));
+      list.Board(i)->SetParameter(24, types[i]);
+    }
+  });
 }
 
 std::vector<std::string> Kinds(CSoftwareDownloadDlg& d) { return driver::Entries(&d, IDC_DL_KIND); }
@@ -163,7 +165,7 @@ TEST_F(DownloadWindows, TheSameKindKeepsTheFileAndAnotherOneTakesItsDefault) {
   ASSERT_TRUE(driver::ChooseText(&d, IDC_DL_KIND, "Audio Encoder Software"));
   EXPECT_EQ(driver::Text(&d, IDC_DL_FILE), Station("le_v"));
   // identification takes the encoder away: QIB is selected with its default file
-  k.Boards().Clear();
+  k.ClearBoards();
   d.FillKinds();
   EXPECT_EQ(Kinds(d), (std::vector<std::string>{"QIB Software", "S0 Interface Software"}));
   EXPECT_EQ(driver::Text(&d, IDC_DL_KIND), "QIB Software");
@@ -318,17 +320,17 @@ TEST_F(DownloadWindows, TheReportShowsTheDeviceAndItsBoardsWithEscapedTexts) {
   });
   bench.Connect();
   ASSERT_TRUE(bench.korva.RequestCodecList(true, 6));
-  for (size_t i = 0; i < 2; ++i) {
-    bench.korva.Boards().Board(i)->RequestParameterList();
-    bench.korva.Boards().Board(i)->RequestBoardInformation();
+  for (CAudioCodecBoard& b : bench.korva.BoardsCopy()) {
+    b.RequestParameterList();
+    b.RequestBoardInformation();
   }
-  ASSERT_TRUE(WaitUntil([&] { return bench.korva.Boards().Board(0)->Name() == "Stu{dio}\\1"; }));
-  ASSERT_TRUE(WaitUntil([&] { return bench.korva.Boards().Board(1)->IsQx5(); }));
+  ASSERT_TRUE(WaitUntil([&] { return bench.korva.BoardsCopy()[0].Name() == "Stu{dio}\\1"; }));
+  ASSERT_TRUE(WaitUntil([&] { return bench.korva.BoardsCopy()[1].IsQx5(); }));
   const std::string report = BuildInfoReport(bench.korva);
   EXPECT_NE(report.find("S0 Interface Software Version:}\\tab 1.03"), std::string::npos);
   EXPECT_NE(report.find("Stu\\{dio\\}\\\\1"), std::string::npos);
   EXPECT_EQ(report.find("Stu{dio}"), std::string::npos);
-  EXPECT_NE(report.find("\\tab yes\\tab " + bench.korva.Boards().Board(1)->Name() + "\\tab  \\tab  \\tab  \\tab  \\par"),
+  EXPECT_NE(report.find("\\tab yes\\tab " + bench.korva.BoardsCopy()[1].Name() + "\\tab  \\tab  \\tab  \\tab  \\par"),
             std::string::npos);
 
   CRichMessageDlg box;
@@ -509,6 +511,27 @@ TEST_F(DownloadWindows, APortThatDoesNotExistGivesOnlyItsMessageAndTheTimerRuns)
   WaitUntil([] { return false; }, 4000);
   EXPECT_EQ(boxes.Texts().size(), 1u);
   EXPECT_TRUE(b.device.Line().History().empty());
+}
+
+// A device that takes no telegrams (here: its port cannot be opened, so nothing leaves
+// the send queue): the poll asks again only when its last request has gone out, so the
+// send queue does not grow with the ticks of the timer.
+TEST_F(DownloadWindows, ThePollAsksAgainOnlyWhenItsLastRequestHasGoneOut) {
+  MainWindowBench b(false);
+  b.Start();
+  CDownloadMainDlg& d = *b.dialog;
+  ASSERT_TRUE(WaitUntil([&] { return d.TimerId() != 0; }, 20000));
+  CComInterface* port = d.Device().Interface();
+  ASSERT_NE(port, nullptr);
+  d.OnPollTimer();
+  const size_t queued = port->GetSendQueueCount();
+  EXPECT_GE(queued, 1u);
+  for (int tick = 0; tick < 10; ++tick) d.OnPollTimer();
+  EXPECT_EQ(port->GetSendQueueCount(), queued);
+  // once the queue is empty, the next tick asks
+  port->FlushQueues();
+  d.OnPollTimer();
+  EXPECT_EQ(port->GetSendQueueCount(), 1u);
 }
 
 }  // namespace

@@ -9,12 +9,14 @@
 // will not answer: the nested wait handles that message and finds its time over.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <thread>
 
 #include "download/tests/DeviceBench.h"
 #include "platform/Log.h"
+#include "platform/ScriptedMessageService.h"
 
 namespace vyd::download::testing {
 namespace {
@@ -136,18 +138,19 @@ TEST(KorvaDevice, IdentifiesTheDeviceAndItsBoards) {
   EXPECT_TRUE(info.HasS0Interface());
 
   ASSERT_TRUE(bench.korva.RequestCodecList(true, 6));
-  CAudioBoardList& list = bench.korva.Boards();
-  ASSERT_EQ(list.Count(), 2u);
-  for (size_t i = 0; i < list.Count(); ++i) {
-    CAudioCodecBoard& b = *list.Board(i);
+  ASSERT_EQ(bench.korva.BoardCount(), 2u);
+  for (CAudioCodecBoard& b : bench.korva.BoardsCopy()) {
     EXPECT_TRUE(b.RequestParameterList());
     EXPECT_TRUE(b.RequestBoardInformation());
     EXPECT_TRUE(b.RequestAnswer80());
   }
-  CAudioCodecBoard& codec = *list.Board(0);
-  CAudioCodecBoard& decoder = *list.Board(1);
-  ASSERT_TRUE(WaitUntil(
-      [&] { return codec.Answer80Byte() == 4 && decoder.Answer80Byte() == 3 && decoder.Type() == 17; }));
+  std::vector<CAudioCodecBoard> boards;
+  ASSERT_TRUE(WaitUntil([&] {
+    boards = bench.korva.BoardsCopy();
+    return boards[0].Answer80Byte() == 4 && boards[1].Answer80Byte() == 3 && boards[1].Type() == 17;
+  }));
+  const CAudioCodecBoard& codec = boards[0];
+  const CAudioCodecBoard& decoder = boards[1];
   EXPECT_EQ(codec.Type(), 2);
   EXPECT_EQ(codec.StatusBits(), 0x03);  // bit 4 cleared
   EXPECT_TRUE(codec.StateOk());
@@ -193,12 +196,12 @@ TEST(KorvaDevice, TheCodecListGivesBoardsAndSlaveUnitsWhichSendWithTheirSubAddre
   bench.device.SetUnit(0x72, unit);
   bench.Connect();
   ASSERT_TRUE(bench.korva.RequestCodecList(true, 6));
-  CAudioBoardList& list = bench.korva.Boards();
-  ASSERT_EQ(list.Count(), 2u);
-  EXPECT_EQ(list.Board(0)->Address(), 0x85);
-  EXPECT_EQ(list.Board(1)->Address(), 0x86);
-  ASSERT_EQ(list.SlaveCount(), 1u);
-  CKorva* slave = list.Slave(0);
+  const auto boards = bench.korva.BoardsCopy();
+  ASSERT_EQ(boards.size(), 2u);
+  EXPECT_EQ(boards[0].Address(), 0x85);
+  EXPECT_EQ(boards[1].Address(), 0x86);
+  ASSERT_EQ(bench.korva.WithBoards([](CAudioBoardList& l) { return l.SlaveCount(); }), 1u);
+  CKorva* slave = bench.korva.WithBoards([](CAudioBoardList& l) { return l.Slave(0); });
   EXPECT_EQ(slave->GetSubAddress(), 0x72);
   EXPECT_EQ(slave->Interface(), bench.korva.Interface());
   const size_t before = bench.device.Line().History().size();
@@ -241,7 +244,7 @@ TEST(KorvaDevice, EveryReplyOfTheDeviceFillsItsRecord) {
   EXPECT_EQ(k.ConfigParameters().Get(20), 60);
   EXPECT_EQ(k.Counter(0).Value(0), 0x10u);
   EXPECT_EQ(k.Counter(1).Value(0), 0x20u);
-  EXPECT_EQ(k.Boards().Board(0)->Decoder().parameterE, 0x5E);
+  EXPECT_EQ(k.BoardsCopy()[0].Decoder().parameterE, 0x5E);
   EXPECT_EQ(k.S0LineInfo().Channel(0).value, 0x1234);
   EXPECT_EQ(k.S0LineInfo().Channel(0).text1, "chan");
   EXPECT_EQ(k.S0LineInfo().Channel(0).text2, "two");
@@ -412,8 +415,8 @@ TEST(KorvaDevice, TheSlaveUnitSearchListensOnAfterTheAnswer) {
     };
     EXPECT_TRUE(bench.korva.SearchSlaveUnits(show, 120, {}));
     EXPECT_TRUE(advanced);
-    ASSERT_EQ(bench.korva.Boards().SlaveCount(), 2u);
-    EXPECT_EQ(bench.korva.Boards().Slave(1)->GetSubAddress(), 0x7F);
+    ASSERT_EQ(bench.korva.WithBoards([](CAudioBoardList& l) { return l.SlaveCount(); }), 2u);
+    EXPECT_EQ(bench.korva.WithBoards([](CAudioBoardList& l) { return l.Slave(1)->GetSubAddress(); }), 0x7F);
     const auto history = bench.device.Line().History();
     EXPECT_EQ(history.back().telegram[6], kCmdSearchSlaveUnits);
     const std::vector<std::string> shown = {std::string("show ") + kSearchingSlaveUnitsText, "hide"};
@@ -434,6 +437,60 @@ TEST(KorvaDevice, ResetAndDisconnectGoToTheDevice) {
   // the link closes at once although the send thread pauses 5000 ms after the reset
   EXPECT_TRUE(bench.korva.CloseLink(false));
   EXPECT_FALSE(bench.korva.Interface()->IsRunning());
+}
+
+// A device that stops taking telegrams: the send queue fills to its bound, every further
+// request is refused (false), the operator is told once per filling and the log says it
+// once; what was queued stays queued.
+TEST(KorvaDevice, AFullSendQueueRefusesRequestsAndTellsTheOperatorOncePerFilling) {
+  platform::ScriptedMessageService boxes;
+  KorvaBench bench;
+  bench.Connect();
+  std::mutex logLock;
+  std::vector<std::string> log;
+  platform::SetLogSink([&](platform::LogLevel, const std::string& line) {
+    std::lock_guard<std::mutex> g(logLock);
+    log.push_back(line);
+  });
+  auto logged = [&](const std::string& part) {
+    std::lock_guard<std::mutex> g(logLock);
+    return std::count_if(log.begin(), log.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+  };
+  bench.device.Line().SetSilent(true);
+  CComInterface& port = *bench.korva.Interface();
+  auto fill = [&] {
+    // besides the queue, the send thread holds at most the telegram it tries to deliver
+    const size_t before = port.GetSendQueueCount();
+    size_t accepted = 0;
+    while (accepted < kSendQueueBound + 2 && bench.korva.RequestDeviceInfo(false)) ++accepted;
+    EXPECT_GE(accepted, kSendQueueBound - before);
+    EXPECT_LE(accepted, kSendQueueBound - before + 1);
+    EXPECT_EQ(port.GetSendQueueCount(), kSendQueueBound);
+  };
+  fill();
+  // every kind of request is refused now, with one box and one log line
+  EXPECT_FALSE(bench.korva.RequestDeviceInfo(false));
+  EXPECT_FALSE(bench.korva.SendText("help", -1, 0));
+  EXPECT_FALSE(bench.korva.ResetDevice());
+  EXPECT_FALSE(bench.korva.Disconnect());
+  EXPECT_EQ(port.GetSendQueueCount(), kSendQueueBound);
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].text, kSendQueueFullText);
+  EXPECT_EQ(boxes.Shown()[0].caption, "Error");
+  EXPECT_EQ(logged("the send queue is full (128 telegrams)"), 1);
+
+  // emptied (the System Panel's flush): requests go again, and the log counts the refusals
+  port.FlushQueues();
+  EXPECT_TRUE(bench.korva.RequestDeviceInfo(false));
+  EXPECT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(logged("the send queue has room again (5 telegrams were refused)"), 1);
+  // filled again: told again
+  fill();
+  EXPECT_FALSE(bench.korva.RequestDeviceInfo(false));
+  EXPECT_EQ(boxes.Shown().size(), 2u);
+  EXPECT_EQ(logged("the send queue is full"), 2);
+  platform::SetLogSink({});
+  port.FlushQueues();
 }
 
 }  // namespace

@@ -144,45 +144,48 @@ TEST_F(KorvaDispatch, RepliesAreReadWithinTheirLength) {
 }
 
 TEST_F(KorvaDispatch, TheCodecListMakesBoardsAndSlaveUnits) {
+  auto addresses = [&] {
+    std::vector<int> a;
+    for (const CAudioCodecBoard& b : korva.BoardsCopy()) a.push_back(b.Address());
+    return a;
+  };
+  auto slaves = [&] { return korva.WithBoards([](CAudioBoardList& l) { return l.SlaveCount(); }); };
   Reply(56, {0x85, 0x72, 0x86, 0});
   Process();
-  CAudioBoardList& list = korva.Boards();
-  ASSERT_EQ(list.Count(), 2u);
-  EXPECT_EQ(list.Board(0)->Address(), 0x85);
-  EXPECT_EQ(list.Board(1)->Address(), 0x86);
-  ASSERT_EQ(list.SlaveCount(), 1u);
-  CKorva* unit = list.Slave(0);
+  EXPECT_EQ(addresses(), (std::vector<int>{0x85, 0x86}));
+  ASSERT_EQ(slaves(), 1u);
+  CKorva* unit = korva.WithBoards([](CAudioBoardList& l) { return l.Slave(0); });
   EXPECT_EQ(unit->GetSubAddress(), 0x72);
   EXPECT_EQ(unit->Interface(), &port);
-  EXPECT_EQ(list.FindSlave(0x72), unit);
+  EXPECT_EQ(korva.WithBoards([](CAudioBoardList& l) { return l.FindSlave(0x72); }), unit);
 
   // a shorter list keeps the first records and drops the rest
-  list.Board(0)->SetParameter(24, 8);
+  korva.WithBoards([](CAudioBoardList& l) { return l.Board(0)->SetParameter(24, 8); });
   Reply(56, {0x90, 0});
   Process();
-  ASSERT_EQ(list.Count(), 1u);
-  EXPECT_EQ(list.Board(0)->Address(), 0x90);
-  EXPECT_EQ(list.Board(0)->Type(), 8);
-  EXPECT_EQ(list.SlaveCount(), 0u);
+  EXPECT_EQ(addresses(), (std::vector<int>{0x90}));
+  EXPECT_EQ(korva.BoardsCopy()[0].Type(), 8);
+  EXPECT_EQ(slaves(), 0u);
 
   // a list without its 0 is read for 30 addresses
   Bytes many;
   for (uint8_t a = 0x81; a < 0x81 + 40; ++a) many.push_back(a);
   Reply(56, many);
   Process();
-  EXPECT_EQ(list.Count(), 30u);
-  EXPECT_EQ(list.Board(29)->Address(), 0x81 + 29);
+  EXPECT_EQ(korva.BoardCount(), 30u);
+  EXPECT_EQ(korva.BoardsCopy()[29].Address(), 0x81 + 29);
 
   Reply(56, {0});
   Process();
-  EXPECT_EQ(list.Count(), 0u);
+  EXPECT_EQ(korva.BoardCount(), 0u);
 
   // reply 36 gives each board its decoder byte
   Reply(56, {0x85, 0x86, 0});
   Reply(36, {0x21, 0x22});
   Process();
-  EXPECT_EQ(list.Board(0)->Decoder().parameterE, 0x21);
-  EXPECT_EQ(list.Board(1)->Decoder().parameterE, 0x22);
+  const auto boards = korva.BoardsCopy();
+  EXPECT_EQ(boards[0].Decoder().parameterE, 0x21);
+  EXPECT_EQ(boards[1].Decoder().parameterE, 0x22);
 }
 
 TEST_F(KorvaDispatch, LinkReportsSetAlarm33AndOnlyTheirTwoValuesCount) {
@@ -268,7 +271,7 @@ TEST_F(KorvaDispatch, BoardAnswersGoToTheirBoard) {
   Receive(DeviceTelegram(TGT_ENCODER_REPLY, {0x86, 24, 17}));  // a single parameter: the type
   EXPECT_TRUE(Process());
   EXPECT_TRUE(korva.ReplyFlags().Test(kFlagBoardTelegram));
-  const CAudioCodecBoard& b = *korva.Boards().Board(1);
+  const CAudioCodecBoard b = korva.BoardsCopy()[1];
   EXPECT_EQ(b.VersionText(), "BOOT:4.700");
   EXPECT_EQ(b.BootEpromVersion(), 0x47);
   EXPECT_EQ(b.Type(), 17);
@@ -294,12 +297,14 @@ TEST_F(KorvaDispatch, WhatTheObjectSends) {
   // a slave unit writes its sub-address into what it and its boards send
   Reply(56, {0x72, 0x85, 0});
   Process();
-  CKorva* unit = korva.Boards().Slave(0);
+  CKorva* unit = korva.WithBoards([](CAudioBoardList& l) { return l.Slave(0); });
   unit->RequestDeviceInfo();
-  unit->Boards().ResizeBoards(1, unit, 0x72);
-  unit->Boards().Board(0)->SetAddress(0x81);
-  unit->Boards().Board(0)->RequestBoardInformation();
-  korva.Boards().Board(0)->RequestAnswer80();
+  unit->WithBoards([&](CAudioBoardList& l) {
+    l.ResizeBoards(1, unit, 0x72);
+    l.Board(0)->SetAddress(0x81);
+  });
+  unit->BoardsCopy()[0].RequestBoardInformation();
+  korva.BoardsCopy()[0].RequestAnswer80();
   EXPECT_EQ(Sent(port), (std::vector<std::string>{"l 72: 1C", "A4 72: 81 38", "A4 00: 85 50"}));
   // without an interface nothing is sent
   CKorva alone;

@@ -164,19 +164,31 @@ TEST(SerialInterfaceReceive, FramesReachTheQueueByTheirLengthAndCrc) {
 
 // ---- raw mode
 
-TEST(SerialInterfaceRaw, BytesThatComeBeforeTheReadAreKeptInOrder) {
+// Raw mode lasts from the first byte read until it is ended: bytes that come between two
+// reads are kept in order and no telegram is read meanwhile; once it is ended, what is
+// still queued is dropped and the next telegram is read as a telegram.
+TEST(SerialInterfaceRaw, BytesBetweenReadsAreKeptUntilRawModeEndsThenTelegramsAreReadAgain) {
   InterfaceBench bench;
   ASSERT_TRUE(bench.Open());
   bench.clock.RunFree();  // raw waits that find nothing end at once
   uint8_t b = 0;
   EXPECT_FALSE(bench.port->ReadByte(b, 15000));  // nothing yet; raw mode is now on
   EXPECT_TRUE(bench.port->IsRawMode());
-  bench.device.SendNoise({'y', '1', '2'});
-  ASSERT_TRUE(WaitUntil([&] { return bench.port->RawBytesQueued() == 3; }));
+  bench.device.SendNoise({'y', '1', '2', 'z'});
+  ASSERT_TRUE(WaitUntil([&] { return bench.port->RawBytesQueued() == 4; }));
   std::string got;
-  while (bench.port->ReadByte(b, 1000)) got += static_cast<char>(b);
+  for (int i = 0; i < 3 && bench.port->ReadByte(b, 1000); ++i) got += static_cast<char>(b);
   EXPECT_EQ(got, "y12");
+  EXPECT_TRUE(bench.port->IsRawMode());
   EXPECT_EQ(bench.TakeReceived(), std::vector<std::string>{});
+
+  bench.port->EndRawMode();
+  EXPECT_FALSE(bench.port->IsRawMode());
+  EXPECT_EQ(bench.port->RawBytesQueued(), 0u);  // the 'z' is gone
+  bench.device.Send(DeviceTelegram('l', {29}));
+  ASSERT_TRUE(WaitUntil([&] { return bench.port->GetReceiveQueueCount() == 1; }));
+  EXPECT_EQ(bench.TakeReceived(), std::vector<std::string>{"l 00: 1D"});
+  EXPECT_EQ(bench.port->RawBytesQueued(), 0u);
 }
 
 TEST(SerialInterfaceRaw, WaitForBytePassesOverOtherBytesAndEchoesItsOwn) {
