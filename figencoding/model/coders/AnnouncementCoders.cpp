@@ -67,17 +67,16 @@ CFigList* CAnnouncementSupportCoder::Encode(CAnnouncementSupportValues& v) {
     Show(kAnnouncementDuplicateText);
     return nullptr;
   }
-  CFigItem* first = nullptr;
-  for (size_t k = 0; k < texts.size(); ++k) {
+  std::vector<std::string> itemKeys;
+  for (const std::string& text : texts) {
     std::string itemKey;
-    BuildListKeyText(itemKey, texts[k]);
-    const int sequence = k == 0 ? (v.m_pItem ? v.m_pItem->GetSequence() : -1) : first->GetSequence();
-    CFigItem* item = AppendRecordFig(list, texts[k], itemKey, k == 0 ? 1 : 2, sequence);
-    if (!item) return nullptr;
-    if (k == 0) first = item;
+    BuildListKeyText(itemKey, text);
+    itemKeys.push_back(itemKey);
   }
+  const std::vector<CFigItem*> stored = StoreRecord(list, texts, itemKeys, v.m_pItem);
+  if (stored.empty()) return nullptr;
   if (m_pContext && m_pContext->IsFigBrowserOpen()) m_pContext->RefreshBrowserServices(sidText, 0);
-  Decode(first, v);
+  Decode(stored.front(), v);
   return list;
 }
 

@@ -11,6 +11,8 @@ namespace vyd::figencoding {
 
 inline constexpr const char* kNoIdsText = "There are no Ids !";
 inline constexpr const char* kIdLimitText = " Depending on ILS and PD only %d Id's are allowed";
+// An id of the list that P/D and ILS do not give room for (the id, its hex digits).
+inline constexpr const char* kIdWidthText = "Id '%s' does not fit P/D and ILS (%d hex digits) !";
 inline constexpr const char* kLtoIllegalText = "LTO contains illegal Character!";
 inline constexpr const char* kLtoRangeText = "LTO is not in Range!";
 inline constexpr const char* kLtoRasterText = "LTO is not in 0.5 Raster!";

@@ -164,15 +164,10 @@ CFigList* CUserApplicationCoder::Encode(CUserApplicationValues& v) {
     Show(kUserAppDuplicateText);
     return nullptr;
   }
-  CFigItem* first = nullptr;
-  for (size_t k = 0; k < texts.size(); ++k) {
-    const int sequence = k == 0 ? (v.m_pItem ? v.m_pItem->GetSequence() : -1) : first->GetSequence();
-    CFigItem* item = AppendRecordFig(list, texts[k], keyText, k == 0 ? 1 : 2, sequence);
-    if (!item) return nullptr;
-    if (k == 0) first = item;
-  }
+  const std::vector<CFigItem*> stored = StoreRecord(list, texts, std::vector<std::string>(texts.size(), keyText), v.m_pItem);
+  if (stored.empty()) return nullptr;
   if (m_pContext && m_pContext->IsFigBrowserOpen()) m_pContext->RefreshBrowserServices(sidText, v.m_bDataService ? 1 : 0);
-  Decode(first, v);
+  Decode(stored.front(), v);
   return list;
 }
 

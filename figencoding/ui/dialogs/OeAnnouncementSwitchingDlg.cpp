@@ -125,16 +125,19 @@ void COeAnnouncementSwitchingDlg::FillClusterCombo(platform::ComboBox* combo, st
   const std::string kept = text;
   if (!combo) return;
   combo->ResetContent();
+  // only the cluster ids FIG 0/26 carries (01..fe): no "FF" line, no listed 00 or ff
+  const auto coded = [](const CClusterEntry& e) {
+    return e.GetClusterId() >= kMinOeClusterId && e.GetClusterId() <= kMaxOeClusterId;
+  };
   if (const CDataLists* lists = Lists()) {
-    for (const CClusterEntry& e : lists->ProfileClusters()) combo->AddString(Format("%02x", e.GetClusterId()));
-    combo->AddString("FF");
+    for (const CClusterEntry& e : lists->ProfileClusters())
+      if (coded(e)) combo->AddString(Format("%02x", e.GetClusterId()));
     for (const CClusterEntry& e : lists->LocalClusters()) {
+      if (!coded(e)) continue;
       const std::string name = e.GetName();
       combo->AddString(IsBlank(name) ? Format("%02x <>", e.GetClusterId())
                                      : Format("%02x  <\"%s\">", e.GetClusterId(), name.c_str()));
     }
-  } else {
-    combo->AddString("FF");
   }
   text = kept;
 }

@@ -118,6 +118,7 @@ class CServiceLinkingDlg : public CFigDialog {
   // 1206 (no ECC taken from it, a dummy id without a line empties 1095).
   void ShowIdText(const std::string& text, bool fromEntryCombo);
   void ShowSelectedId();
+  void EmptyIdList();
 
   void OnOtherEnsemble();
   void OnDataServices();
