@@ -192,6 +192,15 @@ std::optional<double> ReadWholeNumber(std::string_view text) {
 
 }  // namespace
 
+int SubfieldKind(std::string_view text) {
+  if (text.size() < 2 || !IsHexText(text)) return -1;
+  const int services = static_cast<int>(coding::DigitValue(text[0]) >> 2);
+  if (services == 0) return -1;
+  if (text.size() == 2 * static_cast<size_t>(2 * services + 2)) return 0;
+  if (text.size() == 2 * static_cast<size_t>(4 * services + 1)) return 1;
+  return -1;
+}
+
 std::string CCountryLtoCoder::EncodeLto(std::string_view input) {
   std::string text(input);
   const size_t begin = text.find_first_not_of(' ');
@@ -244,7 +253,19 @@ CFigList* CCountryLtoCoder::Encode(CCountryLtoValues& v) {
       Show(kSubfieldListEmptyText);
       return nullptr;
     }
-    for (const std::string& line : v.m_subfieldLines) body += line;
+    // P/D tells the receiver how to read every sub-field: they are all of its kind
+    for (const std::string& line : v.m_subfieldLines) {
+      const int kind = SubfieldKind(line);
+      if (kind < 0) {
+        Show(Format(kSubfieldMalformedText, line.c_str()));
+        return nullptr;
+      }
+      if (kind != (v.m_bDataServices ? 1 : 0)) {
+        Show(kProgrammeOrDataServicesText);
+        return nullptr;
+      }
+    }
+    for (const std::string& line : v.m_subfieldLines) body += ToLowerAscii(line);
   }
   const std::string fig = Format("%02x", static_cast<unsigned>(body.size() / 2)) + body;
   if (ItemVanished(v.m_pItem)) return nullptr;
