@@ -101,7 +101,7 @@ void CExtServiceLabelDlg::InitFigDialog() {
   }
   if (auto* check = GetDlgItemAs<QCheckBox>(1021)) check->setChecked(oe);
   ShowSegmentFields(*this, m_bUcs2, m_nCharFlags, m_strSegmentHex, m_nSegmentCount, m_nSegmentIndex);
-  if (m_buttonOk) m_buttonOk->setEnabled(false);
+  DisableOkWhereItWouldCode();
 }
 
 int CExtServiceLabelDlg::DecodeFig() {
@@ -190,7 +190,7 @@ void CExtDataServiceLabelDlg::InitFigDialog() {
   UpdateData(false);
   if (auto* check = GetDlgItemAs<QCheckBox>(1269)) check->setChecked(oe);
   ShowSegmentFields(*this, m_bUcs2, m_nCharFlags, m_strSegmentHex, m_nSegmentCount, m_nSegmentIndex);
-  if (m_buttonOk) m_buttonOk->setEnabled(false);
+  DisableOkWhereItWouldCode();
 }
 
 int CExtDataServiceLabelDlg::DecodeFig() {
