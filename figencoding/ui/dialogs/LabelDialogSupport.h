@@ -2,7 +2,8 @@
 // What the FIG 1 label dialogs (FIG 1/0 to 1/6) share: the label control of their
 // templates (the control Mirrel by its class id, with the template's stored properties),
 // the exchange of its HexLabel property with a member, the ports through which the
-// dialogs hand their controls to the lookups of the data lists, and small readers.
+// dialogs hand their controls to the lookups of the data lists, small readers, and the
+// service a service label dialog (FIG 1/1, 1/5, 2/1, 2/5) opens on.
 #include <QCheckBox>
 
 #include <memory>
@@ -10,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "figencoding/model/LookupCombos.h"
 #include "figencoding/ui/ControlPorts.h"
 #include "figencoding/ui/Mirrel.h"
 #include "platform/ui/ComboBox.h"
@@ -23,6 +25,9 @@ class INeloDocument;
 
 // The label of 16 blanks, the reset value of every label dialog's m_strLabelHex.
 inline constexpr const char* kBlankLabelHex = "20202020202020202020202020202020";
+// The tails of the message on a current service of the other SId width than the dialog's.
+inline constexpr const char* kDataServiceNotHandledText = "' is a Data Service which can not be handled by this FIG !";
+inline constexpr const char* kAudioServiceNotHandledText = "' is a Audio Service which can not be handled by this FIG !";
 // A country index beyond the 16 lines of a country combo: FillCountryCombo then selects
 // no country.
 inline constexpr int kNoCountryLine = 16;
@@ -53,5 +58,15 @@ class CDialogPorts {
 
 // The data lists of a dialog's document (null without a document).
 CDataLists* DataListsOf(INeloDocument* document);
+
+// The opening steps of a service label dialog of 16-bit (longSId 0) or 32-bit (1) SIds on
+// its selector: a label without an SId is another ensemble's and takes the SId of the
+// document's current service when that has the dialog's width ("%04lx" / "%08lx"); a
+// current service of the other width is named in a message and the SId stays empty. The
+// service combo then gets the services of the label's kind (the other ensembles' ones,
+// typed freely, or the configuration's) and the label's SId is selected, which also sets
+// the country, the reference (and the ECC).
+void SelectLabelService(INeloDocument* document, int longSId, int& otherEnsemble, std::string& serviceId,
+                        const ServiceSelector& selector);
 
 }  // namespace vyd::figencoding
