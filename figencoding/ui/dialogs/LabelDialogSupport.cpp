@@ -1,8 +1,5 @@
 #include "figencoding/ui/dialogs/LabelDialogSupport.h"
 
-#include "figencoding/model/BitCoding.h"
-#include "figencoding/model/DataLists.h"
-#include "figencoding/model/ServiceList.h"
 #include "figencoding/model/TextScanner.h"
 #include "figencoding/model/coders/NeloCodingContext.h"
 #include "figencoding/ui/NeloDocument.h"
@@ -56,29 +53,13 @@ CControlPort* CDialogPorts::Control(QWidget* control) {
   return raw;
 }
 
-CDataLists* DataListsOf(INeloDocument* document) {
-  return document ? document->CodingContext().GetDataLists() : nullptr;
-}
-
 void SelectLabelService(INeloDocument* document, int longSId, int& otherEnsemble, std::string& serviceId,
                         const ServiceSelector& selector) {
   if (serviceId.empty()) {
     otherEnsemble = 1;
-    if (const CServiceEntry* service = document ? document->GetCurrentService() : nullptr) {
-      if ((service->GetLongSId() != 0) != (longSId != 0))
-        ReportValueError(1, "Service '" + service->GetLabel() +
-                                (longSId ? kAudioServiceNotHandledText : kDataServiceNotHandledText));
-      else
-        service->FormatSId(serviceId);
-    }
+    TakeCurrentServiceSId(document, longSId, serviceId);
   }
-  CDataLists* lists = DataListsOf(document);
-  if (!lists) return;
-  const bool oe = otherEnsemble != 0;
-  const int oeServices = (longSId ? kServiceOe32 : kServiceOe16) | kServiceTyped;
-  const int ownServices = longSId ? kServiceConf32 : kServiceConf16;
-  lists->FillServiceCombo(oe ? oeServices : ownServices, longSId, oe ? 1 : 0, &selector);
-  if (!serviceId.empty()) lists->SelectService(HexOr(serviceId, 0), longSId, oe ? 0 : 1, &selector);
+  FillServicesAndSelect(DataListsOf(document), longSId, otherEnsemble != 0, serviceId, selector);
 }
 
 }  // namespace vyd::figencoding

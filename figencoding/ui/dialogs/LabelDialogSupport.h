@@ -14,6 +14,7 @@
 #include "figencoding/model/LookupCombos.h"
 #include "figencoding/ui/ControlPorts.h"
 #include "figencoding/ui/Mirrel.h"
+#include "figencoding/ui/dialogs/SelectorSteps.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogBuilder.h"
@@ -25,9 +26,6 @@ class INeloDocument;
 
 // The label of 16 blanks, the reset value of every label dialog's m_strLabelHex.
 inline constexpr const char* kBlankLabelHex = "20202020202020202020202020202020";
-// The tails of the message on a current service of the other SId width than the dialog's.
-inline constexpr const char* kDataServiceNotHandledText = "' is a Data Service which can not be handled by this FIG !";
-inline constexpr const char* kAudioServiceNotHandledText = "' is a Audio Service which can not be handled by this FIG !";
 // A country index beyond the 16 lines of a country combo: FillCountryCombo then selects
 // no country.
 inline constexpr int kNoCountryLine = 16;
@@ -56,16 +54,10 @@ class CDialogPorts {
   std::vector<std::unique_ptr<IControlPort>> m_ports;
 };
 
-// The data lists of a dialog's document (null without a document).
-CDataLists* DataListsOf(INeloDocument* document);
-
 // The opening steps of a service label dialog of 16-bit (longSId 0) or 32-bit (1) SIds on
 // its selector: a label without an SId is another ensemble's and takes the SId of the
-// document's current service when that has the dialog's width ("%04lx" / "%08lx"); a
-// current service of the other width is named in a message and the SId stays empty. The
-// service combo then gets the services of the label's kind (the other ensembles' ones,
-// typed freely, or the configuration's) and the label's SId is selected, which also sets
-// the country, the reference (and the ECC).
+// document's current service (TakeCurrentServiceSId); the service combo then gets the
+// services of the label's kind and the label's SId is selected (FillServicesAndSelect).
 void SelectLabelService(INeloDocument* document, int longSId, int& otherEnsemble, std::string& serviceId,
                         const ServiceSelector& selector);
 
