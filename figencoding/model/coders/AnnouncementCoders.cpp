@@ -58,21 +58,10 @@ CFigList* CAnnouncementSupportCoder::Encode(CAnnouncementSupportValues& v) {
     next += n;
     texts.push_back(fig);
   }
-  std::string keyText;
-  BuildListKeyText(keyText, texts.front());
-  if (ItemVanished(v.m_pItem)) return nullptr;
-  CFigList* list = ListOf(m_pContext ? m_pContext->GetServiceLibrary() : nullptr, 18);
+  const std::vector<std::string> itemKeys = RecordKeyTexts(texts);
+  CFigList* list = RecordList(m_pContext ? m_pContext->GetServiceLibrary() : nullptr, 18, v.m_pItem, itemKeys.front(),
+                              kAnnouncementDuplicateText);
   if (!list) return nullptr;
-  if (!v.m_pItem && list->FindByKeyText(keyText)) {
-    Show(kAnnouncementDuplicateText);
-    return nullptr;
-  }
-  std::vector<std::string> itemKeys;
-  for (const std::string& text : texts) {
-    std::string itemKey;
-    BuildListKeyText(itemKey, text);
-    itemKeys.push_back(itemKey);
-  }
   const std::vector<CFigItem*> stored = StoreRecord(list, texts, itemKeys, v.m_pItem);
   if (stored.empty()) return nullptr;
   if (m_pContext && m_pContext->IsFigBrowserOpen()) m_pContext->RefreshBrowserServices(sidText, 0);

@@ -126,6 +126,28 @@ CFigItem* CFigCoder::StoreSingle(CFigList* list, const std::string& text, const 
   return item;
 }
 
+std::vector<std::string> CFigCoder::RecordKeyTexts(const std::vector<std::string>& texts) {
+  std::vector<std::string> keyTexts;
+  for (const std::string& text : texts) {
+    std::string keyText;
+    BuildListKeyText(keyText, text);
+    keyTexts.push_back(keyText);
+  }
+  return keyTexts;
+}
+
+CFigList* CFigCoder::RecordList(CFigLibrary* library, int key, const CFigItem* current, const std::string& keyText,
+                                const char* duplicateText) const {
+  if (ItemVanished(current)) return nullptr;
+  CFigList* list = ListOf(library, key);
+  if (!list) return nullptr;
+  if (!current && list->FindByKeyText(keyText)) {
+    Show(duplicateText);
+    return nullptr;
+  }
+  return list;
+}
+
 std::vector<CFigItem*> CFigCoder::StoreRecord(CFigList* list, const std::vector<std::string>& texts,
                                               const std::vector<std::string>& keyTexts, const CFigItem* current) {
   if (!list || texts.empty() || keyTexts.size() != texts.size()) return {};

@@ -66,6 +66,14 @@ class CFigCoder {
   // was stored, the list then as it was. Coders build and check every FIG before this.
   static std::vector<CFigItem*> StoreRecord(CFigList* list, const std::vector<std::string>& texts,
                                             const std::vector<std::string>& keyTexts, const CFigItem* current);
+  // The key text of each FIG of a record (BuildListKeyText).
+  static std::vector<std::string> RecordKeyTexts(const std::vector<std::string>& texts);
+  // The list of the key a record goes into, after the checks every record coder runs: null
+  // when the edited item has vanished (ItemVanished), when the library has no such list,
+  // or, for a new record (current null), when the list holds a record of the key text
+  // (duplicateText shown).
+  CFigList* RecordList(CFigLibrary* library, int key, const CFigItem* current, const std::string& keyText,
+                       const char* duplicateText) const;
 
   INeloCodingContext* m_pContext;
 };

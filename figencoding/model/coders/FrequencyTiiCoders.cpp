@@ -47,7 +47,7 @@ CFigList* CFrequencyInfoCoder::Encode(CFrequencyInfoValues& v) {
   const int elements = static_cast<int>((fi.size() - 6) / layout.digits);
   const int figs = (elements + layout.perFig - 1) / layout.perFig;
   // every FIG is built and checked before any is stored
-  std::vector<std::string> texts, keyTexts;
+  std::vector<std::string> texts;
   int element = 0;
   for (int f = 0; f < figs; ++f) {
     std::string body;
@@ -74,19 +74,13 @@ CFigList* CFrequencyInfoCoder::Encode(CFrequencyInfoValues& v) {
     Put(body, 4, static_cast<unsigned long>(lists.size() / 2), 5);
     body += lists;
     const std::string fig = Format("%02x", static_cast<unsigned>(body.size() / 2)) + body;
-    std::string keyText;
-    BuildListKeyText(keyText, fig);
     texts.push_back(fig);
-    keyTexts.push_back(keyText);
   }
   if (texts.empty()) return nullptr;
-  if (ItemVanished(v.m_pItem)) return nullptr;
-  CFigList* list = ListOf(m_pContext ? m_pContext->GetEnsembleLibrary() : nullptr, 21);
+  const std::vector<std::string> keyTexts = RecordKeyTexts(texts);
+  CFigList* list = RecordList(m_pContext ? m_pContext->GetEnsembleLibrary() : nullptr, 21, v.m_pItem,
+                              keyTexts.front(), kFrequencyDuplicateText);
   if (!list) return nullptr;
-  if (!v.m_pItem && list->FindByKeyText(keyTexts.front())) {
-    Show(kFrequencyDuplicateText);
-    return nullptr;
-  }
   // the regions of the record being replaced are withdrawn, those of the new one registered
   if (v.m_pItem) Dispatch(v.m_pItem, 1);
   const std::vector<CFigItem*> stored = StoreRecord(list, texts, keyTexts, v.m_pItem);

@@ -80,7 +80,7 @@ CFigList* COeServicesCoder::Encode(COeServicesValues& v) {
   const int perFig = v.m_bDataService ? 11 : 12;
   const int figs = (lines + perFig - 1) / perFig;
   // every FIG is built and checked before any is stored
-  std::vector<std::string> texts, keyTexts;
+  std::vector<std::string> texts;
   int rest = lines;
   for (int k = 0; k < figs; ++k, rest -= perFig) {
     const int length = rest > perFig ? 28 : 2 * rest + (v.m_bDataService ? 6 : 4);
@@ -111,18 +111,12 @@ CFigList* COeServicesCoder::Encode(COeServicesValues& v) {
       if (!Check(eid, 4, 0xFFFF, 0, 'x', "CountryId")) return nullptr;
       fig += eid;
     }
-    std::string keyText;
-    BuildListKeyText(keyText, fig);
     texts.push_back(fig);
-    keyTexts.push_back(keyText);
   }
-  if (ItemVanished(v.m_pItem)) return nullptr;
-  CFigList* list = ListOf(m_pContext ? m_pContext->GetEnsembleLibrary() : nullptr, 24);
+  const std::vector<std::string> keyTexts = RecordKeyTexts(texts);
+  CFigList* list = RecordList(m_pContext ? m_pContext->GetEnsembleLibrary() : nullptr, 24, v.m_pItem,
+                              keyTexts.front(), kKeyParameterDuplicateText);
   if (!list) return nullptr;
-  if (!v.m_pItem && list->FindByKeyText(keyTexts.front())) {
-    Show(kKeyParameterDuplicateText);
-    return nullptr;
-  }
   const std::vector<CFigItem*> stored = StoreRecord(list, texts, keyTexts, v.m_pItem);
   if (stored.empty()) return nullptr;
   if (m_pContext && m_pContext->IsFigBrowserOpen()) m_pContext->ResetBrowserServiceSelection();

@@ -152,7 +152,7 @@ CFigList* CFmAnnouncementSupportCoder::Encode(CFmAnnouncementSupportValues& v) {
   }
   const int figs = (lines + 11) / 12;
   // every FIG is built and checked before any is stored
-  std::vector<std::string> texts, keyTexts;
+  std::vector<std::string> texts;
   int rest = lines;
   for (int k = 0; k < figs; ++k, rest -= 12) {
     const int length = rest > 12 ? 28 : 2 * rest + 4;
@@ -165,18 +165,12 @@ CFigList* CFmAnnouncementSupportCoder::Encode(CFmAnnouncementSupportValues& v) {
     const int count = (length - 4) / 2;
     fig += Format("%02x", count);
     for (int p = 0; p < count; ++p) fig += v.m_piLines[static_cast<size_t>(12 * k + p)];
-    std::string keyText;
-    BuildListKeyText(keyText, fig);
     texts.push_back(fig);
-    keyTexts.push_back(keyText);
   }
-  if (ItemVanished(v.m_pItem)) return nullptr;
-  CFigList* list = ListOf(m_pContext ? m_pContext->GetServiceLibrary() : nullptr, 27);
+  const std::vector<std::string> keyTexts = RecordKeyTexts(texts);
+  CFigList* list = RecordList(m_pContext ? m_pContext->GetServiceLibrary() : nullptr, 27, v.m_pItem,
+                              keyTexts.front(), kKeyParameterDuplicateText);
   if (!list) return nullptr;
-  if (!v.m_pItem && list->FindByKeyText(keyTexts.front())) {
-    Show(kKeyParameterDuplicateText);
-    return nullptr;
-  }
   const std::vector<CFigItem*> stored = StoreRecord(list, texts, keyTexts, v.m_pItem);
   if (stored.empty()) return nullptr;
   v.m_pItem = stored.front();

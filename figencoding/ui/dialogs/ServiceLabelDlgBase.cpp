@@ -67,12 +67,8 @@ void CServiceLabelDlgBase::OnSelchangeCountry() {
   CDataLists* lists = DataListsOf(Document());
   if (!lists) return;
   UpdateData(true);
-  unsigned long sid = 0;
-  int longSId = 0;
-  int configuration = 0;
-  lists->ReadServiceId(&m_serviceSelector, sid, longSId, configuration);
   const bool oe = m_checkOtherEnsemble && m_checkOtherEnsemble->isChecked();
-  lists->SelectService(sid, m_nLongSId, oe ? 0 : 1, &m_serviceSelector);
+  ReselectTypedService(lists, m_serviceSelector, m_nLongSId, oe ? 0 : 1);
   UpdateData(false);
 }
 
@@ -80,8 +76,7 @@ void CServiceLabelDlgBase::OnSelchangeService() {
   CDataLists* lists = DataListsOf(Document());
   if (!lists) return;
   UpdateData(true);
-  if (m_comboService && m_comboService->GetCurSel() >= 0)
-    lists->SelectServiceText(m_comboService->GetLBText(m_comboService->GetCurSel()), &m_serviceSelector);
+  SelectChosenService(lists, m_serviceSelector);
   UpdateData(false);
 }
 
