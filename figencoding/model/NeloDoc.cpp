@@ -82,7 +82,8 @@ void CNeloDoc::ReadSettings() {
 
 int CNeloDoc::ApplyCurrentServiceKey(CFigList* list) {
   if (!m_pCurrentService || !list) return 1;
-  CFigItem* last = list->GetLastItem();
+  // the item that entered the list last: an edited item keeps its place in the middle
+  CFigItem* last = list->GetLastAddedItem();
   if (!last || last->GetKeyKind() != -1) return 1;
   last->SetKeyValue(static_cast<long>(m_pCurrentService->GetSId()), m_pCurrentService->GetLongSId());
   return 0;

@@ -139,18 +139,32 @@ void CPIC::Receive() {
   if (!m_lines) m_lines = std::make_unique<std::deque<std::string>>();
   size_t start = 0;
   for (size_t sep; (sep = text.find(kPicRecordSeparator, start)) != std::string::npos; start = sep + 2)
-    m_lines->push_back(text.substr(start, sep - start));
+    QueueRecord(text.substr(start, sep - start));
   if (start < text.size()) {
     LogF(LogLevel::Warning, "the last record of a message from \"%s\" has no empty line after it; it is kept",
          m_strPeerTitle.c_str());
-    m_lines->push_back(text.substr(start));
+    QueueRecord(text.substr(start));
   }
+}
+
+void CPIC::QueueRecord(std::string record) {
+  if (m_lines->size() >= kPicMaxQueuedRecords) {
+    if (!m_bQueueFullLogged) {
+      LogF(LogLevel::Warning,
+           "%zu records from \"%s\" wait without a process command; the oldest ones are dropped",
+           m_lines->size(), m_strPeerTitle.c_str());
+      m_bQueueFullLogged = true;
+    }
+    m_lines->pop_front();
+  }
+  m_lines->push_back(std::move(record));
 }
 
 int CPIC::GetReceivedLine(std::string& out) {
   if (!m_lines || m_lines->empty()) return 0;
   out = std::move(m_lines->front());
   m_lines->pop_front();
+  if (m_lines->empty()) m_bQueueFullLogged = false;
   return 1;
 }
 

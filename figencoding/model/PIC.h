@@ -54,6 +54,10 @@ inline constexpr uint32_t kPicReadTimeoutMs = 500;
 // A record of this many characters or more does not fit a message.
 inline constexpr size_t kPicMaxRecord = kPicMaxMessage - 2;
 inline constexpr const char* kPicRecordSeparator = "\n\n";
+// The received records waiting to be taken: at most this many. A peer that writes more
+// before it says "process" (4003) loses its oldest records, and the first loss after the
+// queue was last taken is logged.
+inline constexpr size_t kPicMaxQueuedRecords = 4096;
 
 inline constexpr const char* kPicSentLog = "sent.txt";
 inline constexpr const char* kPicReceivedLog = "received.txt";
@@ -97,7 +101,7 @@ class CPIC {
   // logged, the pending text dropped); in each case nothing is written or poked.
   int Send(int notifyProcess);
   // Reads one message from the own mailslot (waiting up to the read time-out) and queues
-  // its records.
+  // its records (at most kPicMaxQueuedRecords wait; the oldest go first).
   void Receive();
   // Moves the oldest queued record into out; 0 when none waits.
   int GetReceivedLine(std::string& out);
@@ -113,6 +117,7 @@ class CPIC {
 
  private:
   void WriteLog(const char* file, std::string_view header, std::string_view text) const;
+  void QueueRecord(std::string record);
 
   std::filesystem::path m_LogFolder;
   platform::WindowHandle m_MainWindow;
@@ -123,6 +128,7 @@ class CPIC {
   std::unique_ptr<platform::MailslotWriter> m_hPeerSlot;
   std::unique_ptr<platform::Mailslot> m_hOwnSlot;
   std::unique_ptr<std::deque<std::string>> m_lines;
+  bool m_bQueueFullLogged = false;
 };
 
 // The link of the process, made on first use; it lives until the process ends.

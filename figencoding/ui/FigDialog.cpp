@@ -51,6 +51,10 @@ CFocusKeeperButton* CFigDialog::OkButton(platform::DialogBuilder& b, std::string
   return button;
 }
 
+void CFigDialog::DisableOkWhereItWouldCode() {
+  if (m_buttonOk) m_buttonOk->setEnabled(!GuardHolds());
+}
+
 void CFigDialog::Create() {
   if (!m_pView) return;  // objects of the document's re-coding never get a window
   if (HasWindow()) return;

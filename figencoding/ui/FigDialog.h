@@ -95,6 +95,11 @@ class CFigDialog : public platform::Dialog {
 
   // Makes the OK button a focus keeper (the dialogs place it with this in CreateControls).
   CFocusKeeperButton* OkButton(platform::DialogBuilder& b, std::string_view text, int x, int y, int cx, int cy);
+  // For the dialogs that code nothing (they only show a stored FIG): OK is disabled where
+  // pressing it would code, and enabled where it only closes the window (show mode, the
+  // EP installation, server mode), so that "Close" always leaves the dialog. Called from
+  // InitFigDialog, after the frame's own steps.
+  void DisableOkWhereItWouldCode();
 
   void showEvent(QShowEvent* event) override;
 

@@ -58,26 +58,14 @@ CFigList* CAnnouncementSupportCoder::Encode(CAnnouncementSupportValues& v) {
     next += n;
     texts.push_back(fig);
   }
-  std::string keyText;
-  BuildListKeyText(keyText, texts.front());
-  if (ItemVanished(v.m_pItem)) return nullptr;
-  CFigList* list = ListOf(m_pContext ? m_pContext->GetServiceLibrary() : nullptr, 18);
+  const std::vector<std::string> itemKeys = RecordKeyTexts(texts);
+  CFigList* list = RecordList(m_pContext ? m_pContext->GetServiceLibrary() : nullptr, 18, v.m_pItem, itemKeys.front(),
+                              kAnnouncementDuplicateText);
   if (!list) return nullptr;
-  if (!v.m_pItem && list->FindByKeyText(keyText)) {
-    Show(kAnnouncementDuplicateText);
-    return nullptr;
-  }
-  CFigItem* first = nullptr;
-  for (size_t k = 0; k < texts.size(); ++k) {
-    std::string itemKey;
-    BuildListKeyText(itemKey, texts[k]);
-    const int sequence = k == 0 ? (v.m_pItem ? v.m_pItem->GetSequence() : -1) : first->GetSequence();
-    CFigItem* item = AppendRecordFig(list, texts[k], itemKey, k == 0 ? 1 : 2, sequence);
-    if (!item) return nullptr;
-    if (k == 0) first = item;
-  }
+  const std::vector<CFigItem*> stored = StoreRecord(list, texts, itemKeys, v.m_pItem);
+  if (stored.empty()) return nullptr;
   if (m_pContext && m_pContext->IsFigBrowserOpen()) m_pContext->RefreshBrowserServices(sidText, 0);
-  Decode(first, v);
+  Decode(stored.front(), v);
   return list;
 }
 

@@ -126,24 +126,61 @@ CFigItem* CFigCoder::StoreSingle(CFigList* list, const std::string& text, const 
   return item;
 }
 
-CFigItem* CFigCoder::AppendRecordFig(CFigList* list, const std::string& text, const std::string& keyText,
-                                     int continuation, int sequence) {
+std::vector<std::string> CFigCoder::RecordKeyTexts(const std::vector<std::string>& texts) {
+  std::vector<std::string> keyTexts;
+  for (const std::string& text : texts) {
+    std::string keyText;
+    BuildListKeyText(keyText, text);
+    keyTexts.push_back(keyText);
+  }
+  return keyTexts;
+}
+
+CFigList* CFigCoder::RecordList(CFigLibrary* library, int key, const CFigItem* current, const std::string& keyText,
+                                const char* duplicateText) const {
+  if (ItemVanished(current)) return nullptr;
+  CFigList* list = ListOf(library, key);
   if (!list) return nullptr;
-  CFigItem* item = new (std::nothrow) CFigItem;
-  if (!item) {
-    ShowNotEnoughMemory();
+  if (!current && list->FindByKeyText(keyText)) {
+    Show(duplicateText);
     return nullptr;
   }
-  item->SetRepetitionFromList(list->Resolve());
-  item->SetText(text.c_str());
-  item->SetKeyText(keyText.c_str());
-  item->SetContinuation(continuation);
-  item->SetSequence(sequence);
-  if (list->AppendItem(item) != 0) {
-    delete item;
-    return nullptr;
+  return list;
+}
+
+std::vector<CFigItem*> CFigCoder::StoreRecord(CFigList* list, const std::vector<std::string>& texts,
+                                              const std::vector<std::string>& keyTexts, const CFigItem* current) {
+  if (!list || texts.empty() || keyTexts.size() != texts.size()) return {};
+  std::vector<CFigItem*> items;
+  for (size_t k = 0; k < texts.size(); ++k) {
+    CFigItem* item = new (std::nothrow) CFigItem;
+    if (!item) {
+      for (CFigItem* made : items) delete made;
+      ShowNotEnoughMemory();
+      return {};
+    }
+    item->SetRepetitionFromList(list->Resolve());
+    item->SetText(texts[k].c_str());
+    item->SetKeyText(keyTexts[k].c_str());
+    item->SetContinuation(k == 0 ? 1 : 2);
+    item->SetSequence(k == 0 && current ? current->GetSequence() : -1);
+    items.push_back(item);
   }
-  return item;
+  // the first FIG takes the edited record's place (or fails with the list untouched) ...
+  if (list->AppendItem(items[0]) != 0) {
+    for (CFigItem* item : items) delete item;
+    return {};
+  }
+  // ... the others follow it under its number, which the list now holds
+  for (size_t k = 1; k < items.size(); ++k) {
+    items[k]->SetSequence(items[0]->GetSequence());
+    if (list->AppendItem(items[k]) != 0) {
+      list->RemoveRecord(items[0]);  // destroys the FIGs stored so far
+      for (size_t rest = k; rest < items.size(); ++rest) delete items[rest];
+      return {};
+    }
+  }
+  return items;
 }
 
 }  // namespace vyd::figencoding

@@ -12,6 +12,7 @@
 // (6), P/D (5), extension; of type 1 character set (7-4), OE (3), extension (2-0).
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "figencoding/model/FigLibrary.h"
 #include "figencoding/model/coders/NeloCodingContext.h"
@@ -57,10 +58,22 @@ class CFigCoder {
                         bool dispatch) const;
   // The dispatcher of the document's ensemble data (nothing without a context).
   void Dispatch(CFigItem* item, int mode) const;
-  // The first FIG of a record as a list item: text, key text, continuation, sequence
-  // number; appended with AppendItem. Null when it could not be stored.
-  static CFigItem* AppendRecordFig(CFigList* list, const std::string& text, const std::string& keyText,
-                                   int continuation, int sequence);
+  // A record of several FIGs into the list, all of it or nothing: the first FIG with
+  // continuation 1 and the sequence number of the current item (-1 for a new record), the
+  // others with continuation 2 and the first FIG's number; each FIG with its key text
+  // (keyTexts has one per FIG) and the list's repetition period; appended with AppendItem,
+  // which replaces an edited record whole. The stored items in order; none when nothing
+  // was stored, the list then as it was. Coders build and check every FIG before this.
+  static std::vector<CFigItem*> StoreRecord(CFigList* list, const std::vector<std::string>& texts,
+                                            const std::vector<std::string>& keyTexts, const CFigItem* current);
+  // The key text of each FIG of a record (BuildListKeyText).
+  static std::vector<std::string> RecordKeyTexts(const std::vector<std::string>& texts);
+  // The list of the key a record goes into, after the checks every record coder runs: null
+  // when the edited item has vanished (ItemVanished), when the library has no such list,
+  // or, for a new record (current null), when the list holds a record of the key text
+  // (duplicateText shown).
+  CFigList* RecordList(CFigLibrary* library, int key, const CFigItem* current, const std::string& keyText,
+                       const char* duplicateText) const;
 
   INeloCodingContext* m_pContext;
 };

@@ -46,8 +46,8 @@ CFigList* CFrequencyInfoCoder::Encode(CFrequencyInfoValues& v) {
   const long header = HexValueAt(fi, 0, 6);
   const int elements = static_cast<int>((fi.size() - 6) / layout.digits);
   const int figs = (elements + layout.perFig - 1) / layout.perFig;
-  CFigList* list = nullptr;
-  CFigItem* first = nullptr;
+  // every FIG is built and checked before any is stored
+  std::vector<std::string> texts;
   int element = 0;
   for (int f = 0; f < figs; ++f) {
     std::string body;
@@ -74,26 +74,23 @@ CFigList* CFrequencyInfoCoder::Encode(CFrequencyInfoValues& v) {
     Put(body, 4, static_cast<unsigned long>(lists.size() / 2), 5);
     body += lists;
     const std::string fig = Format("%02x", static_cast<unsigned>(body.size() / 2)) + body;
-    std::string keyText;
-    BuildListKeyText(keyText, fig);
-    if (f == 0) {
-      if (ItemVanished(v.m_pItem)) return nullptr;
-      list = ListOf(m_pContext ? m_pContext->GetEnsembleLibrary() : nullptr, 21);
-      if (!list) return nullptr;
-      if (!v.m_pItem && list->FindByKeyText(keyText)) {
-        Show(kFrequencyDuplicateText);
-        return nullptr;
-      }
-      if (v.m_pItem) Dispatch(v.m_pItem, 1);
-    }
-    const int sequence = f == 0 ? (v.m_pItem ? v.m_pItem->GetSequence() : -1) : first->GetSequence();
-    CFigItem* item = AppendRecordFig(list, fig, keyText, f == 0 ? 1 : 2, sequence);
-    if (!item) return nullptr;
-    if (f == 0) first = item;
-    if (f == 0 || !v.m_pItem) Dispatch(item, 0);
+    texts.push_back(fig);
   }
-  if (!first) return nullptr;
-  Decode(first, v);
+  if (texts.empty()) return nullptr;
+  const std::vector<std::string> keyTexts = RecordKeyTexts(texts);
+  CFigList* list = RecordList(m_pContext ? m_pContext->GetEnsembleLibrary() : nullptr, 21, v.m_pItem,
+                              keyTexts.front(), kFrequencyDuplicateText);
+  if (!list) return nullptr;
+  // the regions of the record being replaced are withdrawn, those of the new one registered
+  if (v.m_pItem) Dispatch(v.m_pItem, 1);
+  const std::vector<CFigItem*> stored = StoreRecord(list, texts, keyTexts, v.m_pItem);
+  if (stored.empty()) {
+    if (v.m_pItem) Dispatch(v.m_pItem, 0);  // still stored: its regions stay
+    return nullptr;
+  }
+  for (size_t f = 0; f < stored.size(); ++f)
+    if (f == 0 || !v.m_pItem) Dispatch(stored[f], 0);
+  Decode(stored.front(), v);
   return list;
 }
 

@@ -54,29 +54,14 @@ bool TypeHeaderOe(std::string_view fig) {
 
 int CharacterSetOf(INeloCodingContext* context) { return context ? context->GetCharacterSet() : 0; }
 
-// How the label of a service (FIG 1/1 for kind 0, FIG 1/5 for kind 1) enters the library.
-enum class ServiceLabelStore { Stored, Kept, Refused };
-
-// A new label for a service of the configuration is not stored: the service keeps the label
-// it has. An edited one also renames the service in the ensemble data and the data lists.
-// `store` puts the FIG into its list and gives the item, or null when the list refused it.
-template <class Store>
-ServiceLabelStore StoreServiceLabel(INeloCodingContext* context, bool edited, bool otherEnsemble, long sid,
-                                    const std::string& sidText, const std::string& label, int kind, Store store,
-                                    CFigItem*& item) {
-  if (!otherEnsemble && context && context->GetEnsembleData()) {
-    if (CServiceEntry* service = context->GetEnsembleData()->GetServiceList()->Find(static_cast<uint32_t>(sid), kind)) {
-      if (!edited) return ServiceLabelStore::Kept;
-      service->SetLabel(label);
-    }
+// The own ensemble's label of a service in the list: a FIG 1/1 or 1/5 without OE whose
+// service id digits (from digit 4) are the given ones.
+const CFigItem* FindOwnServiceLabel(const CFigList* list, const std::string& sidText) {
+  for (const CFigItem* item = list ? list->GetFirstItem() : nullptr; item; item = item->GetNext()) {
+    const std::string_view fig = item->Text();
+    if (!TypeHeaderOe(fig) && EqualsNoCase(HexDigits(fig, 4, sidText.size()), sidText)) return item;
   }
-  item = store();
-  if (!item) return ServiceLabelStore::Refused;
-  if (edited && !otherEnsemble && context && context->GetDataLists()) {
-    context->GetDataLists()->ConfServices().SetLabel(static_cast<uint32_t>(sid), kind, label, 0);
-  }
-  if (context && context->IsFigBrowserOpen()) context->RefreshBrowserServices(otherEnsemble ? "" : sidText, kind);
-  return ServiceLabelStore::Stored;
+  return nullptr;
 }
 
 }  // namespace
@@ -115,19 +100,17 @@ int CEnsembleLabelCoder::Decode(CFigItem* item, CEnsembleLabelValues& v) {
   return 0;
 }
 
-// ---- FIG 1/1 ---------------------------------------------------------------------------
+// ---- FIG 1/1 and FIG 1/5: the frame they share -------------------------------------------
 
-CFigList* CServiceLabelCoder::Encode(CServiceLabelValues& v) {
+template <class Values>
+CFigItem* CServiceLabelCoderBase::EncodeLabel(Values& v, const Form& form, const std::string& sidText,
+                                              CFigList*& list) {
+  list = nullptr;
   const int charset = CharacterSetOf(m_pContext);
-  std::string fig = "35";
-  fig += Format("%02x", ((charset * 2 + (v.m_bOtherEnsemble ? 1 : 0)) * 8 + 1) & 0xFF);
-  std::string country = First(v.m_strCountryCombo, 1);
-  if (!Check(country, 1, 0xF, 0, 'x', "Country Id")) return nullptr;
-  std::string reference = v.m_strServiceRef;
-  if (!Check(reference, 3, 0xFFF, 0, 'x', "Service Reference")) return nullptr;
-  v.m_strServiceRef = reference;
-  const std::string sidText = country + reference;
-  const long sid = HexValueAt(sidText, 0, 4);
+  // type 1; 21 (FIG 1/1) or 23 (FIG 1/5) bytes after the header
+  std::string fig = Format("%02x", 0x20 + 1 + static_cast<int>(sidText.size()) / 2 + 18);
+  fig += Format("%02x", ((charset * 2 + (v.m_bOtherEnsemble ? 1 : 0)) * 8 + form.extension) & 0xFF);
+  const long sid = HexValueAt(sidText, 0, sidText.size());
   fig += sidText;
   if (v.m_pItem && !v.m_bOtherEnsemble && sid != v.m_pItem->GetKeyValue()) {
     Show("For Service Id " + sidText + kServiceLabelExistsText);
@@ -142,18 +125,41 @@ CFigList* CServiceLabelCoder::Encode(CServiceLabelValues& v) {
   v.m_szLabel = Readable(label, charset);
   fig += Format("%04x", v.m_nSelectedChars & 0xFFFF);
   if (ItemVanished(v.m_pItem)) return nullptr;
-  CFigList* list = ListOf(m_pContext ? m_pContext->GetServiceLibrary() : nullptr, 101);
-  if (!list) return nullptr;
-  CFigItem* item = nullptr;
-  switch (StoreServiceLabel(m_pContext, v.m_pItem != nullptr, v.m_bOtherEnsemble, sid, sidText, v.m_szLabel, 0,
-                            [&] { return StoreSingle(list, fig, v.m_pItem, -1, false); }, item)) {
-    case ServiceLabelStore::Kept:
-      return list;
-    case ServiceLabelStore::Refused:
-      return nullptr;
-    case ServiceLabelStore::Stored:
-      break;
+  CFigList* target = ListOf(m_pContext ? m_pContext->GetServiceLibrary() : nullptr, form.key);
+  if (!target) return nullptr;
+  const bool edited = v.m_pItem != nullptr;
+  const bool own = !v.m_bOtherEnsemble;
+  if (!edited && own && FindOwnServiceLabel(target, sidText)) {
+    Show("For Service Id " + sidText + kServiceLabelExistsText);
+    return nullptr;
   }
+  CFigItem* item = StoreSingle(target, fig, v.m_pItem, -1, false);
+  if (!item) return nullptr;
+  // the ensemble's service and the configuration's service label list take the new label
+  if (own && m_pContext) {
+    if (CEnsembleData* data = m_pContext->GetEnsembleData())
+      if (CServiceEntry* service = data->GetServiceList()->Find(static_cast<uint32_t>(sid), form.kind))
+        service->SetLabel(v.m_szLabel);
+    if (edited && m_pContext->GetDataLists())
+      m_pContext->GetDataLists()->ConfServices().SetLabel(static_cast<uint32_t>(sid), form.kind, v.m_szLabel, 0);
+  }
+  if (m_pContext && m_pContext->IsFigBrowserOpen())
+    m_pContext->RefreshBrowserServices(v.m_bOtherEnsemble ? "" : sidText, form.kind);
+  list = target;
+  return item;
+}
+
+// ---- FIG 1/1 ---------------------------------------------------------------------------
+
+CFigList* CServiceLabelCoder::Encode(CServiceLabelValues& v) {
+  std::string country = First(v.m_strCountryCombo, 1);
+  if (!Check(country, 1, 0xF, 0, 'x', "Country Id")) return nullptr;
+  std::string reference = v.m_strServiceRef;
+  if (!Check(reference, 3, 0xFFF, 0, 'x', "Service Reference")) return nullptr;
+  v.m_strServiceRef = reference;
+  CFigList* list = nullptr;
+  CFigItem* item = EncodeLabel(v, Form{1, 101, 0}, country + reference, list);
+  if (!item) return nullptr;
   Decode(item, v);
   return list;
 }
@@ -400,9 +406,6 @@ int CXpadLabelCoder::Decode(CFigItem* item, CXpadLabelValues& v) { return Decode
 // ---- FIG 1/5 ---------------------------------------------------------------------------
 
 CFigList* CDataServiceLabelCoder::Encode(CDataServiceLabelValues& v) {
-  const int charset = CharacterSetOf(m_pContext);
-  std::string fig = "37";
-  fig += Format("%02x", ((charset * 2 + (v.m_bOtherEnsemble ? 1 : 0)) * 8 + 5) & 0xFF);
   std::string ecc = First(v.m_strEccCombo, 2);
   if (!Check(ecc, 2, 0xFF, 0, 'x', "Extent.Country Code")) return nullptr;
   std::string country = First(v.m_strCountryCombo, 1);
@@ -410,34 +413,9 @@ CFigList* CDataServiceLabelCoder::Encode(CDataServiceLabelValues& v) {
   std::string reference = v.m_strServiceRef;
   if (!Check(reference, 5, 0xFFFFF, 0, 'x', "Service Reference")) return nullptr;
   v.m_strServiceRef = reference;
-  const std::string sidText = ecc + country + reference;
-  const long sid = HexValueAt(sidText, 0, 8);
-  fig += sidText;
-  if (v.m_pItem && !v.m_bOtherEnsemble && sid != v.m_pItem->GetKeyValue()) {
-    Show("For Service Id " + sidText + kServiceLabelExistsText);
-    return nullptr;
-  }
-  std::string label;
-  if (!TakeLabel(v.m_strLabelHex, label)) {
-    Show(kLabelNotDefinedText);
-    return nullptr;
-  }
-  fig += label;
-  v.m_szLabel = Readable(label, charset);
-  fig += Format("%04x", v.m_nSelectedChars & 0xFFFF);
-  if (ItemVanished(v.m_pItem)) return nullptr;
-  CFigList* list = ListOf(m_pContext ? m_pContext->GetServiceLibrary() : nullptr, 105);
-  if (!list) return nullptr;
-  CFigItem* item = nullptr;
-  switch (StoreServiceLabel(m_pContext, v.m_pItem != nullptr, v.m_bOtherEnsemble, sid, sidText, v.m_szLabel, 1,
-                            [&] { return StoreSingle(list, fig, v.m_pItem, -1, false); }, item)) {
-    case ServiceLabelStore::Kept:
-      return list;
-    case ServiceLabelStore::Refused:
-      return nullptr;
-    case ServiceLabelStore::Stored:
-      break;
-  }
+  CFigList* list = nullptr;
+  CFigItem* item = EncodeLabel(v, Form{5, 105, 1}, ecc + country + reference, list);
+  if (!item) return nullptr;
   Decode(item, v);
   return list;
 }

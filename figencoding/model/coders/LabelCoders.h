@@ -119,9 +119,30 @@ class CEnsembleLabelCoder : public CFigCoder {
   int Decode(CFigItem* item, CEnsembleLabelValues& values);
 };
 
-class CServiceLabelCoder : public CFigCoder {
+// What FIG 1/1 and FIG 1/5 share once their service id is read: the service id of a stored
+// label stays, the label and its flags, and the storing. A new label of the own ensemble
+// for a service whose label the list holds already is refused with the message the
+// service id change gets ("For Service Id ... a service label exists already"): the
+// operator edits that label instead.
+class CServiceLabelCoderBase : public CFigCoder {
  public:
-  using CFigCoder::CFigCoder;
+  explicit CServiceLabelCoderBase(INeloCodingContext* context) : CFigCoder(context) {}
+
+ protected:
+  struct Form {
+    int extension;  // 1 or 5
+    int key;        // 101 or 105
+    int kind;       // 0 for a 16-bit service id, 1 for a 32-bit one
+  };
+  // The FIG of the service id text (4 or 8 hex digits) and the values' label into the
+  // service library: the stored item, or null after a refusal (its message shown).
+  template <class Values>
+  CFigItem* EncodeLabel(Values& values, const Form& form, const std::string& sidText, CFigList*& list);
+};
+
+class CServiceLabelCoder : public CServiceLabelCoderBase {
+ public:
+  using CServiceLabelCoderBase::CServiceLabelCoderBase;
   CFigList* Encode(CServiceLabelValues& values);
   int Decode(CFigItem* item, CServiceLabelValues& values);
 };
@@ -162,9 +183,9 @@ class CXpadLabelCoder : public CComponentLabelCoder {
   int Decode(CFigItem* item, CXpadLabelValues& values);
 };
 
-class CDataServiceLabelCoder : public CFigCoder {
+class CDataServiceLabelCoder : public CServiceLabelCoderBase {
  public:
-  using CFigCoder::CFigCoder;
+  using CServiceLabelCoderBase::CServiceLabelCoderBase;
   CFigList* Encode(CDataServiceLabelValues& values);
   int Decode(CFigItem* item, CDataServiceLabelValues& values);
 };

@@ -1,8 +1,12 @@
 #include "figencoding/model/coders/LanguageLinkingLtoCoders.h"
 
-#include <cstdio>
+#include <cctype>
+#include <charconv>
+#include <optional>
+#include <system_error>
 
 #include "common/Format.h"
+#include "common/StringUtil.h"
 #include "figencoding/model/coders/CoderText.h"
 #include "figencoding/model/coders/FrequencyTiiCoders.h"
 
@@ -60,6 +64,16 @@ int CComponentLanguageCoder::Decode(CFigItem* item, CComponentLanguageValues& v)
 
 // ---- FIG 0/6 ---------------------------------------------------------------------------
 
+namespace {
+
+bool IsHexText(std::string_view text) {
+  for (char c : text)
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+}  // namespace
+
 CFigList* CServiceLinkingCoder::Encode(CServiceLinkingValues& v) {
   v.m_bLa = v.m_nLaSel != 0;
   v.m_bSh = v.m_nShSel != 0;
@@ -99,8 +113,16 @@ CFigList* CServiceLinkingCoder::Encode(CServiceLinkingValues& v) {
       Show(Format(kIdLimitText, limit));
       return nullptr;
     }
+    // each id has the width P/D and ILS give it, so that the length byte counts the data
+    const size_t digits = v.m_bDataServices ? 8 : (v.m_bIls ? 6 : 4);
+    for (const std::string& line : v.m_idLines) {
+      if (line.size() != digits || !IsHexText(line)) {
+        Show(Format(kIdWidthText, line.c_str(), static_cast<int>(digits)));
+        return nullptr;
+      }
+    }
     Put(fig, 3, static_cast<unsigned long>(n), 4);
-    for (const std::string& line : v.m_idLines) fig += line;
+    for (const std::string& line : v.m_idLines) fig += ToLowerAscii(line);
     v.m_decodedIds.clear();
   }
   if (ItemVanished(v.m_pItem)) return nullptr;
@@ -139,6 +161,46 @@ int CServiceLinkingCoder::Decode(CFigItem* item, CServiceLinkingValues& v) {
 
 // ---- FIG 0/9 ---------------------------------------------------------------------------
 
+namespace {
+
+// A text that is one decimal number and nothing else: an optional sign, digits with at most
+// one point, at least one digit. Read without the C library's locale, so "1.5" is one and
+// a half hours whatever the user's language.
+std::optional<double> ReadWholeNumber(std::string_view text) {
+  size_t at = 0;
+  bool negative = false;
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
+  const std::string_view number = text.substr(at);
+  size_t digits = 0, points = 0;
+  for (char c : number) {
+    if (c >= '0' && c <= '9') {
+      ++digits;
+    } else if (c == '.') {
+      ++points;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (digits == 0 || points > 1) return std::nullopt;
+  // from_chars takes no sign and wants a digit before the point
+  const std::string plain = number.front() == '.' ? "0" + std::string(number) : std::string(number);
+  double value = 0.0;
+  const auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
+  if (error != std::errc() || end != plain.data() + plain.size()) return std::nullopt;
+  return negative ? -value : value;
+}
+
+}  // namespace
+
+int SubfieldKind(std::string_view text) {
+  if (text.size() < 2 || !IsHexText(text)) return -1;
+  const int services = static_cast<int>(coding::DigitValue(text[0]) >> 2);
+  if (services == 0) return -1;
+  if (text.size() == 2 * static_cast<size_t>(2 * services + 2)) return 0;
+  if (text.size() == 2 * static_cast<size_t>(4 * services + 1)) return 1;
+  return -1;
+}
+
 std::string CCountryLtoCoder::EncodeLto(std::string_view input) {
   std::string text(input);
   const size_t begin = text.find_first_not_of(' ');
@@ -151,11 +213,12 @@ std::string CCountryLtoCoder::EncodeLto(std::string_view input) {
     Show(kLtoIllegalText);
     return std::string();
   }
-  double value = 0.0;
-  if (std::sscanf(text.c_str(), "%lg", &value) != 1) {
+  const std::optional<double> number = ReadWholeNumber(text);
+  if (!number) {
     Show(kLtoIllegalText);
     return std::string();
   }
+  const double value = *number;
   if (value < -12.0 || value > 12.0) {
     Show(kLtoRangeText);
     return std::string();
@@ -190,7 +253,19 @@ CFigList* CCountryLtoCoder::Encode(CCountryLtoValues& v) {
       Show(kSubfieldListEmptyText);
       return nullptr;
     }
-    for (const std::string& line : v.m_subfieldLines) body += line;
+    // P/D tells the receiver how to read every sub-field: they are all of its kind
+    for (const std::string& line : v.m_subfieldLines) {
+      const int kind = SubfieldKind(line);
+      if (kind < 0) {
+        Show(Format(kSubfieldMalformedText, line.c_str()));
+        return nullptr;
+      }
+      if (kind != (v.m_bDataServices ? 1 : 0)) {
+        Show(kProgrammeOrDataServicesText);
+        return nullptr;
+      }
+    }
+    for (const std::string& line : v.m_subfieldLines) body += ToLowerAscii(line);
   }
   const std::string fig = Format("%02x", static_cast<unsigned>(body.size() / 2)) + body;
   if (ItemVanished(v.m_pItem)) return nullptr;

@@ -3,6 +3,7 @@
 // country, LTO and international table, one FIG each (figencoding/model/coders/
 // FigCoder.h), with the check and coding of an LTO text.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "figencoding/model/coders/FigCoder.h"
@@ -11,10 +12,22 @@ namespace vyd::figencoding {
 
 inline constexpr const char* kNoIdsText = "There are no Ids !";
 inline constexpr const char* kIdLimitText = " Depending on ILS and PD only %d Id's are allowed";
+// An id of the list that P/D and ILS do not give room for (the id, its hex digits).
+inline constexpr const char* kIdWidthText = "Id '%s' does not fit P/D and ILS (%d hex digits) !";
 inline constexpr const char* kLtoIllegalText = "LTO contains illegal Character!";
 inline constexpr const char* kLtoRangeText = "LTO is not in Range!";
 inline constexpr const char* kLtoRasterText = "LTO is not in 0.5 Raster!";
 inline constexpr const char* kOnlyOneFig09Text = "Only one FIG Item 0/09 is allowed!";
+// Programme and data services mixed where the FIG carries one kind (FIG 0/6 ids, FIG 0/9
+// sub-fields).
+inline constexpr const char* kProgrammeOrDataServicesText = "Warning:Either Programm or Data Services are allowed!";
+// A FIG 0/9 sub-field that is none of either kind (its text).
+inline constexpr const char* kSubfieldMalformedText = "Subfield '%s' is no sub-field of 1 to 3 services !";
+
+// The kind of a FIG 0/9 sub-field text: 0 for programme services (2 x n + 2 bytes), 1 for
+// data services (4 x n + 1 bytes), with n, 1 to 3, in its first two bits; -1 for a text
+// that is neither (the two sizes never meet).
+int SubfieldKind(std::string_view text);
 
 // FIG 0/5, dialog 167.
 struct CComponentLanguageValues {

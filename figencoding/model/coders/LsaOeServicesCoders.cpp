@@ -79,8 +79,8 @@ CFigList* COeServicesCoder::Encode(COeServicesValues& v) {
   }
   const int perFig = v.m_bDataService ? 11 : 12;
   const int figs = (lines + perFig - 1) / perFig;
-  CFigList* list = nullptr;
-  CFigItem* first = nullptr;
+  // every FIG is built and checked before any is stored
+  std::vector<std::string> texts;
   int rest = lines;
   for (int k = 0; k < figs; ++k, rest -= perFig) {
     const int length = rest > perFig ? 28 : 2 * rest + (v.m_bDataService ? 6 : 4);
@@ -111,24 +111,16 @@ CFigList* COeServicesCoder::Encode(COeServicesValues& v) {
       if (!Check(eid, 4, 0xFFFF, 0, 'x', "CountryId")) return nullptr;
       fig += eid;
     }
-    std::string keyText;
-    BuildListKeyText(keyText, fig);
-    if (k == 0) {
-      if (ItemVanished(v.m_pItem)) return nullptr;
-      list = ListOf(m_pContext ? m_pContext->GetEnsembleLibrary() : nullptr, 24);
-      if (!list) return nullptr;
-      if (!v.m_pItem && list->FindByKeyText(keyText)) {
-        Show(kKeyParameterDuplicateText);
-        return nullptr;
-      }
-    }
-    const int sequence = k == 0 ? (v.m_pItem ? v.m_pItem->GetSequence() : -1) : first->GetSequence();
-    CFigItem* item = AppendRecordFig(list, fig, keyText, k == 0 ? 1 : 2, sequence);
-    if (!item) return nullptr;
-    if (k == 0) first = item;
+    texts.push_back(fig);
   }
+  const std::vector<std::string> keyTexts = RecordKeyTexts(texts);
+  CFigList* list = RecordList(m_pContext ? m_pContext->GetEnsembleLibrary() : nullptr, 24, v.m_pItem,
+                              keyTexts.front(), kKeyParameterDuplicateText);
+  if (!list) return nullptr;
+  const std::vector<CFigItem*> stored = StoreRecord(list, texts, keyTexts, v.m_pItem);
+  if (stored.empty()) return nullptr;
   if (m_pContext && m_pContext->IsFigBrowserOpen()) m_pContext->ResetBrowserServiceSelection();
-  Decode(first, v);
+  Decode(stored.front(), v);
   return list;
 }
 

@@ -84,7 +84,7 @@ int COeAnnouncementSupportCoder::Decode(CFigItem* item, COeAnnouncementSupportVa
 
 CFigList* COeAnnouncementSwitchingCoder::Encode(COeAnnouncementSwitchingValues& v) {
   std::string cluster = First(v.m_strClusterId, 2);
-  if (!Check(cluster, 2, 0xFE, 1, 'x', "Current Ensemble Cluster Id")) return nullptr;
+  if (!Check(cluster, 2, kMaxOeClusterId, kMinOeClusterId, 'x', "Current Ensemble Cluster Id")) return nullptr;
   std::string asw = v.m_strAswFlags;
   if (!Check(asw, 4, 0xFFFF, 0, 'x', "Asw Flags")) return nullptr;
   v.m_strAswFlags = asw;
@@ -96,7 +96,7 @@ CFigList* COeAnnouncementSwitchingCoder::Encode(COeAnnouncementSwitchingValues& 
   if (!Check(country, 1, 0xF, 0, 'x', "Other Ensemble EId: Country Id")) return nullptr;
   if (!Check(reference, 3, 0xFFF, 0, 'x', "Other Ensemble EId: Ensemble Reference")) return nullptr;
   std::string oeCluster = First(v.m_strOeClusterId, 2);
-  if (!Check(oeCluster, 2, 0xFE, 1, 'x', "Other Ensemble Cluster Id")) return nullptr;
+  if (!Check(oeCluster, 2, kMaxOeClusterId, kMinOeClusterId, 'x', "Other Ensemble Cluster Id")) return nullptr;
   std::string oeRegion = "00";
   if (regionFlag) {
     oeRegion = v.m_strOeRegionId;
@@ -151,8 +151,8 @@ CFigList* CFmAnnouncementSupportCoder::Encode(CFmAnnouncementSupportValues& v) {
     return nullptr;
   }
   const int figs = (lines + 11) / 12;
-  CFigList* list = nullptr;
-  CFigItem* first = nullptr;
+  // every FIG is built and checked before any is stored
+  std::vector<std::string> texts;
   int rest = lines;
   for (int k = 0; k < figs; ++k, rest -= 12) {
     const int length = rest > 12 ? 28 : 2 * rest + 4;
@@ -165,23 +165,15 @@ CFigList* CFmAnnouncementSupportCoder::Encode(CFmAnnouncementSupportValues& v) {
     const int count = (length - 4) / 2;
     fig += Format("%02x", count);
     for (int p = 0; p < count; ++p) fig += v.m_piLines[static_cast<size_t>(12 * k + p)];
-    std::string keyText;
-    BuildListKeyText(keyText, fig);
-    if (k == 0) {
-      if (ItemVanished(v.m_pItem)) return nullptr;
-      list = ListOf(m_pContext ? m_pContext->GetServiceLibrary() : nullptr, 27);
-      if (!list) return nullptr;
-      if (!v.m_pItem && list->FindByKeyText(keyText)) {
-        Show(kKeyParameterDuplicateText);
-        return nullptr;
-      }
-    }
-    const int sequence = k == 0 ? (v.m_pItem ? v.m_pItem->GetSequence() : -1) : first->GetSequence();
-    CFigItem* item = AppendRecordFig(list, fig, keyText, k == 0 ? 1 : 2, sequence);
-    if (!item) return nullptr;
-    if (k == 0) first = item;
+    texts.push_back(fig);
   }
-  v.m_pItem = first;
+  const std::vector<std::string> keyTexts = RecordKeyTexts(texts);
+  CFigList* list = RecordList(m_pContext ? m_pContext->GetServiceLibrary() : nullptr, 27, v.m_pItem,
+                              keyTexts.front(), kKeyParameterDuplicateText);
+  if (!list) return nullptr;
+  const std::vector<CFigItem*> stored = StoreRecord(list, texts, keyTexts, v.m_pItem);
+  if (stored.empty()) return nullptr;
+  v.m_pItem = stored.front();
   return list;
 }
 

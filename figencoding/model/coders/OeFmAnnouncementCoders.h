@@ -15,6 +15,9 @@ inline constexpr const char* kMaxEIdsText = "Max. 11 EIds are allowed !";
 inline constexpr const char* kPiListEmptyText = "PI-List is empty!";
 inline constexpr int kMaxOeAnnouncementEIds = 11;
 inline constexpr int kMaxFmAnnouncementFigs = 20;
+// The cluster ids FIG 0/26 carries, for both ensembles.
+inline constexpr int kMinOeClusterId = 0x01;
+inline constexpr int kMaxOeClusterId = 0xFE;
 
 // FIG 0/25, dialog 143.
 struct COeAnnouncementSupportValues {

@@ -155,24 +155,15 @@ CFigList* CUserApplicationCoder::Encode(CUserApplicationValues& v) {
     texts.push_back(Format("%02x", static_cast<unsigned>(body.size() / 2)) + body);
     next = end;
   }
-  if (ItemVanished(v.m_pItem)) return nullptr;
-  CFigList* list = ListOf(m_pContext ? m_pContext->GetServiceLibrary() : nullptr, 13);
-  if (!list) return nullptr;
   std::string keyText;
   BuildListKeyText(keyText, texts.front());
-  if (!v.m_pItem && list->FindByKeyText(keyText)) {
-    Show(kUserAppDuplicateText);
-    return nullptr;
-  }
-  CFigItem* first = nullptr;
-  for (size_t k = 0; k < texts.size(); ++k) {
-    const int sequence = k == 0 ? (v.m_pItem ? v.m_pItem->GetSequence() : -1) : first->GetSequence();
-    CFigItem* item = AppendRecordFig(list, texts[k], keyText, k == 0 ? 1 : 2, sequence);
-    if (!item) return nullptr;
-    if (k == 0) first = item;
-  }
+  CFigList* list = RecordList(m_pContext ? m_pContext->GetServiceLibrary() : nullptr, 13, v.m_pItem, keyText,
+                              kUserAppDuplicateText);
+  if (!list) return nullptr;
+  const std::vector<CFigItem*> stored = StoreRecord(list, texts, std::vector<std::string>(texts.size(), keyText), v.m_pItem);
+  if (stored.empty()) return nullptr;
   if (m_pContext && m_pContext->IsFigBrowserOpen()) m_pContext->RefreshBrowserServices(sidText, v.m_bDataService ? 1 : 0);
-  Decode(first, v);
+  Decode(stored.front(), v);
   return list;
 }
 

@@ -831,6 +831,35 @@ TEST_F(Fig0CoderTest, OeServices0_24) {
   EXPECT_EQ(doc.browserResets, 1);
 }
 
+TEST_F(Fig0CoderTest, ARecordRefusedInALaterFigLeavesTheStoredRecordAsItWas) {
+  COeServicesCoder coder(&doc);
+  COeServicesValues v;
+  v.m_strCountryCombo = "c";
+  v.m_strServiceRef = "1";
+  v.m_strCaLine = "0";
+  v.m_eidLines = EIdLines(13);  // two FIGs
+  ASSERT_NE(coder.Encode(v), nullptr);
+  CFigList* list = doc.ensemble->FindList(24);
+  const std::vector<std::string> before = Texts(list);
+  ASSERT_EQ(before.size(), 2u);
+  // the edit's 13th EId, in the second FIG, does not read
+  COeServicesValues edit = v;
+  edit.m_pItem = list->GetFirstItem();
+  edit.m_eidLines = EIdLines(13);
+  edit.m_eidLines[0] = "e 1ff";
+  edit.m_eidLines[12] = "e zzz";
+  EXPECT_EQ(coder.Encode(edit), nullptr);
+  EXPECT_EQ(Last(), "Value 'CountryId' contains illegal characters !");
+  EXPECT_EQ(Texts(list), before);
+  EXPECT_EQ(list->GetFirstItem()->GetContinuation(), 1);
+  // a new record refused the same way stores none of its FIGs
+  COeServicesValues fresh = edit;
+  fresh.m_pItem = nullptr;
+  fresh.m_strServiceRef = "2";
+  EXPECT_EQ(coder.Encode(fresh), nullptr);
+  EXPECT_EQ(Texts(list), before);
+}
+
 TEST_F(Fig0CoderTest, OeAnnouncementSupport0_25AndSwitching0_26) {
   COeAnnouncementSupportCoder support(&doc);
   COeAnnouncementSupportValues v;
@@ -1109,6 +1138,12 @@ TEST_F(Fig0CoderTest, LtoTexts) {
       {"-12", "38", nullptr},          {"12.5", "", kLtoRangeText}, {"-12.5", "", kLtoRangeText},
       {"1.25", "", kLtoRasterText},    {"1h", "", kLtoIllegalText}, {"", "", kLtoIllegalText},
       {",5", "", kLtoIllegalText},
+      // the whole text is one number
+      {"+5", "0a", nullptr},           {"0,5", "01", nullptr},  {"-3.5", "27", nullptr},
+      {".5", "01", nullptr},           {"5.", "0a", nullptr},   {"1.5.5", "", kLtoIllegalText},
+      {"2-", "", kLtoIllegalText},     {"1+1", "", kLtoIllegalText}, {"-3.5-", "", kLtoIllegalText},
+      {"+", "", kLtoIllegalText},      {"-.", "", kLtoIllegalText},  {"--1", "", kLtoIllegalText},
+      {"1 2", "", kLtoIllegalText},    {"13", "", kLtoRangeText},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -2,6 +2,8 @@
 // the refusals with their messages, and the records read back by the decoders.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "common/Format.h"
 #include "figencoding/model/coders/LabelCoders.h"
 #include "figencoding/model/tests/CodingFixture.h"
@@ -102,19 +104,66 @@ TEST_F(LabelCoderTest, LabelRefusals) {
   EXPECT_EQ(doc.service->FindList(101)->GetCount(), 0);
 }
 
-TEST_F(LabelCoderTest, ALabelOfAConfiguredServiceIsNotStoredUnlessOtherEnsemble) {
+// A new label for a service: stored when the service has none, refused with the message
+// when the list holds the service's label already (the operator edits that one); never
+// success for nothing stored. Other-ensemble labels are not counted.
+TEST_F(LabelCoderTest, ANewLabelOfAServiceThatHasOneIsRefused) {
   doc.data.GetServiceList()->Add(0x1234, 0, "");
-  CServiceLabelCoder coder(&doc);
-  CServiceLabelValues v;
-  v.m_strCountryCombo = "1";
-  v.m_strServiceRef = "234";
-  v.m_strLabelHex = Label("Radio");
-  EXPECT_EQ(coder.Encode(v), doc.service->FindList(101));
-  EXPECT_EQ(doc.service->FindList(101)->GetCount(), 0);
-  EXPECT_TRUE(boxes.Texts().empty());
-  v.m_bOtherEnsemble = true;
-  ASSERT_NE(coder.Encode(v), nullptr);
-  EXPECT_EQ(Texts(doc.service->FindList(101))[0].substr(0, 4), "3509");
+  doc.data.GetServiceList()->Add(0xe0c01234, 1, "");
+  CServiceLabelCoder programme(&doc);
+  CDataServiceLabelCoder data(&doc);
+  struct Case {
+    const char* name;
+    int key;
+    const char* sid;
+    std::function<CFigList*(bool oe, CFigItem* item, const char* label)> encode;
+  } cases[] = {
+      {"1/1", 101, "1234",
+       [&](bool oe, CFigItem* item, const char* label) {
+         CServiceLabelValues v;
+         v.m_strCountryCombo = "1";
+         v.m_strServiceRef = "234";
+         v.m_strLabelHex = Label(label);
+         v.m_bOtherEnsemble = oe;
+         v.m_pItem = item;
+         return programme.Encode(v);
+       }},
+      {"1/5", 105, "e0c01234",
+       [&](bool oe, CFigItem* item, const char* label) {
+         CDataServiceLabelValues v;
+         v.m_strEccCombo = "e0";
+         v.m_strCountryCombo = "c";
+         v.m_strServiceRef = "01234";
+         v.m_strLabelHex = Label(label);
+         v.m_bOtherEnsemble = oe;
+         v.m_pItem = item;
+         return data.Encode(v);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes.Clear();
+    CFigList* list = doc.service->FindList(c.key);
+    const int kind = c.key == 101 ? 0 : 1;
+    // the configured service has no label yet: stored, and the service takes it
+    ASSERT_EQ(c.encode(false, nullptr, "Radio"), list);
+    ASSERT_EQ(list->GetCount(), 1);
+    const std::string first = Texts(list)[0];
+    EXPECT_EQ(doc.data.GetServiceList()->FindText(c.sid, kind)->GetLabel(), "Radio           ");
+    // a second new label of the own ensemble for it: refused, the first one stays
+    EXPECT_EQ(c.encode(false, nullptr, "Other"), nullptr);
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{std::string("For Service Id ") + c.sid + kServiceLabelExistsText});
+    EXPECT_EQ(Texts(list), std::vector<std::string>{first});
+    // an other-ensemble label of that service id is one of its own
+    ASSERT_EQ(c.encode(true, nullptr, "Neighbour"), list);
+    EXPECT_EQ(list->GetCount(), 2);
+    // the stored label is edited in its place
+    ASSERT_EQ(c.encode(false, list->GetFirstItem(), "Renamed"), list);
+    EXPECT_EQ(list->GetCount(), 2);
+    EXPECT_NE(Texts(list)[0], first);
+    EXPECT_EQ(doc.data.GetServiceList()->FindText(c.sid, kind)->GetLabel(), "Renamed         ");
+    EXPECT_EQ(boxes.Texts().size(), 1u);
+  }
 }
 
 TEST_F(LabelCoderTest, ItemVanishedWhileEditing) {

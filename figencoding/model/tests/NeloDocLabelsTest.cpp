@@ -136,6 +136,54 @@ TEST_F(LabelLinesTest, ExtendedLabelLines) {
                  "0000c009 1 41 8000 S P OTHER.FIG\n");
 }
 
+TEST_F(LabelLinesTest, AnExtendedLabelWithAnEmptySegmentIsRefused) {
+  // a segment without characters would be written back as an empty field, which no reader
+  // takes for the line it was
+  struct Case {
+    const char* line;
+    const char* message;
+  } cases[] = {
+      {"0000c001 2 00 8000 4142 4000 S P OWN.FIG", "ERROR: Extended label 0000c001: segment 1 has no characters !"},
+      {"0000c001 2 4142 4000 0041 8000 S P OWN.FIG", "ERROR: Extended label 0000c001: segment 2 has no characters !"},
+      {"e0c01234 a 0041 8000 0000 0000 S D OWN.FIG", "ERROR: Extended label e0c01234: segment 2 has no characters !"},
+      {"0000c001 1 0 8000 S P OWN.FIG", "ERROR: Extended label 0000c001: segment 1 has no characters !"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    doc.m_Messages.clear();
+    EXPECT_EQ(doc.ImportExtLabelLine(c.line), 1);
+    EXPECT_EQ(doc.m_Messages, std::vector<std::string>{c.message});
+    EXPECT_TRUE(Texts(doc.GetServiceLibrary()->FindList(201)).empty());
+    EXPECT_TRUE(Texts(doc.GetServiceLibrary()->FindList(205)).empty());
+  }
+  // another file's line passes through as it came
+  EXPECT_EQ(doc.ImportExtLabelLine("0000c009 2 00 8000 41 8000 S P OTHER.FIG"), 0);
+  EXPECT_EQ(doc.m_strForeignExtLabels, "0000c009 2 00 8000 41 8000 S P OTHER.FIG\n");
+}
+
+TEST_F(LabelLinesTest, ExportedExtendedLabelLinesReadBackAsTheSameLabels) {
+  doc.m_DataLists.ConfComponents().SetEntry(0xc001, 0, 3, "", 0);
+  const std::vector<std::string> lines = {
+      "0000c001 2 41 8000 4142 4000 S P OWN.FIG",
+      "e0c01234 a 0041 8000 00420043 A000 S D OWN.FIG",
+      "0000c001 1 C3A4 8000 C P 3 OWN.FIG",
+  };
+  for (const std::string& line : lines) ASSERT_EQ(doc.ImportExtLabelLine(line), 0) << line;
+  std::string out;
+  doc.WriteExtLabelSection(out);
+  EXPECT_EQ(out, "\\EXTLABEL\n" + lines[0] + "\n" + lines[1] + "\n" + lines[2] + "\n");
+
+  CNeloDoc again(factory.Get(), vyd::testing::SandboxFolder());
+  again.ReadSettings();
+  again.m_strFigFile = "OWN.FIG";
+  again.m_DataLists.ConfComponents().SetEntry(0xc001, 0, 3, "", 0);
+  size_t start = out.find('\n') + 1;
+  for (size_t end; (end = out.find('\n', start)) != std::string::npos; start = end + 1)
+    ASSERT_EQ(again.ImportExtLabelLine(out.substr(start, end - start)), 0);
+  for (int key : {201, 205, 204})
+    EXPECT_EQ(Texts(again.GetServiceLibrary()->FindList(key)), Texts(doc.GetServiceLibrary()->FindList(key))) << key;
+}
+
 TEST_F(LabelLinesTest, KeptExtendedLinesAloneAndDeletedLabels) {
   EXPECT_EQ(doc.ImportExtLabelLine("0000c009 1 41 8000 S P OTHER.FIG"), 0);
   auto* deleted = new CFigItem;

@@ -2,6 +2,8 @@
 // defaults, the shared settings), its reset, and its small services.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "figencoding/model/NeloDoc.h"
 #include "figencoding/model/tests/FakeKestrin.h"
 #include "figencoding/model/tests/TestSupport.h"
@@ -91,6 +93,25 @@ TEST(NeloDoc, ServicesOverviewAndKeys) {
   doc.m_pCurrentService = doc.m_EnsembleData.GetServiceList()->Find(0xc001, 0);
   EXPECT_EQ(doc.ApplyCurrentServiceKey(labels), 1);  // never overwrites a key
   EXPECT_EQ(item->GetKeyKind(), 1);
+
+  // an edit in the middle of the list: the edited item takes the key, not the list's last
+  CFigList* languages = doc.GetServiceLibrary()->FindList(5);
+  std::vector<CFigItem*> items;
+  for (const char* text : {"03050100", "03050200", "03050300"}) {
+    items.push_back(new CFigItem);
+    items.back()->SetText(text);
+    languages->AddItem(items.back());
+  }
+  auto* edited = new CFigItem;
+  edited->SetText("03050209");
+  edited->SetSequence(items[1]->GetSequence());
+  languages->AddItem(edited);  // takes the place of the middle item
+  ASSERT_EQ(languages->GetLastItem(), items[2]);
+  EXPECT_EQ(doc.ApplyCurrentServiceKey(languages), 0);
+  EXPECT_EQ(edited->GetKeyValue(), 0xc001);
+  EXPECT_EQ(edited->GetKeyKind(), 0);
+  EXPECT_EQ(items[2]->GetKeyKind(), -1);
+  languages->Clear();
 
   std::string overview;
   doc.WriteFigOverview(overview);

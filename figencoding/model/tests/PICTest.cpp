@@ -320,6 +320,32 @@ TEST_F(PicLink, ReceivedMessagesAreCutIntoRecords) {
   EXPECT_EQ(pic_.GetReceivedLine(none), 0);
 }
 
+TEST_F(PicLink, RecordsWaitingForTheProcessCommandAreBounded) {
+  Connect();
+  // four full messages of 1300 records each, and no process command in between
+  constexpr int kPerMessage = 1300, kMessages = 4;
+  LogRecord log;
+  for (int m = 0; m < kMessages; ++m) {
+    std::string message;
+    for (int r = 0; r < kPerMessage; ++r) message += Format("%04d\\n\\n", m * kPerMessage + r);
+    PeerSending("write " + message, reads_, "wrote 1 1 1");
+  }
+  EXPECT_EQ(pic_.Queued(), kPicMaxQueuedRecords);
+  ASSERT_EQ(log.Lines().size(), 1u);  // said once, when the first record went
+  const std::vector<std::string> records = TakeAll(pic_);
+  ASSERT_EQ(records.size(), kPicMaxQueuedRecords);
+  const int dropped = kMessages * kPerMessage - static_cast<int>(kPicMaxQueuedRecords);
+  EXPECT_EQ(records.front(), Format("%04d", dropped));  // the oldest went first
+  EXPECT_EQ(records.back(), Format("%04d", kMessages * kPerMessage - 1));
+  // taken: the next filling is said again
+  for (int m = 0; m < kMessages; ++m) {
+    std::string message;
+    for (int r = 0; r < kPerMessage; ++r) message += "x\\n\\n";
+    PeerSending("write " + message, reads_, "wrote 1 1 1");
+  }
+  EXPECT_EQ(log.Lines().size(), 2u);
+}
+
 TEST_F(PicLink, TheLogsHoldTheLastMessageAndItsBytes) {
   Connect();
   ASSERT_EQ(pic_.QueueText("A\nB"), 1);

@@ -11,6 +11,7 @@
 #include "figencoding/model/coders/AnnouncementCoders.h"
 #include "figencoding/ui/NeloDocument.h"
 #include "figencoding/ui/NeloView.h"
+#include "figencoding/ui/dialogs/SelectorSteps.h"
 #include "platform/MessageService.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/DataExchange.h"
@@ -42,20 +43,21 @@ void SelectAnnouncementFlags(platform::ListBox* types, unsigned flags) {
   for (int i = 0; i < types->count(); ++i) types->item(i)->setSelected(i < kAnnouncementTypeCount && (flags >> i) & 1u);
 }
 
+std::string SelectedAnnouncementFlagsText(const platform::ListBox* types) {
+  return Format("%04x", SelectedAnnouncementFlags(types));
+}
+
+bool SelectAnnouncementFlagsText(platform::ListBox* types, const std::string& flagsText) {
+  SelectAnnouncementFlags(types, 0);
+  std::string copy = flagsText;
+  if (CheckNumberField(copy, 4, 0xFFFF, 0, 'x') != kNumberValid) return false;
+  SelectAnnouncementFlags(types, ScanHex(flagsText, 4).value_or(0));
+  return true;
+}
+
 namespace {
 
 constexpr int kKey = 18;
-
-// The text of the editable cluster combo: an empty text shows as empty (no line chosen
-// for it), any other as the framework shows it.
-void ExchangeClusterText(platform::DataExchange& dx, int id, std::string& text) {
-  if (dx.SaveAndValidate() || !text.empty()) {
-    platform::DDX_CBString(dx, id, text);
-  } else if (auto* combo = dynamic_cast<platform::ComboBox*>(dx.PrepareCtrl(id))) {
-    combo->SetCurSel(-1);
-    combo->SetWindowText("");
-  }
-}
 
 platform::DialogTemplate Template135() { return {135, "Nelo: Announcement Support (0/18)", 287, 252}; }
 
@@ -127,10 +129,7 @@ void CAnnouncementSupportDlg::DoDataExchange(platform::DataExchange& dx) {
 
 std::vector<QWidget*> CAnnouncementSupportDlg::ServerModeAllowed() { return {GetDlgItem(IDC_CLUSTER_LIST)}; }
 
-const CDataLists* CAnnouncementSupportDlg::Lists() const {
-  INeloDocument* doc = Document();
-  return doc ? doc->CodingContext().GetDataLists() : nullptr;
-}
+const CDataLists* CAnnouncementSupportDlg::Lists() const { return DataListsOf(Document()); }
 
 void CAnnouncementSupportDlg::AfterCreate() {
   if (m_pItem)
@@ -153,48 +152,20 @@ void CAnnouncementSupportDlg::SelectTypes(unsigned flags) {
 
 void CAnnouncementSupportDlg::InitFigDialog() {
   // 1. the service selector: 16-bit SIds only, no ECC
-  m_servicePort = std::make_unique<CComboPort>(GetDlgItemAs<platform::ComboBox>(IDC_SERVICE));
-  m_countryPort = std::make_unique<CComboPort>(GetDlgItemAs<platform::ComboBox>(IDC_COUNTRY));
-  m_referencePort = std::make_unique<CControlPort>(GetDlgItem(IDC_SERVICE_REF));
-  m_serviceSelector = ServiceSelector{};
-  m_serviceSelector.serviceCombo = m_servicePort.get();
-  m_serviceSelector.countryCombo = m_countryPort.get();
-  m_serviceSelector.referenceEdit = m_referencePort.get();
-  m_serviceSelector.referenceText = &m_strServiceRef;
+  m_service.Build(GetDlgItem(IDC_SERVICE), GetDlgItem(IDC_COUNTRY), GetDlgItem(IDC_SERVICE_REF), &m_strServiceRef);
   // 2. a new FIG: flags "0" and the FIG browser's service
-  INeloDocument* doc = Document();
-  if (m_strServiceId.empty()) {
-    m_strAsuFlags.assign(1, '0');
-    if (const CServiceEntry* service = doc ? doc->GetCurrentService() : nullptr) {
-      if (service->GetLongSId()) {
-        ReportValueError(1, Format("Service '%s' is a Data Service which can not be handled by this FIG !",
-                                   service->GetLabel().c_str()));
-      } else {
-        m_strServiceId = Format("%04x", service->GetSId() & 0xFFFFu);
-      }
-    }
-  }
+  if (m_strServiceId.empty()) m_strAsuFlags.assign(1, '0');
+  TakeCurrentServiceSId(Document(), 0, m_strServiceId);
   // 3. and 4. the configuration's services, the FIG's one selected
   const CDataLists* lists = Lists();
-  if (lists) {
-    lists->FillServiceCombo(kServiceConf16, 0, 0, &m_serviceSelector);
-    if (!m_strServiceId.empty()) lists->SelectService(ScanHex(m_strServiceId).value_or(0), 0, 1, &m_serviceSelector);
-  }
+  FillServicesAndSelect(lists, 0, false, m_strServiceId, m_service.Selector());
   // 5. the types of the flags
   FillAnnouncementTypeList(GetDlgItemAs<platform::ListBox>(IDC_TYPES));
   SelectTypes(ScanHex(m_strAsuFlags, 4).value_or(0));
   // 6. the profile's clusters, then the named ones of the settings
   if (auto* combo = GetDlgItemAs<platform::ComboBox>(IDC_CLUSTER)) {
-    combo->ResetContent();
+    FillClusterCombo(combo, lists);
     m_strClusterId.clear();
-    if (lists) {
-      for (const CClusterEntry& e : lists->ProfileClusters()) combo->AddString(Format("%02x", e.GetClusterId()));
-      for (const CClusterEntry& e : lists->LocalClusters()) {
-        const std::string name = e.GetName();
-        combo->AddString(IsBlank(name) ? Format("%02x <>", e.GetClusterId())
-                                       : Format("%02x  <\"%s\">", e.GetClusterId(), name.c_str()));
-      }
-    }
   }
   // 7. the FIG's clusters
   if (auto* list = GetDlgItemAs<platform::ListBox>(IDC_CLUSTER_LIST)) {
@@ -214,17 +185,13 @@ void CAnnouncementSupportDlg::OnSelchangeTypes() {
   UpdateData(true);  // what is typed elsewhere stays
   auto* types = GetDlgItemAs<platform::ListBox>(IDC_TYPES);
   if (!types) return;
-  m_strAsuFlags = Format("%04x", SelectedAnnouncementFlags(types));
+  m_strAsuFlags = SelectedAnnouncementFlagsText(types);
   UpdateData(false);
 }
 
 void CAnnouncementSupportDlg::OnChangeAsuFlags() {
   UpdateData(true);
-  SelectTypes(0);
-  std::string copy = m_strAsuFlags;
-  if (CheckNumberField(copy, 4, 0xFFFF, 0, 'x') != kNumberValid) return;
-  SelectTypes(ScanHex(m_strAsuFlags, 4).value_or(0));
-  UpdateData(false);
+  if (SelectAnnouncementFlagsText(GetDlgItemAs<platform::ListBox>(IDC_TYPES), m_strAsuFlags)) UpdateData(false);
 }
 
 void CAnnouncementSupportDlg::OnInsertCluster() {
@@ -278,21 +245,12 @@ void CAnnouncementSupportDlg::OnSelchangeClusterCombo() {
 
 void CAnnouncementSupportDlg::OnSelchangeCountry() {
   UpdateData(true);
-  const CDataLists* lists = Lists();
-  if (!lists) return;
-  unsigned long sid = 0;
-  int longSId = 0, configuration = 0;
-  lists->ReadServiceId(&m_serviceSelector, sid, longSId, configuration);
-  lists->SelectService(sid, 0, 1, &m_serviceSelector);
-  UpdateData(false);
+  if (ReselectTypedService(Lists(), m_service.Selector(), 0, 1)) UpdateData(false);
 }
 
 void CAnnouncementSupportDlg::OnSelchangeService() {
   UpdateData(true);
-  const CDataLists* lists = Lists();
-  if (!lists || !m_servicePort) return;
-  if (m_servicePort->GetCurSel() >= 0) lists->SelectServiceText(SelectedLineText(*m_servicePort), &m_serviceSelector);
-  UpdateData(false);
+  if (SelectChosenService(Lists(), m_service.Selector())) UpdateData(false);
 }
 
 void CAnnouncementSupportDlg::OnOK() {

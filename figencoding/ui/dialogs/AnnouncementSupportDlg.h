@@ -11,6 +11,7 @@
 #include "figencoding/model/LookupCombos.h"
 #include "figencoding/ui/ControlPorts.h"
 #include "figencoding/ui/FigDialog.h"
+#include "figencoding/ui/dialogs/SelectorSteps.h"
 
 namespace vyd::platform {
 class ListBox;
@@ -31,6 +32,12 @@ extern const char* const kAnnouncementTypes[kAnnouncementTypeCount];
 void FillAnnouncementTypeList(platform::ListBox* types);
 unsigned SelectedAnnouncementFlags(const platform::ListBox* types);
 void SelectAnnouncementFlags(platform::ListBox* types, unsigned flags);
+// The flags of the selected lines as a flags edit shows them ("%04x").
+std::string SelectedAnnouncementFlagsText(const platform::ListBox* types);
+// A flags edit changed: every line deselected, then, when its text is a 16-bit hex number,
+// the lines of its flags selected; false when it is not (the dialog then leaves its
+// controls as they are).
+bool SelectAnnouncementFlagsText(platform::ListBox* types, const std::string& flagsText);
 
 class CAnnouncementSupportDlg : public CFigDialog {
  public:
@@ -87,9 +94,7 @@ class CAnnouncementSupportDlg : public CFigDialog {
   void OnSelchangeCountry();
   void OnSelchangeService();
 
-  std::unique_ptr<CComboPort> m_servicePort, m_countryPort;
-  std::unique_ptr<CControlPort> m_referencePort;
-  ServiceSelector m_serviceSelector;
+  CServiceControls m_service;
 };
 
 }  // namespace vyd::figencoding

@@ -10,6 +10,7 @@
 #include "figencoding/ui/NeloDocument.h"
 #include "figencoding/ui/NeloView.h"
 #include "figencoding/ui/dialogs/AnnouncementSupportDlg.h"
+#include "figencoding/ui/dialogs/SelectorSteps.h"
 #include "platform/MessageService.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/DataExchange.h"
@@ -101,10 +102,7 @@ void CAnnouncementSwitchingDlg::DoDataExchange(platform::DataExchange& dx) {
   platform::DDX_Text(dx, IDC_REGION_LOWER, m_strRegionLower);
 }
 
-const CDataLists* CAnnouncementSwitchingDlg::Lists() const {
-  INeloDocument* doc = Document();
-  return doc ? doc->CodingContext().GetDataLists() : nullptr;
-}
+const CDataLists* CAnnouncementSwitchingDlg::Lists() const { return DataListsOf(Document()); }
 
 void CAnnouncementSwitchingDlg::AddType(const char* text, unsigned bit) {
   auto* types = GetDlgItemAs<platform::ListBox>(IDC_TYPES);

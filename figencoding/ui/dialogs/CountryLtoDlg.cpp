@@ -268,12 +268,23 @@ void CCountryLtoDlg::ShowSId() {
   SetUpDataServices();
 }
 
+int CCountryLtoDlg::SubfieldsKind() {
+  platform::ListBox* subfields = ListAt(1307);
+  if (!subfields || subfields->GetCount() == 0) return -1;
+  return SubfieldKind(subfields->GetText(0));
+}
+
+// The P/D flag is coded for the sub-fields: while there are any, it is their kind, and the
+// check shows it; only without sub-fields does the check choose.
 void CCountryLtoDlg::SetUpDataServices() {
   UpdateData(true);
-  const bool data = IsChecked(1276);
-  platform::ListBox* subfields = ListAt(1307);
-  if (subfields && subfields->GetCount() > 0 && data != (m_bPdFlag != 0))
+  bool data = IsChecked(1276);
+  const int listed = SubfieldsKind();
+  if (listed >= 0 && data != (listed == 1)) {
     platform::AfxMessageBox(kEitherProgrammeOrDataText);
+    data = listed == 1;
+    SetChecked(1276, data);
+  }
   m_bPdFlag = data ? 1 : 0;
   ShowIds({1295, 1294, 1313, 1291}, data);
   ShowIds({1289, 1288, 1298, 1290}, !data);
@@ -346,7 +357,14 @@ void CCountryLtoDlg::OnInsertSubfield() {
   coding::Put(text, 7, static_cast<unsigned long>(sids->GetCount()), 2);
   InsertBits(text, 5, lto, 6, 'x');
   const bool data = sids->GetText(0).size() > 4;
+  const int listed = SubfieldsKind();
+  if (listed >= 0 && listed != (data ? 1 : 0)) {
+    // one FIG carries sub-fields of one kind only
+    platform::AfxMessageBox(kEitherProgrammeOrDataText);
+    return;
+  }
   SetChecked(1276, data);
+  m_bPdFlag = data ? 1 : 0;
   if (!data) {
     std::string ecc = TextOf(1289).substr(0, 2);
     if (!CheckField(ecc, 2, 0xFF, 0, 'x', "Extented Country Code")) return;
@@ -361,6 +379,7 @@ void CCountryLtoDlg::OnInsertSubfield() {
   }
   subfields->AddString(text);
   sids->ResetContent();
+  SetUpDataServices();
 }
 
 void CCountryLtoDlg::OnExtended() {
@@ -377,6 +396,8 @@ void CCountryLtoDlg::OnDelete(int listId) {
   if (sel < 0) return;
   list->DeleteString(sel);
   if (list->GetCount() > 0) list->SetCurSel(sel > 0 ? sel - 1 : 0);
+  // without sub-fields the check chooses P/D again
+  if (listId == 1307 && list->GetCount() == 0) m_bPdFlag = IsChecked(1276) ? 1 : 0;
 }
 
 void CCountryLtoDlg::OnSelchangeEcc(int comboId, bool forDataServices) {
@@ -392,8 +413,10 @@ void CCountryLtoDlg::OnSelchangeEcc(int comboId, bool forDataServices) {
 CFigList* CCountryLtoDlg::EncodeFig() {
   CCountryLtoValues v;
   v.m_pItem = m_pItem;
-  v.m_bDataServices = m_bPdFlag != 0;
   v.m_bExtended = m_bExtended != 0;
+  // the kind of the sub-fields; the coder refuses any of the other kind
+  const int listed = v.m_bExtended ? SubfieldsKind() : -1;
+  v.m_bDataServices = listed >= 0 ? listed == 1 : m_bPdFlag != 0;
   v.m_bContinuation = m_bContinuation != 0;
   if (platform::ComboBox* c = ComboAt(1278)) v.m_nLtoUniqueSel = c->GetCurSel() < 0 ? 0 : c->GetCurSel();
   if (platform::ComboBox* c = ComboAt(1284)) v.m_nIntTableSel = c->GetCurSel() < 0 ? 0 : c->GetCurSel();

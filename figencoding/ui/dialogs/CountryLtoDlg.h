@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "figencoding/model/coders/LanguageLinkingLtoCoders.h"
 #include "figencoding/ui/dialogs/InfoFigDialog.h"
 
 namespace vyd::figencoding {
@@ -16,7 +17,7 @@ namespace vyd::figencoding {
 inline constexpr const char* kTooManySIdsText = "Number of Service Id's >3!";
 inline constexpr const char* kSIdListEmptyText = "Service Id List is empty!";
 inline constexpr const char* kSubfieldListFullText = "SubField List is full!";
-inline constexpr const char* kEitherProgrammeOrDataText = "Warning:Either Programm or Data Services are allowed!";
+inline constexpr const char* kEitherProgrammeOrDataText = kProgrammeOrDataServicesText;
 
 class CCountryLtoDlg : public CInfoFigDialog {
  public:
@@ -56,6 +57,8 @@ class CCountryLtoDlg : public CInfoFigDialog {
   void ShowSubfield();
   void ShowSId();
   void SetUpDataServices();
+  // The kind of the listed sub-fields (SubfieldKind of the first), -1 without any.
+  int SubfieldsKind();
   void OnSelchangeService();
   void OnInsertSId();
   void OnInsertSubfield();

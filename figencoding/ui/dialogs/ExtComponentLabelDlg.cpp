@@ -158,7 +158,7 @@ void CExtComponentLabelDlg::InitFigDialog() {
   }
   if (m_bSegmentControls) {
     ShowSegmentFields(*this, m_bUcs2, m_nCharFlags, m_strSegmentHex, m_nSegmentCount, m_nSegmentIndex);
-    if (m_buttonOk) m_buttonOk->setEnabled(false);
+    DisableOkWhereItWouldCode();
     if (QWidget* component = GetDlgItem(IDC_COMP_COMPONENT)) component->setEnabled(false);
     if (QWidget* scidsEdit = GetDlgItem(IDC_COMP_SCIDS)) scidsEdit->setEnabled(false);
   }

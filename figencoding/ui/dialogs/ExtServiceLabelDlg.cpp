@@ -16,37 +16,13 @@
 #include "platform/ui/DialogBuilder.h"
 
 namespace vyd::figencoding {
-namespace {
 
-unsigned long HexOf(const std::string& text) {
-  long value = 0;
-  return ParseNumberStrict(text, value, 'x') ? static_cast<unsigned long>(value) : 0;
-}
+// ---- what both share ---------------------------------------------------------------------
 
-// Step 2 of both dialogs: a record without an SId takes the current service's, when it has
-// the dialog's width; a service of the other width is named in a message.
-void TakeCurrentService(INeloDocument* doc, int longSid, const char* otherKind, std::string& sidText) {
-  const CServiceEntry* service = doc ? doc->GetCurrentService() : nullptr;
-  if (!service) return;
-  if ((service->GetLongSId() != 0) != (longSid != 0)) {
-    ReportValueError(1, "Service '" + service->GetLabel() + otherKind);
-    return;
-  }
-  service->FormatSId(sidText);
-}
+CExtServiceLabelDlgBase::CExtServiceLabelDlgBase(CNeloView* view, int key, platform::DialogTemplate t, int longSId)
+    : CFigDialog(view, key, std::move(t)), m_nLongSId(longSId) {}
 
-}  // namespace
-
-// ---- FIG 2/1 ---------------------------------------------------------------------------
-
-CExtServiceLabelDlg::CExtServiceLabelDlg(CNeloView* view)
-    : CFigDialog(view, 201, {191, "Nelo: Extended Programme Service Label [2/1]", 282, 202}) {
-  ResetFields();
-}
-
-CExtServiceLabelDlg::~CExtServiceLabelDlg() { DestroyControls(); }
-
-void CExtServiceLabelDlg::ResetFields() {
+void CExtServiceLabelDlgBase::ResetFields() {
   CFigDialog::ResetFields();
   m_bOtherEnsemble = 0;
   m_nCharFlags = 0;
@@ -57,6 +33,44 @@ void CExtServiceLabelDlg::ResetFields() {
   m_strSegmentHex.clear();
   m_strServiceRef.clear();
 }
+
+void CExtServiceLabelDlgBase::TakeRecord(const CExtServiceLabelValues& v) {
+  m_bOtherEnsemble = v.m_bOtherEnsemble;
+  m_nCharFlags = v.m_nCharFlags;
+  m_strServiceId = v.m_strServiceId;
+  m_strServiceRef = v.m_strServiceRef;
+  m_nSegmentIndex = v.m_nSegmentIndex;
+  m_nSegmentCount = v.m_nSegmentCount;
+  m_bUcs2 = v.m_bUcs2;
+  m_strSegmentHex = v.m_strSegmentHex;
+}
+
+void CExtServiceLabelDlgBase::ShowRecord(const Controls& controls, std::string* eccText, bool putMembersFirst) {
+  m_ports.Clear();
+  m_serviceSelector = ServiceSelector{};
+  m_serviceSelector.serviceCombo = m_ports.Combo(GetDlgItem(controls.service));
+  if (controls.ecc) {
+    m_serviceSelector.eccCombo = m_ports.Combo(GetDlgItem(controls.ecc));
+    m_serviceSelector.eccText = eccText;
+  }
+  m_serviceSelector.countryCombo = m_ports.Combo(GetDlgItem(controls.country));
+  m_serviceSelector.referenceEdit = m_ports.Control(GetDlgItem(controls.reference));
+  m_serviceSelector.referenceText = &m_strServiceRef;
+  SelectLabelService(Document(), m_nLongSId, m_bOtherEnsemble, m_strServiceId, m_serviceSelector);
+  if (putMembersFirst) UpdateData(false);
+  if (auto* check = GetDlgItemAs<QCheckBox>(controls.otherEnsemble)) check->setChecked(m_bOtherEnsemble != 0);
+  ShowSegmentFields(*this, m_bUcs2, m_nCharFlags, m_strSegmentHex, m_nSegmentCount, m_nSegmentIndex);
+  DisableOkWhereItWouldCode();
+}
+
+// ---- FIG 2/1 ---------------------------------------------------------------------------
+
+CExtServiceLabelDlg::CExtServiceLabelDlg(CNeloView* view)
+    : CExtServiceLabelDlgBase(view, 201, {191, "Nelo: Extended Programme Service Label [2/1]", 282, 202}, 0) {
+  ResetFields();
+}
+
+CExtServiceLabelDlg::~CExtServiceLabelDlg() { DestroyControls(); }
 
 void CExtServiceLabelDlg::CreateControls(platform::DialogBuilder& b) {
   b.CheckBox(1021, "Other Ensemble", 7, 7, 80, 10, platform::WS_DISABLED);
@@ -79,66 +93,23 @@ void CExtServiceLabelDlg::DoDataExchange(platform::DataExchange& dx) {
   platform::DDX_Text(dx, 1014, m_strServiceRef);
 }
 
-void CExtServiceLabelDlg::InitFigDialog() {
-  m_servicePort = std::make_unique<CComboPort>(GetDlgItemAs<platform::ComboBox>(1393));
-  m_countryPort = std::make_unique<CComboPort>(GetDlgItemAs<platform::ComboBox>(1018));
-  m_referencePort = std::make_unique<CControlPort>(GetDlgItem(1014));
-  m_serviceSelector = ServiceSelector{};
-  m_serviceSelector.serviceCombo = m_servicePort.get();
-  m_serviceSelector.countryCombo = m_countryPort.get();
-  m_serviceSelector.referenceEdit = m_referencePort.get();
-  m_serviceSelector.referenceText = &m_strServiceRef;
-  INeloDocument* doc = Document();
-  if (m_strServiceId.empty()) {
-    m_bOtherEnsemble = 1;
-    TakeCurrentService(doc, 0, kDataServiceNotHandled, m_strServiceId);
-  }
-  const bool oe = m_bOtherEnsemble != 0;
-  CDataLists* lists = doc ? doc->CodingContext().GetDataLists() : nullptr;
-  if (lists) {
-    lists->FillServiceCombo(oe ? (kServiceOe16 | kServiceTyped) : kServiceConf16, 0, oe ? 1 : 0, &m_serviceSelector);
-    if (!m_strServiceId.empty()) lists->SelectService(HexOf(m_strServiceId), 0, oe ? 0 : 1, &m_serviceSelector);
-  }
-  if (auto* check = GetDlgItemAs<QCheckBox>(1021)) check->setChecked(oe);
-  ShowSegmentFields(*this, m_bUcs2, m_nCharFlags, m_strSegmentHex, m_nSegmentCount, m_nSegmentIndex);
-  if (m_buttonOk) m_buttonOk->setEnabled(false);
-}
+void CExtServiceLabelDlg::InitFigDialog() { ShowRecord({1021, 1393, 1018, 1014, 0}, nullptr, false); }
 
 int CExtServiceLabelDlg::DecodeFig() {
   CExtServiceLabelValues v;
   const int result = CExtServiceLabelCoder(nullptr).Decode(m_pItem, v);
-  if (result != 0) return result;
-  m_bOtherEnsemble = v.m_bOtherEnsemble;
-  m_nCharFlags = v.m_nCharFlags;
-  m_strServiceId = v.m_strServiceId;
-  m_strServiceRef = v.m_strServiceRef;
-  m_nSegmentIndex = v.m_nSegmentIndex;
-  m_nSegmentCount = v.m_nSegmentCount;
-  m_bUcs2 = v.m_bUcs2;
-  m_strSegmentHex = v.m_strSegmentHex;
-  return 0;
+  if (result == 0) TakeRecord(v);
+  return result;
 }
 
 // ---- FIG 2/5 ---------------------------------------------------------------------------
 
 CExtDataServiceLabelDlg::CExtDataServiceLabelDlg(CNeloView* view)
-    : CFigDialog(view, 205, {192, "Nelo: Data Service Label [2/5]", 282, 214}) {
+    : CExtServiceLabelDlgBase(view, 205, {192, "Nelo: Data Service Label [2/5]", 282, 214}, 1) {
   ResetFields();
 }
 
 CExtDataServiceLabelDlg::~CExtDataServiceLabelDlg() { DestroyControls(); }
-
-void CExtDataServiceLabelDlg::ResetFields() {
-  CFigDialog::ResetFields();
-  m_bOtherEnsemble = 0;
-  m_nCharFlags = 0;
-  m_strServiceId.clear();
-  m_nSegmentIndex = 0;
-  m_nSegmentCount = 0;
-  m_bUcs2 = false;
-  m_strSegmentHex.clear();
-  m_strServiceRef.clear();
-}
 
 void CExtDataServiceLabelDlg::CreateControls(platform::DialogBuilder& b) {
   b.CheckBox(1269, "Other Ensemble", 7, 7, 80, 10, platform::WS_DISABLED);
@@ -164,48 +135,13 @@ void CExtDataServiceLabelDlg::DoDataExchange(platform::DataExchange& dx) {
   platform::DDX_CBString(dx, 1306, m_strEcc);
 }
 
-void CExtDataServiceLabelDlg::InitFigDialog() {
-  m_servicePort = std::make_unique<CComboPort>(GetDlgItemAs<platform::ComboBox>(1019));
-  m_eccPort = std::make_unique<CComboPort>(GetDlgItemAs<platform::ComboBox>(1306));
-  m_countryPort = std::make_unique<CComboPort>(GetDlgItemAs<platform::ComboBox>(1272));
-  m_referencePort = std::make_unique<CControlPort>(GetDlgItem(1273));
-  m_serviceSelector = ServiceSelector{};
-  m_serviceSelector.serviceCombo = m_servicePort.get();
-  m_serviceSelector.eccCombo = m_eccPort.get();
-  m_serviceSelector.eccText = &m_strEcc;
-  m_serviceSelector.countryCombo = m_countryPort.get();
-  m_serviceSelector.referenceEdit = m_referencePort.get();
-  m_serviceSelector.referenceText = &m_strServiceRef;
-  INeloDocument* doc = Document();
-  if (m_strServiceId.empty()) {
-    m_bOtherEnsemble = 1;
-    TakeCurrentService(doc, 1, kAudioServiceNotHandled, m_strServiceId);
-  }
-  const bool oe = m_bOtherEnsemble != 0;
-  CDataLists* lists = doc ? doc->CodingContext().GetDataLists() : nullptr;
-  if (lists) {
-    lists->FillServiceCombo(oe ? (kServiceOe32 | kServiceTyped) : kServiceConf32, 1, oe ? 1 : 0, &m_serviceSelector);
-    if (!m_strServiceId.empty()) lists->SelectService(HexOf(m_strServiceId), 1, oe ? 0 : 1, &m_serviceSelector);
-  }
-  UpdateData(false);
-  if (auto* check = GetDlgItemAs<QCheckBox>(1269)) check->setChecked(oe);
-  ShowSegmentFields(*this, m_bUcs2, m_nCharFlags, m_strSegmentHex, m_nSegmentCount, m_nSegmentIndex);
-  if (m_buttonOk) m_buttonOk->setEnabled(false);
-}
+void CExtDataServiceLabelDlg::InitFigDialog() { ShowRecord({1269, 1019, 1272, 1273, 1306}, &m_strEcc, true); }
 
 int CExtDataServiceLabelDlg::DecodeFig() {
   CExtDataServiceLabelValues v;
   const int result = CExtDataServiceLabelCoder(nullptr).Decode(m_pItem, v);
-  if (result != 0) return result;
-  m_bOtherEnsemble = v.m_bOtherEnsemble;
-  m_nCharFlags = v.m_nCharFlags;
-  m_strServiceId = v.m_strServiceId;
-  m_strServiceRef = v.m_strServiceRef;
-  m_nSegmentIndex = v.m_nSegmentIndex;
-  m_nSegmentCount = v.m_nSegmentCount;
-  m_bUcs2 = v.m_bUcs2;
-  m_strSegmentHex = v.m_strSegmentHex;
-  return 0;
+  if (result == 0) TakeRecord(v);
+  return result;
 }
 
 }  // namespace vyd::figencoding

@@ -11,6 +11,7 @@
 #include "figencoding/model/coders/OeFmAnnouncementCoders.h"
 #include "figencoding/ui/NeloDocument.h"
 #include "figencoding/ui/NeloView.h"
+#include "figencoding/ui/dialogs/SelectorSteps.h"
 #include "platform/MessageService.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/DataExchange.h"
@@ -34,28 +35,33 @@ void AddTemplateCoverageLines(platform::ComboBox* combo) {
   for (const char* line : kTemplateCoverageLines) combo->AddString(line);
 }
 
-const CDataLists* ListsOf(INeloDocument* doc) { return doc ? doc->CodingContext().GetDataLists() : nullptr; }
-
-// The RDS PI combo's chosen line as the PI it names: its first four characters after
-// leading blanks, empty when they do not read as hex.
-std::string ChosenPiText(const IComboPort* combo) {
-  std::string text = combo ? SelectedLineText(*combo) : std::string();
-  TrimLeadingBlanks(text);
-  if (text.size() > 4) text.resize(4);
-  if (!ScanHex(text)) text.clear();
-  return text;
-}
-
-void ExchangeClusterText(platform::DataExchange& dx, int id, std::string& text) {
-  if (dx.SaveAndValidate() || !text.empty()) {
-    platform::DDX_CBString(dx, id, text);
-  } else if (auto* combo = dynamic_cast<platform::ComboBox*>(dx.PrepareCtrl(id))) {
-    combo->SetCurSel(-1);
-    combo->SetWindowText("");
-  }
-}
-
 }  // namespace
+
+// ---- the RDS PI controls ------------------------------------------------------------------
+
+void CRdsPiControls::Build(QWidget* pi, QWidget* country, QWidget* coverage, QWidget* reference,
+                           std::string* referenceText) {
+  m_pi = std::make_unique<CComboPort>(dynamic_cast<platform::ComboBox*>(pi));
+  m_country = std::make_unique<CComboPort>(dynamic_cast<platform::ComboBox*>(country));
+  m_coverage = std::make_unique<CComboPort>(dynamic_cast<platform::ComboBox*>(coverage));
+  m_reference = std::make_unique<CControlPort>(reference);
+  m_selector = RdsPiSelector{};
+  m_selector.piCombo = m_pi.get();
+  m_selector.countryCombo = m_country.get();
+  m_selector.referenceEdit = m_reference.get();
+  m_selector.referenceText = referenceText;
+  m_selector.coverageAreaCombo = m_coverage.get();
+}
+
+void CRdsPiControls::Fill(const CDataLists* lists) {
+  if (lists) lists->FillRdsPiCombo(kRdsPiLocal, &m_selector, -1);
+}
+
+void CRdsPiControls::OnChosenPi() { SelectRdsPiText(ChosenPiText(m_pi.get()), &m_selector); }
+
+void CRdsPiControls::OnPartChanged() {
+  if (m_pi) m_pi->SetCurSel(0);
+}
 
 // ---- FIG 0/27 --------------------------------------------------------------------------
 
@@ -125,7 +131,7 @@ void CFmAnnouncementSupportDlg::DoDataExchange(platform::DataExchange& dx) {
 
 std::vector<QWidget*> CFmAnnouncementSupportDlg::ServerModeAllowed() { return {GetDlgItem(IDC_PI_LIST)}; }
 
-const CDataLists* CFmAnnouncementSupportDlg::Lists() const { return ListsOf(Document()); }
+const CDataLists* CFmAnnouncementSupportDlg::Lists() const { return DataListsOf(Document()); }
 
 void CFmAnnouncementSupportDlg::AfterCreate() { EnableService(m_pItem == nullptr); }
 void CFmAnnouncementSupportDlg::EnableServiceCombo() { EnableService(true); }
@@ -138,41 +144,14 @@ void CFmAnnouncementSupportDlg::EnableService(bool enable) {
 
 void CFmAnnouncementSupportDlg::InitFigDialog() {
   // 1. the selectors
-  m_servicePort = std::make_unique<CComboPort>(GetDlgItemAs<platform::ComboBox>(IDC_SERVICE));
-  m_countryPort = std::make_unique<CComboPort>(GetDlgItemAs<platform::ComboBox>(IDC_COUNTRY));
-  m_referencePort = std::make_unique<CControlPort>(GetDlgItem(IDC_SERVICE_REF));
-  m_serviceSelector = ServiceSelector{};
-  m_serviceSelector.serviceCombo = m_servicePort.get();
-  m_serviceSelector.countryCombo = m_countryPort.get();
-  m_serviceSelector.referenceEdit = m_referencePort.get();
-  m_serviceSelector.referenceText = &m_strServiceRef;
-  m_rdsPiPort = std::make_unique<CComboPort>(GetDlgItemAs<platform::ComboBox>(IDC_RDS_PI));
-  m_piCountryPort = std::make_unique<CComboPort>(GetDlgItemAs<platform::ComboBox>(IDC_PI_COUNTRY));
-  m_coveragePort = std::make_unique<CComboPort>(GetDlgItemAs<platform::ComboBox>(IDC_COVERAGE));
-  m_programmeRefPort = std::make_unique<CControlPort>(GetDlgItem(IDC_PROGRAMME_REF));
-  m_rdsPiSelector = RdsPiSelector{};
-  m_rdsPiSelector.piCombo = m_rdsPiPort.get();
-  m_rdsPiSelector.countryCombo = m_piCountryPort.get();
-  m_rdsPiSelector.referenceEdit = m_programmeRefPort.get();
-  m_rdsPiSelector.referenceText = &m_strProgrammeRef;
-  m_rdsPiSelector.coverageAreaCombo = m_coveragePort.get();
+  m_service.Build(GetDlgItem(IDC_SERVICE), GetDlgItem(IDC_COUNTRY), GetDlgItem(IDC_SERVICE_REF), &m_strServiceRef);
+  m_rdsPi.Build(GetDlgItem(IDC_RDS_PI), GetDlgItem(IDC_PI_COUNTRY), GetDlgItem(IDC_COVERAGE),
+                GetDlgItem(IDC_PROGRAMME_REF), &m_strProgrammeRef);
   // 2. a new FIG takes the FIG browser's service
-  INeloDocument* doc = Document();
-  if (m_strServiceId.empty()) {
-    if (const CServiceEntry* service = doc ? doc->GetCurrentService() : nullptr) {
-      if (service->GetLongSId())
-        ReportValueError(1, Format("Service '%s' is a Data Service which can not be handled by this FIG !",
-                                   service->GetLabel().c_str()));
-      else
-        m_strServiceId = Format("%04x", service->GetSId() & 0xFFFFu);
-    }
-  }
+  TakeCurrentServiceSId(Document(), 0, m_strServiceId);
   // 3. and 4. the configuration's services
   const CDataLists* lists = Lists();
-  if (lists) {
-    lists->FillServiceCombo(kServiceConf16, 0, 0, &m_serviceSelector);
-    if (!m_strServiceId.empty()) lists->SelectService(ScanHex(m_strServiceId).value_or(0), 0, 1, &m_serviceSelector);
-  }
+  FillServicesAndSelect(lists, 0, false, m_strServiceId, m_service.Selector());
   // 5. the FIG's PI codes, none selected
   if (auto* list = GetDlgItemAs<platform::ListBox>(IDC_PI_LIST)) {
     list->ResetContent();
@@ -181,7 +160,7 @@ void CFmAnnouncementSupportDlg::InitFigDialog() {
     list->SetCurSel(-1);
   }
   // 6. the local RDS PI codes and the parts
-  if (lists) lists->FillRdsPiCombo(kRdsPiLocal, &m_rdsPiSelector, -1);
+  m_rdsPi.Fill(lists);
 }
 
 // The PI parts as the controls hold them: reading stops at the first part combo without
@@ -199,7 +178,7 @@ static void ReadPiParts(const IComboPort* country, const IComboPort* coverage, c
 void CFmAnnouncementSupportDlg::OnInsertPi() {
   if (!UpdateData(true)) return;
   long country = 0, area = 0, reference = 0;
-  ReadPiParts(m_piCountryPort.get(), m_coveragePort.get(), m_strProgrammeRef, country, area, reference);
+  ReadPiParts(m_rdsPi.Country(), m_rdsPi.Coverage(), m_strProgrammeRef, country, area, reference);
   if (country > 15) {
     ReportValueError(kNumberTooHigh, "CountryId");
     return;
@@ -231,38 +210,30 @@ void CFmAnnouncementSupportDlg::OnDeletePi() {
 void CFmAnnouncementSupportDlg::OnSelchangePiList() {
   UpdateData(true);
   auto* list = GetDlgItemAs<platform::ListBox>(IDC_PI_LIST);
-  if (list && list->GetCurSel() >= 0) SelectRdsPiText(list->GetText(list->GetCurSel()), &m_rdsPiSelector);
+  if (list && list->GetCurSel() >= 0) SelectRdsPiText(list->GetText(list->GetCurSel()), &m_rdsPi.Selector());
   UpdateData(false);
 }
 
 void CFmAnnouncementSupportDlg::OnSelchangeService() {
   UpdateData(true);
-  const CDataLists* lists = Lists();
-  if (lists && m_servicePort && m_servicePort->GetCurSel() >= 0)
-    lists->SelectServiceText(SelectedLineText(*m_servicePort), &m_serviceSelector);
+  SelectChosenService(Lists(), m_service.Selector());
   UpdateData(false);
 }
 
 void CFmAnnouncementSupportDlg::OnSelchangeCountry() {
   UpdateData(true);
-  const CDataLists* lists = Lists();
-  if (!lists) return;
-  unsigned long sid = 0;
-  int longSId = 0, configuration = 0;
-  lists->ReadServiceId(&m_serviceSelector, sid, longSId, configuration);
-  lists->SelectService(sid, 0, 1, &m_serviceSelector);
-  UpdateData(false);
+  if (ReselectTypedService(Lists(), m_service.Selector(), 0, 1)) UpdateData(false);
 }
 
 void CFmAnnouncementSupportDlg::OnSelchangeRdsPi() {
   UpdateData(true);
-  SelectRdsPiText(ChosenPiText(m_rdsPiPort.get()), &m_rdsPiSelector);
+  m_rdsPi.OnChosenPi();
   UpdateData(false);
 }
 
 void CFmAnnouncementSupportDlg::OnChangePiPart() {
   UpdateData(true);
-  if (m_rdsPiPort) m_rdsPiPort->SetCurSel(0);
+  m_rdsPi.OnPartChanged();
   UpdateData(false);
 }
 
@@ -271,7 +242,7 @@ CFigList* CFmAnnouncementSupportDlg::EncodeFig() {
   CFmAnnouncementSupportCoder coder(doc ? &doc->CodingContext() : nullptr);
   CFmAnnouncementSupportValues v;
   v.m_pItem = m_pItem;
-  v.m_strCountryCombo = m_countryPort ? m_countryPort->GetText() : std::string();
+  v.m_strCountryCombo = m_service.CountryText();
   v.m_strServiceRef = m_strServiceRef;
   if (auto* list = GetDlgItemAs<platform::ListBox>(IDC_PI_LIST)) v.m_piLines = list->Lines();
   CFigList* list = coder.Encode(v);
@@ -363,7 +334,7 @@ void CFmAnnouncementSwitchingDlg::DoDataExchange(platform::DataExchange& dx) {
   ExchangeClusterText(dx, IDC_CLUSTER, m_strClusterId);
 }
 
-const CDataLists* CFmAnnouncementSwitchingDlg::Lists() const { return ListsOf(Document()); }
+const CDataLists* CFmAnnouncementSwitchingDlg::Lists() const { return DataListsOf(Document()); }
 
 void CFmAnnouncementSwitchingDlg::InitFigDialog() {
   // 1. the trigger controls of a conditional FIG file
@@ -375,33 +346,14 @@ void CFmAnnouncementSwitchingDlg::InitFigDialog() {
     if (QWidget* w = GetDlgItem(id)) w->setVisible(m_bTriggerAllowed && !m_bExternalTrigger);
   // 2. the clusters, the text kept
   const CDataLists* lists = Lists();
-  if (auto* combo = GetDlgItemAs<platform::ComboBox>(IDC_CLUSTER)) {
-    const std::string kept = m_strClusterId;
-    combo->ResetContent();
-    if (lists)
-      for (const CClusterEntry& e : lists->ProfileClusters()) combo->AddString(Format("%02x", e.GetClusterId()));
-    combo->AddString("FF");
-    if (lists)
-      for (const CClusterEntry& e : lists->LocalClusters()) {
-        const std::string name = e.GetName();
-        combo->AddString(IsBlank(name) ? Format("%02x <>", e.GetClusterId())
-                                       : Format("%02x  <\"%s\">", e.GetClusterId(), name.c_str()));
-      }
-    m_strClusterId = kept;
-  }
+  const std::string kept = m_strClusterId;
+  FillClusterCombo(GetDlgItemAs<platform::ComboBox>(IDC_CLUSTER), lists, "FF");
+  m_strClusterId = kept;
   // 3. and 4. the RDS PI controls, the stored PI
-  m_rdsPiPort = std::make_unique<CComboPort>(GetDlgItemAs<platform::ComboBox>(IDC_RDS_PI));
-  m_piCountryPort = std::make_unique<CComboPort>(GetDlgItemAs<platform::ComboBox>(IDC_PI_COUNTRY));
-  m_coveragePort = std::make_unique<CComboPort>(GetDlgItemAs<platform::ComboBox>(IDC_COVERAGE));
-  m_programmeRefPort = std::make_unique<CControlPort>(GetDlgItem(IDC_PROGRAMME_REF));
-  m_rdsPiSelector = RdsPiSelector{};
-  m_rdsPiSelector.piCombo = m_rdsPiPort.get();
-  m_rdsPiSelector.countryCombo = m_piCountryPort.get();
-  m_rdsPiSelector.referenceEdit = m_programmeRefPort.get();
-  m_rdsPiSelector.referenceText = &m_strProgrammeRef;
-  m_rdsPiSelector.coverageAreaCombo = m_coveragePort.get();
-  if (lists) lists->FillRdsPiCombo(kRdsPiLocal, &m_rdsPiSelector, -1);
-  if (!m_strPiCode.empty()) SelectRdsPiText(m_strPiCode, &m_rdsPiSelector);
+  m_rdsPi.Build(GetDlgItem(IDC_RDS_PI), GetDlgItem(IDC_PI_COUNTRY), GetDlgItem(IDC_COVERAGE),
+                GetDlgItem(IDC_PROGRAMME_REF), &m_strProgrammeRef);
+  m_rdsPi.Fill(lists);
+  if (!m_strPiCode.empty()) SelectRdsPiText(m_strPiCode, &m_rdsPi.Selector());
 }
 
 void CFmAnnouncementSwitchingDlg::OnExternalTrigger() {
@@ -414,13 +366,13 @@ void CFmAnnouncementSwitchingDlg::OnExternalTrigger() {
 
 void CFmAnnouncementSwitchingDlg::OnSelchangeRdsPi() {
   UpdateData(true);
-  SelectRdsPiText(ChosenPiText(m_rdsPiPort.get()), &m_rdsPiSelector);
+  m_rdsPi.OnChosenPi();
   UpdateData(false);
 }
 
 void CFmAnnouncementSwitchingDlg::OnChangePiPart() {
   UpdateData(true);
-  if (m_rdsPiPort) m_rdsPiPort->SetCurSel(0);
+  m_rdsPi.OnPartChanged();
   UpdateData(false);
 }
 
@@ -432,8 +384,8 @@ CFigList* CFmAnnouncementSwitchingDlg::EncodeFig() {
   v.m_strClusterId = m_strClusterId;
   v.m_bNewFlag = m_bNewFlag != 0;
   v.m_strRegionLower = m_strRegionLower;
-  v.m_strPiCountryCombo = m_piCountryPort ? m_piCountryPort->GetText() : std::string();
-  v.m_strPiCoverCombo = m_coveragePort ? m_coveragePort->GetText() : std::string();
+  v.m_strPiCountryCombo = m_rdsPi.Country() ? m_rdsPi.Country()->GetText() : std::string();
+  v.m_strPiCoverCombo = m_rdsPi.Coverage() ? m_rdsPi.Coverage()->GetText() : std::string();
   v.m_strProgrammeRef = m_strProgrammeRef;
   v.m_bTriggerAllowed = m_bTriggerAllowed != 0;
   v.m_bExternalTrigger = m_bExternalTrigger != 0;

@@ -12,10 +12,36 @@
 #include "figencoding/model/LookupCombos.h"
 #include "figencoding/ui/ControlPorts.h"
 #include "figencoding/ui/FigDialog.h"
+#include "figencoding/ui/dialogs/SelectorSteps.h"
 
 namespace vyd::figencoding {
 
 class CDataLists;
+
+// The RDS PI controls of both templates: their ports and selector, the fill with the local
+// RDS PI codes, and the lookups when the PI combo or one of the PI's parts changes (each
+// between the dialog's reading of its controls and the putting back of its members).
+class CRdsPiControls {
+ public:
+  // The PI combo, the country and coverage-area combos and the programme reference edit
+  // with its member.
+  void Build(QWidget* pi, QWidget* country, QWidget* coverage, QWidget* reference, std::string* referenceText);
+  // The PI combo gets the local RDS PI codes.
+  void Fill(const CDataLists* lists);
+  // A line of the PI combo chosen: its PI into the parts.
+  void OnChosenPi();
+  // A part changed: the PI combo back to its first line.
+  void OnPartChanged();
+
+  const RdsPiSelector& Selector() const { return m_selector; }
+  const CComboPort* Country() const { return m_country.get(); }
+  const CComboPort* Coverage() const { return m_coverage.get(); }
+
+ private:
+  std::unique_ptr<CComboPort> m_pi, m_country, m_coverage;
+  std::unique_ptr<CControlPort> m_reference;
+  RdsPiSelector m_selector;
+};
 
 class CFmAnnouncementSupportDlg : public CFigDialog {
  public:
@@ -73,10 +99,8 @@ class CFmAnnouncementSupportDlg : public CFigDialog {
   void OnSelchangeRdsPi();
   void OnChangePiPart();
 
-  std::unique_ptr<CComboPort> m_servicePort, m_countryPort, m_rdsPiPort, m_piCountryPort, m_coveragePort;
-  std::unique_ptr<CControlPort> m_referencePort, m_programmeRefPort;
-  ServiceSelector m_serviceSelector;
-  RdsPiSelector m_rdsPiSelector;
+  CServiceControls m_service;
+  CRdsPiControls m_rdsPi;
 };
 
 class CFmAnnouncementSwitchingDlg : public CFigDialog {
@@ -128,9 +152,7 @@ class CFmAnnouncementSwitchingDlg : public CFigDialog {
   void OnSelchangeRdsPi();
   void OnChangePiPart();
 
-  std::unique_ptr<CComboPort> m_rdsPiPort, m_piCountryPort, m_coveragePort;
-  std::unique_ptr<CControlPort> m_programmeRefPort;
-  RdsPiSelector m_rdsPiSelector;
+  CRdsPiControls m_rdsPi;
 };
 
 }  // namespace vyd::figencoding

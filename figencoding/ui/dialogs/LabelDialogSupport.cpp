@@ -53,8 +53,13 @@ CControlPort* CDialogPorts::Control(QWidget* control) {
   return raw;
 }
 
-CDataLists* DataListsOf(INeloDocument* document) {
-  return document ? document->CodingContext().GetDataLists() : nullptr;
+void SelectLabelService(INeloDocument* document, int longSId, int& otherEnsemble, std::string& serviceId,
+                        const ServiceSelector& selector) {
+  if (serviceId.empty()) {
+    otherEnsemble = 1;
+    TakeCurrentServiceSId(document, longSId, serviceId);
+  }
+  FillServicesAndSelect(DataListsOf(document), longSId, otherEnsemble != 0, serviceId, selector);
 }
 
 }  // namespace vyd::figencoding

@@ -2,7 +2,8 @@
 // What the FIG 1 label dialogs (FIG 1/0 to 1/6) share: the label control of their
 // templates (the control Mirrel by its class id, with the template's stored properties),
 // the exchange of its HexLabel property with a member, the ports through which the
-// dialogs hand their controls to the lookups of the data lists, and small readers.
+// dialogs hand their controls to the lookups of the data lists, small readers, and the
+// service a service label dialog (FIG 1/1, 1/5, 2/1, 2/5) opens on.
 #include <QCheckBox>
 
 #include <memory>
@@ -10,8 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#include "figencoding/model/LookupCombos.h"
 #include "figencoding/ui/ControlPorts.h"
 #include "figencoding/ui/Mirrel.h"
+#include "figencoding/ui/dialogs/SelectorSteps.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogBuilder.h"
@@ -51,7 +54,11 @@ class CDialogPorts {
   std::vector<std::unique_ptr<IControlPort>> m_ports;
 };
 
-// The data lists of a dialog's document (null without a document).
-CDataLists* DataListsOf(INeloDocument* document);
+// The opening steps of a service label dialog of 16-bit (longSId 0) or 32-bit (1) SIds on
+// its selector: a label without an SId is another ensemble's and takes the SId of the
+// document's current service (TakeCurrentServiceSId); the service combo then gets the
+// services of the label's kind and the label's SId is selected (FillServicesAndSelect).
+void SelectLabelService(INeloDocument* document, int longSId, int& otherEnsemble, std::string& serviceId,
+                        const ServiceSelector& selector);
 
 }  // namespace vyd::figencoding

@@ -8,6 +8,7 @@
 #include "figencoding/model/coders/LsaOeServicesCoders.h"
 #include "figencoding/ui/NeloDocument.h"
 #include "figencoding/ui/NeloView.h"
+#include "figencoding/ui/dialogs/SelectorSteps.h"
 #include "platform/MessageService.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/DataExchange.h"
@@ -90,10 +91,7 @@ void CLocalServiceAreaDlg::DoDataExchange(platform::DataExchange& dx) {
   platform::DDX_CBString(dx, IDC_ECC, m_strEcc);
 }
 
-const CDataLists* CLocalServiceAreaDlg::Lists() const {
-  INeloDocument* doc = Document();
-  return doc ? doc->CodingContext().GetDataLists() : nullptr;
-}
+const CDataLists* CLocalServiceAreaDlg::Lists() const { return DataListsOf(Document()); }
 
 bool CLocalServiceAreaDlg::OeForced() const {
   INeloDocument* doc = Document();
@@ -188,9 +186,7 @@ void CLocalServiceAreaDlg::OnDataService() {
 
 void CLocalServiceAreaDlg::OnSelchangeService() {
   UpdateData(true);
-  const CDataLists* lists = Lists();
-  if (lists && m_servicePort && m_servicePort->GetCurSel() >= 0)
-    lists->SelectServiceText(SelectedLineText(*m_servicePort), &m_serviceSelector);
+  SelectChosenService(Lists(), m_serviceSelector);
   m_bDataService = m_dataCheckPort && m_dataCheckPort->GetCheck() ? 1 : 0;
   UpdateData(false);
 }

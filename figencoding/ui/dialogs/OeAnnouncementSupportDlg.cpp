@@ -12,6 +12,7 @@
 #include "figencoding/ui/NeloDocument.h"
 #include "figencoding/ui/NeloView.h"
 #include "figencoding/ui/dialogs/AnnouncementSupportDlg.h"
+#include "figencoding/ui/dialogs/SelectorSteps.h"
 #include "platform/MessageService.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/DataExchange.h"
@@ -103,38 +104,16 @@ void COeAnnouncementSupportDlg::DoDataExchange(platform::DataExchange& dx) {
 
 std::vector<QWidget*> COeAnnouncementSupportDlg::ServerModeAllowed() { return {GetDlgItem(IDC_EID_LIST)}; }
 
-const CDataLists* COeAnnouncementSupportDlg::Lists() const {
-  INeloDocument* doc = Document();
-  return doc ? doc->CodingContext().GetDataLists() : nullptr;
-}
+const CDataLists* COeAnnouncementSupportDlg::Lists() const { return DataListsOf(Document()); }
 
 void COeAnnouncementSupportDlg::InitFigDialog() {
   // 1. the service selector: 16-bit SIds of other ensembles, typable
-  m_servicePort = std::make_unique<CComboPort>(GetDlgItemAs<platform::ComboBox>(IDC_SERVICE));
-  m_countryPort = std::make_unique<CComboPort>(GetDlgItemAs<platform::ComboBox>(IDC_COUNTRY));
-  m_referencePort = std::make_unique<CControlPort>(GetDlgItem(IDC_SERVICE_REF));
-  m_serviceSelector = ServiceSelector{};
-  m_serviceSelector.serviceCombo = m_servicePort.get();
-  m_serviceSelector.countryCombo = m_countryPort.get();
-  m_serviceSelector.referenceEdit = m_referencePort.get();
-  m_serviceSelector.referenceText = &m_strServiceRef;
+  m_service.Build(GetDlgItem(IDC_SERVICE), GetDlgItem(IDC_COUNTRY), GetDlgItem(IDC_SERVICE_REF), &m_strServiceRef);
   // 2. a new FIG takes the FIG browser's service
-  INeloDocument* doc = Document();
-  if (m_strServiceId.empty()) {
-    if (const CServiceEntry* service = doc ? doc->GetCurrentService() : nullptr) {
-      if (service->GetLongSId())
-        ReportValueError(1, Format("Service '%s' is a Data Service which can not be handled by this FIG !",
-                                   service->GetLabel().c_str()));
-      else
-        m_strServiceId = Format("%04x", service->GetSId() & 0xFFFFu);
-    }
-  }
-  // 3. and 4.
+  TakeCurrentServiceSId(Document(), 0, m_strServiceId);
+  // 3. and 4. the other ensembles' services, the FIG's one selected
   const CDataLists* lists = Lists();
-  if (lists) {
-    lists->FillServiceCombo(kServiceTyped | kServiceOe16, 0, 1, &m_serviceSelector);
-    if (!m_strServiceId.empty()) lists->SelectService(ScanHex(m_strServiceId).value_or(0), 0, 0, &m_serviceSelector);
-  }
+  FillServicesAndSelect(lists, 0, true, m_strServiceId, m_service.Selector());
   // 5. the types of the flags
   auto* types = GetDlgItemAs<platform::ListBox>(IDC_TYPES);
   FillAnnouncementTypeList(types);
@@ -193,18 +172,13 @@ void COeAnnouncementSupportDlg::OnDeleteEId() {
 
 void COeAnnouncementSupportDlg::OnSelchangeTypes() {
   UpdateData(true);  // what is typed elsewhere stays
-  m_strAsuFlags = Format("%04x", SelectedAnnouncementFlags(GetDlgItemAs<platform::ListBox>(IDC_TYPES)));
+  m_strAsuFlags = SelectedAnnouncementFlagsText(GetDlgItemAs<platform::ListBox>(IDC_TYPES));
   UpdateData(false);
 }
 
 void COeAnnouncementSupportDlg::OnChangeAsuFlags() {
   UpdateData(true);
-  auto* types = GetDlgItemAs<platform::ListBox>(IDC_TYPES);
-  SelectAnnouncementFlags(types, 0);
-  std::string copy = m_strAsuFlags;
-  if (CheckNumberField(copy, 4, 0xFFFF, 0, 'x') != kNumberValid) return;
-  SelectAnnouncementFlags(types, ScanHex(m_strAsuFlags, 4).value_or(0));
-  UpdateData(false);
+  if (SelectAnnouncementFlagsText(GetDlgItemAs<platform::ListBox>(IDC_TYPES), m_strAsuFlags)) UpdateData(false);
 }
 
 void COeAnnouncementSupportDlg::OnSelchangeEIdList() {
@@ -219,20 +193,12 @@ void COeAnnouncementSupportDlg::OnSelchangeEIdList() {
 
 void COeAnnouncementSupportDlg::OnSelchangeCountry() {
   UpdateData(true);
-  const CDataLists* lists = Lists();
-  if (!lists) return;
-  unsigned long sid = 0;
-  int longSId = 0, configuration = 0;
-  lists->ReadServiceId(&m_serviceSelector, sid, longSId, configuration);
-  lists->SelectService(sid, 0, 0, &m_serviceSelector);
-  UpdateData(false);
+  if (ReselectTypedService(Lists(), m_service.Selector(), 0, 0)) UpdateData(false);
 }
 
 void COeAnnouncementSupportDlg::OnSelchangeService() {
   UpdateData(true);
-  const CDataLists* lists = Lists();
-  if (lists && m_servicePort && m_servicePort->GetCurSel() >= 0)
-    lists->SelectServiceText(SelectedLineText(*m_servicePort), &m_serviceSelector);
+  SelectChosenService(Lists(), m_service.Selector());
   UpdateData(false);
 }
 
@@ -264,7 +230,7 @@ CFigList* COeAnnouncementSupportDlg::EncodeFig() {
   COeAnnouncementSupportValues v;
   v.m_pItem = m_pItem;
   v.m_bContinuation = m_bContinuation != 0;
-  v.m_strCountryCombo = m_countryPort ? m_countryPort->GetText() : std::string();
+  v.m_strCountryCombo = m_service.CountryText();
   v.m_strServiceRef = m_strServiceRef;
   v.m_strAsuFlags = m_strAsuFlags;
   v.m_szEIds = m_szEIds;

@@ -10,6 +10,7 @@
 #include "figencoding/model/LookupCombos.h"
 #include "figencoding/ui/ControlPorts.h"
 #include "figencoding/ui/FigDialog.h"
+#include "figencoding/ui/dialogs/SelectorSteps.h"
 
 namespace vyd::figencoding {
 
@@ -72,9 +73,9 @@ class COeAnnouncementSupportDlg : public CFigDialog {
   void OnSelchangeEnsemble();
   void OnSelchangeEIdCountry();
 
-  std::unique_ptr<CComboPort> m_servicePort, m_countryPort, m_ensemblePort, m_eidCountryPort;
-  std::unique_ptr<CControlPort> m_referencePort, m_ensembleRefPort;
-  ServiceSelector m_serviceSelector;
+  CServiceControls m_service;
+  std::unique_ptr<CComboPort> m_ensemblePort, m_eidCountryPort;
+  std::unique_ptr<CControlPort> m_ensembleRefPort;
   EnsembleSelector m_ensembleSelector;
 };
 

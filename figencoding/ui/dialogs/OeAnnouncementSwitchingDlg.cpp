@@ -12,6 +12,7 @@
 #include "figencoding/ui/NeloDocument.h"
 #include "figencoding/ui/NeloView.h"
 #include "figencoding/ui/dialogs/AnnouncementSupportDlg.h"
+#include "figencoding/ui/dialogs/SelectorSteps.h"
 #include "platform/MessageService.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/DataExchange.h"
@@ -20,17 +21,6 @@
 namespace vyd::figencoding {
 
 namespace {
-
-// The text of an editable cluster combo: an empty text shows as empty (no line chosen for
-// it), any other as the framework shows it.
-void ExchangeClusterText(platform::DataExchange& dx, int id, std::string& text) {
-  if (dx.SaveAndValidate() || !text.empty()) {
-    platform::DDX_CBString(dx, id, text);
-  } else if (auto* combo = dynamic_cast<platform::ComboBox*>(dx.PrepareCtrl(id))) {
-    combo->SetCurSel(-1);
-    combo->SetWindowText("");
-  }
-}
 
 constexpr int kKey = 26;
 
@@ -116,26 +106,12 @@ void COeAnnouncementSwitchingDlg::DoDataExchange(platform::DataExchange& dx) {
   ExchangeClusterText(dx, IDC_OE_CLUSTER, m_strOeClusterId);
 }
 
-const CDataLists* COeAnnouncementSwitchingDlg::Lists() const {
-  INeloDocument* doc = Document();
-  return doc ? doc->CodingContext().GetDataLists() : nullptr;
-}
+const CDataLists* COeAnnouncementSwitchingDlg::Lists() const { return DataListsOf(Document()); }
 
 void COeAnnouncementSwitchingDlg::FillClusterCombo(platform::ComboBox* combo, std::string& text) {
+  // only the cluster ids FIG 0/26 carries (01..fe): no "FF" line, no listed 00 or ff
   const std::string kept = text;
-  if (!combo) return;
-  combo->ResetContent();
-  if (const CDataLists* lists = Lists()) {
-    for (const CClusterEntry& e : lists->ProfileClusters()) combo->AddString(Format("%02x", e.GetClusterId()));
-    combo->AddString("FF");
-    for (const CClusterEntry& e : lists->LocalClusters()) {
-      const std::string name = e.GetName();
-      combo->AddString(IsBlank(name) ? Format("%02x <>", e.GetClusterId())
-                                     : Format("%02x  <\"%s\">", e.GetClusterId(), name.c_str()));
-    }
-  } else {
-    combo->AddString("FF");
-  }
+  vyd::figencoding::FillClusterCombo(combo, Lists(), nullptr, kMinOeClusterId, kMaxOeClusterId);
   text = kept;
 }
 
@@ -171,18 +147,13 @@ void COeAnnouncementSwitchingDlg::InitFigDialog() {
 
 void COeAnnouncementSwitchingDlg::OnSelchangeTypes() {
   UpdateData(true);  // what is typed elsewhere stays
-  m_strAswFlags = Format("%04x", SelectedAnnouncementFlags(GetDlgItemAs<platform::ListBox>(IDC_TYPES)));
+  m_strAswFlags = SelectedAnnouncementFlagsText(GetDlgItemAs<platform::ListBox>(IDC_TYPES));
   UpdateData(false);
 }
 
 void COeAnnouncementSwitchingDlg::OnChangeAswFlags() {
   UpdateData(true);
-  auto* types = GetDlgItemAs<platform::ListBox>(IDC_TYPES);
-  SelectAnnouncementFlags(types, 0);
-  std::string copy = m_strAswFlags;
-  if (CheckNumberField(copy, 4, 0xFFFF, 0, 'x') != kNumberValid) return;
-  SelectAnnouncementFlags(types, ScanHex(m_strAswFlags, 4).value_or(0));
-  UpdateData(false);
+  if (SelectAnnouncementFlagsText(GetDlgItemAs<platform::ListBox>(IDC_TYPES), m_strAswFlags)) UpdateData(false);
 }
 
 void COeAnnouncementSwitchingDlg::OnRegionPresent() {

@@ -16,6 +16,7 @@
 #include "figencoding/model/coders/RegionUserAppCoders.h"
 #include "figencoding/ui/NeloDocument.h"
 #include "figencoding/ui/NeloView.h"
+#include "figencoding/ui/dialogs/CoordinateFields.h"
 #include "platform/MessageService.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Controls.h"
@@ -41,12 +42,9 @@ constexpr int kRows[] = {1177, 3, 1182, 1183};
 constexpr long double kLatitudeUnits = 364.0888888888889L;
 constexpr long double kLongitudeUnits = 182.04444444444445L;
 
-// The first line of an edit's text, at most 10 characters.
-std::string FirstLine(const std::string& text) {
-  std::string line = text.substr(0, text.find_first_of("\r\n"));
-  if (line.size() > 10) line.resize(10);
-  return line;
-}
+
+constexpr DegreeFields kDegreeFields = {CRegionDefinitionDlg::IDC_NEGATIVE, CRegionDefinitionDlg::IDC_DEGREES,
+                                        CRegionDefinitionDlg::IDC_MINUTES, CRegionDefinitionDlg::IDC_SECONDS};
 
 }  // namespace
 
@@ -424,21 +422,8 @@ void CRegionDefinitionDlg::OnRegionPartChange() {
 void CRegionDefinitionDlg::OnCalcToCoded() {
   const int row = SelectedRow();
   const int limit = row >= 2 ? 179 : 89;
-  const struct {
-    int id;
-    long max;
-    const char* name;
-  } parts[] = {{IDC_DEGREES, limit, "Degree"}, {IDC_MINUTES, 59, "Minutes"}, {IDC_SECONDS, 59, "Seconds"}};
   long values[3] = {0, 0, 0};
-  for (int i = 0; i < 3; ++i) {
-    std::string text = FirstLine(Text(parts[i].id));
-    const int check = CheckNumberField(text, 1, parts[i].max, 0, 'd');
-    if (check != kNumberValid) {
-      ReportValueError(check, parts[i].name);
-      return;
-    }
-    values[i] = static_cast<long>(ScanDecimal(text).value_or(0));
-  }
+  if (!ReadDegreeFields(*this, kDegreeFields, limit, values)) return;
   const long double v = static_cast<long double>(values[0]) + values[1] * (1.0L / 60.0L) + values[2] * (1.0L / 3600.0L);
   long latitude = static_cast<long>(v * kLatitudeUnits);
   long longitude = static_cast<long>(v * kLongitudeUnits);
@@ -499,25 +484,7 @@ void CRegionDefinitionDlg::OnCalcToDegrees() {
   }
   std::string shown;
   FormatCoarseFineCoordinateText(shown, r.longitude, "", text, 0x7fff, "");
-  // "   D\xB0  M'  S''" or " - D\xB0  M'  S''"
-  const bool minus = shown.find('-') != std::string::npos;
-  const char* at = shown.c_str();
-  auto next = [&at]() -> const char* {
-    while (*at && !(*at >= '0' && *at <= '9')) ++at;
-    return at;
-  };
-  char* end = nullptr;
-  const long degrees = std::strtol(next(), &end, 10);
-  at = end;
-  const long minutes = std::strtol(next(), &end, 10);
-  at = end;
-  const double seconds = std::strtod(next(), &end);
-  long whole = static_cast<long>(std::floor(seconds + 0.5));
-  if (whole > 59) whole = 59;
-  if (auto* negative = GetDlgItemAs<QAbstractButton>(IDC_NEGATIVE)) negative->setChecked(minus);
-  SetText(IDC_DEGREES, std::to_string(degrees));
-  SetText(IDC_MINUTES, std::to_string(minutes));
-  SetText(IDC_SECONDS, Format("%d", static_cast<int>(whole)));
+  ShowDegreeFields(*this, kDegreeFields, shown);
 }
 
 CFigList* CRegionDefinitionDlg::EncodeFig() {

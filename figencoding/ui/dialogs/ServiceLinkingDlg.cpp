@@ -420,17 +420,25 @@ void CServiceLinkingDlg::OnOtherEnsemble() {
   ShowIdListPart();
 }
 
-void CServiceLinkingDlg::OnDataServices() {
-  UpdateData(true);
-  if (!m_nIdListFlag) return;
-  platform::ListBox* list = IdList();
-  if (list && list->GetCount() > 0 && (m_nDataCheck != 0) != (m_nPd != 0)) platform::AfxMessageBox(kProgrammeOrDataText);
-  m_nPd = m_nDataCheck ? 1 : 0;
-  for (int id : {IDC_IDLQ, IDC_IDLQ_CAPTION, IDC_SHORTHAND}) ShowControl(id, !m_nPd);
-  if (list) list->ResetContent();
+void CServiceLinkingDlg::EmptyIdList() {
+  if (platform::ListBox* list = IdList()) list->ResetContent();
   m_nIds = 0;
   m_ids.clear();
-  SetupEntryControls();
+}
+
+// P/D, ILS and the qualifier give every id of the list its width: when one of them changes
+// the list is emptied, also while it is hidden, so that OK never codes ids of the old width.
+void CServiceLinkingDlg::OnDataServices() {
+  UpdateData(true);
+  const int pd = m_nDataCheck ? 1 : 0;
+  platform::ListBox* list = IdList();
+  if (list && list->GetCount() > 0 && pd != m_nPd) platform::AfxMessageBox(kProgrammeOrDataText);
+  m_nPd = pd;
+  EmptyIdList();
+  if (m_nIdListFlag) {
+    for (int id : {IDC_IDLQ, IDC_IDLQ_CAPTION, IDC_SHORTHAND}) ShowControl(id, !m_nPd);
+    SetupEntryControls();
+  }
   UpdateData(false);
 }
 
@@ -439,12 +447,8 @@ void CServiceLinkingDlg::OnIlsChanged() {
   const platform::ComboBox* ils = Combo(IDC_ILS);
   m_nIls = ils && ils->GetCurSel() == 1 ? 1 : 0;
   FillLinkageSetNumbers(StoredLsn(), m_nIls, m_nSh, m_nOtherEnsemble);
-  if (m_nIdListFlag) {
-    if (platform::ListBox* list = IdList()) list->ResetContent();
-    m_nIds = 0;
-    m_ids.clear();
-    SetupEntryControls();
-  }
+  EmptyIdList();
+  if (m_nIdListFlag) SetupEntryControls();
   UpdateData(false);
 }
 
@@ -460,9 +464,7 @@ void CServiceLinkingDlg::OnSoftHardChanged() {
 
 void CServiceLinkingDlg::OnIdLqChanged() {
   UpdateData(true);
-  if (platform::ListBox* list = IdList()) list->ResetContent();
-  m_nIds = 0;
-  m_ids.clear();
+  EmptyIdList();
   SetupEntryControls();
   UpdateData(false);
 }
@@ -592,7 +594,7 @@ CFigList* CServiceLinkingDlg::EncodeFig() {
   v.m_pItem = m_pItem;
   v.m_bContinuation = m_nContinuation != 0;
   v.m_bOtherEnsemble = m_nOtherEnsemble != 0;
-  v.m_bDataServices = m_nDataCheck != 0;
+  v.m_bDataServices = m_nPd != 0;  // the check shows it: both change together
   v.m_bIdListPresent = m_nIdListFlag != 0;
   auto sel = [this](int id) {
     const platform::ComboBox* c = Combo(id);

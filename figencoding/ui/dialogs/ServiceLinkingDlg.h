@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "figencoding/model/LookupCombos.h"
+#include "figencoding/model/coders/LanguageLinkingLtoCoders.h"
 #include "figencoding/ui/ControlPorts.h"
 #include "figencoding/ui/FigDialog.h"
 
@@ -18,7 +19,7 @@ namespace vyd::figencoding {
 class CDataLists;
 
 inline constexpr const char* kOnlyIdsAllowedText = "Only %d Ids are allowed!";
-inline constexpr const char* kProgrammeOrDataText = "Warning:Either Programm or Data Services are allowed!";
+inline constexpr const char* kProgrammeOrDataText = kProgrammeOrDataServicesText;
 inline constexpr const char* kDummyIdNotDefinedLine = "(Dummy Id not defined)";
 
 class CServiceLinkingDlg : public CFigDialog {
@@ -118,6 +119,7 @@ class CServiceLinkingDlg : public CFigDialog {
   // 1206 (no ECC taken from it, a dummy id without a line empties 1095).
   void ShowIdText(const std::string& text, bool fromEntryCombo);
   void ShowSelectedId();
+  void EmptyIdList();
 
   void OnOtherEnsemble();
   void OnDataServices();

@@ -15,6 +15,7 @@
 #include "figencoding/model/coders/NeloCodingContext.h"
 #include "figencoding/ui/NeloDocument.h"
 #include "figencoding/ui/NeloView.h"
+#include "figencoding/ui/dialogs/CoordinateFields.h"
 #include "platform/MessageService.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DataExchange.h"
@@ -35,6 +36,7 @@ using D = CTransmitterIdDlg;
 constexpr int kSubControls[] = {1232, 1233, 1238, 1239, 1246, 1244, 1190, 1164, 1235, 1234, 1237, 1236};
 constexpr int kMainControls[] = {1243, 1253, 1252, 1227, 1225, 1242, 1230, 1226, 1228, 1229, 1231};
 constexpr int kDegreeCaptions[] = {D::IDC_DEGREE_89, D::IDC_DEGREE_179, D::IDC_DEGREE_4, D::IDC_DEGREE_10};
+constexpr DegreeFields kDegreeFields = {D::IDC_NEGATIVE, D::IDC_DEGREES, D::IDC_MINUTES, D::IDC_SECONDS};
 constexpr int kSecondsCaptions[] = {D::IDC_SECONDS_CAPTION, D::IDC_SECONDS_9, D::IDC_SECONDS_19};
 
 // Units per degree: coarse (FIG 0/11) and fine.
@@ -42,12 +44,6 @@ constexpr double kLatitudeUnits = 364.0888888888889;
 constexpr double kLongitudeUnits = 182.04444444444445;
 constexpr double kLatitudeFineUnits = 5825.422222222222;
 constexpr double kLongitudeFineUnits = 2912.711111111111;
-
-std::string FirstLine(const std::string& text) {
-  std::string line = text.substr(0, text.find_first_of("\r\n"));
-  if (line.size() > 10) line.resize(10);
-  return line;
-}
 
 std::string CoarseText(bool longitude, const std::string& coarse) {
   std::string out;
@@ -335,21 +331,8 @@ void CTransmitterIdDlg::OnCalcToCoded() {
   const bool sub = m_bSubIdentifier != 0;
   const bool three = Checked(IDC_ROW_THREE), four = Checked(IDC_ROW_FOUR);
   const long limit = sub ? 12 : (three || four ? 179 : 89);
-  const struct {
-    int id;
-    long max;
-    const char* name;
-  } parts[] = {{IDC_DEGREES, limit, "Degree"}, {IDC_MINUTES, 59, "Minutes"}, {IDC_SECONDS, 59, "Seconds"}};
   long values[3] = {0, 0, 0};
-  for (int i = 0; i < 3; ++i) {
-    std::string text = FirstLine(Text(parts[i].id));
-    const int check = CheckNumberField(text, 1, parts[i].max, 0, 'd');
-    if (check != kNumberValid) {
-      ReportValueError(check, parts[i].name);
-      return;
-    }
-    values[i] = std::atol(text.c_str());
-  }
+  if (!ReadDegreeFields(*this, kDegreeFields, limit, values)) return;
   const double v = static_cast<double>(values[0]) + values[1] * (1.0 / 60.0) + values[2] * (1.0 / 3600.0);
   long latitude = 0, longitude = 0;
   if (!sub) {
@@ -415,24 +398,7 @@ void CTransmitterIdDlg::OnCalcToDegrees() {
       return;
   }
   FormatCoarseFineCoordinateText(shown, lon, "", coarse, 0x7fff, fine);
-  const bool minus = shown.find('-') != std::string::npos;
-  const char* at = shown.c_str();
-  auto next = [&at]() -> const char* {
-    while (*at && !(*at >= '0' && *at <= '9')) ++at;
-    return at;
-  };
-  char* end = nullptr;
-  const long degrees = std::strtol(next(), &end, 10);
-  at = end;
-  const long minutes = std::strtol(next(), &end, 10);
-  at = end;
-  const double seconds = std::strtod(next(), &end);
-  long whole = static_cast<long>(std::floor(seconds + 0.5));
-  if (whole > 59) whole = 59;
-  Check(IDC_NEGATIVE, minus);
-  SetText(IDC_DEGREES, std::to_string(degrees));
-  SetText(IDC_MINUTES, std::to_string(minutes));
-  SetText(IDC_SECONDS, Format("%d", static_cast<int>(whole)));
+  ShowDegreeFields(*this, kDegreeFields, shown);
 }
 
 CFigList* CTransmitterIdDlg::EncodeFig() {

@@ -311,6 +311,134 @@ TEST_F(CountryLtoTest, TheLimitsOfSIdsAndSubFields) {
   EXPECT_EQ(codec.Fig().fig0_9[32] << 16 | codec.Fig().fig0_9[68], 0xe1c0a001u);
 }
 
+// The coded FIG 0/9 read back: P/D in the header, the ensemble part, and per sub-field its
+// number of services, LTO, ECC (programme services) and SIds.
+struct SubfieldBack {
+  uint32_t services, lto, ecc;
+  std::vector<uint32_t> sids;
+};
+void ExpectFig09(test::Codec& codec, const std::string& fig, bool pd, const std::vector<SubfieldBack>& subfields) {
+  SCOPED_TRACE(fig);
+  ASSERT_EQ(codec.Decode(fig), 0);
+  EXPECT_EQ(static_cast<size_t>(HexValueAt(fig, 0, 2)), fig.size() / 2 - 1);
+  EXPECT_EQ((codec.Record().headerFlags & 2) != 0, pd);
+  const uint32_t* w = codec.Fig().fig0_9;
+  EXPECT_EQ(w[0], subfields.empty() ? 0u : 1u);
+  EXPECT_EQ(w[3], 0xe0u);
+  for (size_t k = 0; k < subfields.size(); ++k) {
+    const SubfieldBack& f = subfields[k];
+    EXPECT_EQ(w[5 + k], f.services) << k;
+    EXPECT_EQ(w[14 + k], f.lto) << k;
+    if (!pd) {
+      EXPECT_EQ(w[23 + k], f.ecc) << k;
+    }
+    ASSERT_EQ(f.sids.size(), f.services);
+    for (size_t j = 0; j < f.sids.size(); ++j) {
+      const size_t at = 4 * k + j;
+      const uint32_t sid = pd ? (w[32 + at] << 16 | w[68 + at]) : w[68 + at];
+      EXPECT_EQ(sid, f.sids[j]) << k << "/" << j;
+    }
+  }
+}
+
+TEST_F(CountryLtoTest, PdAlwaysMatchesTheSubFieldsItIsCodedWith) {
+  // steps: "ext" the extended field, "p" and "d" an SId of d123 or of e1c0a001 into the
+  // scratch list, "check" a click on "Data Services", "sub" the sub-field insert, "del" the
+  // first sub-field's Del (choosing it puts its SIds into the scratch list), "clear" the
+  // scratch list emptied
+  struct Case {
+    std::vector<std::string> steps;
+    bool pd;
+    std::vector<SubfieldBack> subfields;
+    const char* box;  // the last message shown, or null
+  } cases[] = {
+      // tick "Data Services" after a programme SId: the sub-field unticks it, P/D follows
+      {{"ext", "p", "check", "sub"}, false, {{1, 4, 0xe0, {0xd123}}}, nullptr},
+      {{"ext", "d", "sub"}, true, {{1, 4, 0, {0xe1c0a001}}}, nullptr},
+      {{"ext", "d", "d", "sub", "d", "sub"}, true, {{2, 4, 0, {0xe1c0a001, 0xe1c0a001}}, {1, 4, 0, {0xe1c0a001}}}, nullptr},
+      {{"ext", "p", "p", "p", "sub", "p", "sub"}, false,
+       {{3, 4, 0xe0, {0xd123, 0xd123, 0xd123}}, {1, 4, 0xe0, {0xd123}}}, nullptr},
+      // a sub-field listed: the check keeps to its kind
+      {{"ext", "p", "sub", "check"}, false, {{1, 4, 0xe0, {0xd123}}}, kEitherProgrammeOrDataText},
+      {{"ext", "d", "sub", "check"}, true, {{1, 4, 0, {0xe1c0a001}}}, kEitherProgrammeOrDataText},
+      // a sub-field of the other kind is refused; deleting the last one frees the kind
+      // (the data service's choice warns and keeps the programme kind: its SId is refused)
+      {{"ext", "p", "sub", "d", "sub"}, false, {{1, 4, 0xe0, {0xd123}}}, kSIdListEmptyText},
+      {{"ext", "p", "sub", "del", "clear", "d", "sub"}, true, {{1, 4, 0, {0xe1c0a001}}}, nullptr},
+      {{"ext", "d", "sub", "del", "clear", "check", "p", "sub"}, false, {{1, 4, 0xe0, {0xd123}}}, nullptr},
+      // without the extended field nothing is listed and P/D keeps the check
+      {{"ext", "check", "ext"}, true, {}, nullptr},
+      {{}, false, {}, nullptr},
+  };
+  for (const Case& c : cases) {
+    std::string name;
+    for (const std::string& step : c.steps) name += step + " ";
+    SCOPED_TRACE(name);
+    EnsembleList(9)->Clear();
+    boxes.Clear();
+    auto* d = OpenNew<CCountryLtoDlg>(9);
+    ASSERT_TRUE(driver::Type(d, 1281, "1"));
+    ASSERT_TRUE(driver::Type(d, 1292, "2"));
+    for (const std::string& step : c.steps) {
+      if (step == "ext") {
+        ASSERT_TRUE(driver::Click(d, 1279));
+      } else if (step == "p" || step == "d") {
+        ASSERT_TRUE(driver::Choose(d, 1309, LineHolding(d, 1309, step == "p" ? "d123" : "e1c0a001")));
+        ASSERT_TRUE(driver::Click(d, 1300));
+      } else if (step == "check") {
+        ASSERT_TRUE(driver::Click(d, 1276));
+      } else if (step == "sub") {
+        ASSERT_TRUE(driver::Click(d, 1304));
+      } else if (step == "clear") {
+        while (!driver::Lines(d, 1302).empty()) {
+          ASSERT_TRUE(driver::SelectLine(d, 1302, 0));
+          ASSERT_TRUE(driver::Click(d, 1301));
+        }
+      } else {
+        ASSERT_TRUE(driver::SelectLine(d, 1307, 0));
+        ASSERT_TRUE(driver::Click(d, 1303));
+      }
+    }
+    if (!c.subfields.empty()) {
+      EXPECT_EQ(Checked(d, 1276), c.pd);
+    }
+    EXPECT_EQ(LastBox(), c.box ? c.box : "");
+    ASSERT_TRUE(driver::Click(d, 1305));
+    ASSERT_FALSE(d->HasWindow()) << LastBox();
+    const auto texts = Texts(EnsembleList(9));
+    ASSERT_EQ(texts.size(), 1u);
+    ExpectFig09(codec, texts[0], c.pd, c.subfields);
+  }
+}
+
+TEST_F(CountryLtoTest, TheCoderRefusesSubFieldsOfTheOtherKind) {
+  struct Case {
+    bool pd;
+    std::vector<std::string> lines;
+    std::string message;
+  } cases[] = {
+      {false, {"4ae0c001", "40e1c0a001"}, kProgrammeOrDataServicesText},
+      {true, {"40e1c0a001", "4ae0c001"}, kProgrammeOrDataServicesText},
+      {true, {"44e0d123"}, kProgrammeOrDataServicesText},  // P/D 1 with a 16-bit SId
+      {false, {"44e0d1"}, "Subfield '44e0d1' is no sub-field of 1 to 3 services !"},
+      {false, {"04e0"}, "Subfield '04e0' is no sub-field of 1 to 3 services !"},
+  };
+  CCountryLtoCoder coder(&doc);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    boxes.Clear();
+    CCountryLtoValues v;
+    v.m_strLto = "1";
+    v.m_strEccCombo = "e0";
+    v.m_bExtended = true;
+    v.m_bDataServices = c.pd;
+    v.m_subfieldLines = c.lines;
+    EXPECT_EQ(coder.Encode(v), nullptr);
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{c.message});
+  }
+  EXPECT_TRUE(Texts(EnsembleList(9)).empty());
+}
+
 // ---- FIG 0/10 -----------------------------------------------------------------------------
 
 using DateTimeTest = InfoDialogTest;

@@ -406,5 +406,57 @@ TEST_F(ExtLabelDialogsTest, ComponentLabelOfAnotherEnsemblesDataService) {
   EXPECT_TRUE(platform::FindControl(dialog, 1309)->isVisible());
 }
 
+// The dialogs that only show a stored record: where OK would code (the SP installation's
+// coding mode) it is disabled and Cancel closes; in every other mode the OK button is the
+// way out and closes the window without touching the record.
+TEST_F(ExtLabelDialogsTest, ShowOnlyDialogsCanAlwaysBeClosed) {
+  doc_.GetDataLists()->ConfServices().SetLabel(0xc001, 0, "Segment", 0);
+  const struct Record {
+    int key;
+    const char* fig;
+    const char* picture;
+  } records[] = {
+      {201, "4821c00120400041" "42", "nelo_ext_service_label_dlg_show"},
+      {204, "4a0c8ae1c12345000000" "4142", "nelo_ext_component_label_dlg_show"},
+      {205, "4a05e1c12345000000" "4142", "nelo_ext_data_service_label_dlg_show"},
+  };
+  const struct Mode {
+    int work;
+    int provider;
+    const char* name;
+    bool okEnabled;
+    const char* okText;
+    bool cancelShown;
+  } modes[] = {
+      {kWorkModeCoding, kProviderModeSp, "coding SP", false, "OK", true},
+      {kWorkModeShow, kProviderModeSp, "show SP", true, "Close", false},
+      {kWorkModeCoding, kProviderModeEp, "coding EP", true, "Close", false},
+      {kWorkModeShow, kProviderModeEp, "show EP", true, "Close", false},
+      {kWorkModeServer, kProviderModeSp, "server", true, "OK", false},
+  };
+  for (const Record& r : records) {
+    CFigList* list = List(r.key);
+    CFigItem* item = Store(list, r.fig);
+    const std::vector<std::string> before = Texts(list);
+    for (const Mode& m : modes) {
+      SCOPED_TRACE(std::to_string(r.key) + " " + m.name);
+      doc_.workMode = m.work;
+      doc_.providerMode = m.provider;
+      view_->OpenStoredFig(list, item);
+      CFigDialog* dialog = Dialog(r.key);
+      ASSERT_TRUE(dialog->HasWindow());
+      QWidget* ok = platform::FindControl(dialog, platform::IDOK);
+      EXPECT_EQ(ok->isEnabled(), m.okEnabled);
+      EXPECT_EQ(driver::Text(dialog, platform::IDOK), m.okText);
+      EXPECT_EQ(platform::FindControl(dialog, platform::IDCANCEL)->isVisible(), m.cancelShown);
+      if (m.work == kWorkModeShow && m.provider == kProviderModeSp) SavePicture(dialog, r.picture);
+      ASSERT_TRUE(driver::Click(dialog, m.okEnabled ? platform::IDOK : platform::IDCANCEL));
+      EXPECT_FALSE(dialog->HasWindow());
+      EXPECT_EQ(Texts(list), before);
+    }
+  }
+  EXPECT_TRUE(boxes_.Texts().empty());
+}
+
 }  // namespace
 }  // namespace vyd::figencoding::testing

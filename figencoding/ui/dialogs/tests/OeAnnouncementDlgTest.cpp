@@ -1,6 +1,7 @@
 // The other-ensemble announcement dialogs: support (FIG 0/25) with its EId list, and
 // switching (FIG 0/26) with the other ensemble's cluster, EId and region; their FIGs read
 // back by the codec.
+#include "common/StringUtil.h"
 #include "figencoding/model/coders/OeFmAnnouncementCoders.h"
 #include "figencoding/ui/dialogs/OeAnnouncementSupportDlg.h"
 #include "figencoding/ui/dialogs/OeAnnouncementSwitchingDlg.h"
@@ -117,7 +118,7 @@ TEST_F(OeAnnouncementDlgTest, SwitchingOpensEmptyAndShowsTheRegionOnItsFlag) {
   EXPECT_EQ(driver::Text(dlg, W::IDC_CLUSTER), "");
   EXPECT_EQ(driver::Text(dlg, W::IDC_OE_CLUSTER), "");
   EXPECT_EQ(driver::Text(dlg, W::IDC_ENSEMBLE_REF), "");
-  const std::vector<std::string> clusters{"03", "05", "07", "FF", "01  <\"Traffic Cluster \">",
+  const std::vector<std::string> clusters{"03", "05", "07", "01  <\"Traffic Cluster \">",
                                           "02  <\"News Cluster    \">"};
   EXPECT_EQ(driver::Entries(dlg, W::IDC_CLUSTER), clusters);
   EXPECT_EQ(driver::Entries(dlg, W::IDC_OE_CLUSTER), clusters);
@@ -143,7 +144,7 @@ TEST_F(OeAnnouncementDlgTest, SwitchingCodesBothEnsemblesAndIsReadBack) {
   ASSERT_TRUE(driver::Type(dlg, W::IDC_REGION_LOWER, "05"));
   ASSERT_TRUE(driver::Choose(dlg, W::IDC_ENSEMBLE, 1));
   EXPECT_EQ(driver::Text(dlg, W::IDC_ENSEMBLE_REF), "100");
-  ASSERT_TRUE(driver::Choose(dlg, W::IDC_OE_CLUSTER, 5));  // a named cluster: its whole line
+  ASSERT_TRUE(driver::Choose(dlg, W::IDC_OE_CLUSTER, 4));  // a named cluster: its whole line
   EXPECT_EQ(driver::Text(dlg, W::IDC_OE_CLUSTER), "02  <\"News Cluster    \">");
   ASSERT_TRUE(driver::Click(dlg, W::IDC_REGION_PRESENT));
   ASSERT_TRUE(driver::Type(dlg, W::IDC_OE_REGION_LOWER, "07"));
@@ -174,6 +175,40 @@ TEST_F(OeAnnouncementDlgTest, SwitchingCodesBothEnsemblesAndIsReadBack) {
   EXPECT_EQ(driver::Text(stored, W::IDC_OE_REGION_LOWER), "07");
   Picture(stored, "fig0_26_stored");
   EXPECT_TRUE(messages_.Texts().empty());
+}
+
+TEST_F(OeAnnouncementDlgTest, EveryOfferedClusterIsOneTheCoderTakes) {
+  // lists may hold clusters 00 and ff; FIG 0/26 carries 01..fe only
+  doc_.GetDataLists()->ProfileClusters().SetEntry(0xff, 0x0001, "", 0);
+  doc_.GetDataLists()->LocalClusters().SetEntry(0x00, 0x0001, "Nothing", 0);
+  const int combos[] = {W::IDC_CLUSTER, W::IDC_OE_CLUSTER};
+  W* dlg = OpenSwitching();
+  for (int combo : combos) {
+    const std::vector<std::string> lines = driver::Entries(dlg, combo);
+    EXPECT_EQ(lines.size(), 5u);
+    for (const std::string& line : lines) {
+      const std::string lower = ToLowerAscii(line.substr(0, 2));
+      EXPECT_NE(lower, "ff") << line;
+      EXPECT_NE(lower, "00") << line;
+    }
+  }
+  ASSERT_TRUE(driver::Click(dlg, platform::IDCANCEL));
+  for (int combo : combos) {
+    for (size_t line = 0; line < 5; ++line) {
+      SCOPED_TRACE(std::to_string(combo) + " line " + std::to_string(line));
+      messages_.Clear();
+      W* w = OpenSwitching();
+      TypeIntoCombo(w, W::IDC_CLUSTER, "03");
+      TypeIntoCombo(w, W::IDC_OE_CLUSTER, "04");
+      ASSERT_TRUE(driver::Choose(w, combo, static_cast<int>(line)));
+      ASSERT_TRUE(driver::Type(w, W::IDC_ASW_FLAGS, "0001"));
+      ASSERT_TRUE(driver::Type(w, W::IDC_REGION_LOWER, "00"));
+      ASSERT_TRUE(driver::Choose(w, W::IDC_ENSEMBLE, 2));
+      ASSERT_TRUE(driver::Click(w, platform::IDOK));
+      EXPECT_TRUE(messages_.Texts().empty()) << LastMessage();
+      EXPECT_FALSE(w->HasWindow());
+    }
+  }
 }
 
 TEST_F(OeAnnouncementDlgTest, SwitchingRefusalsKeepTheDialogOpen) {

@@ -4,7 +4,10 @@
 #include <QAbstractButton>
 #include <QWidget>
 
+#include "common/Format.h"
 #include "figencoding/model/DataLists.h"
+#include "figencoding/model/coders/FigCoder.h"
+#include "figencoding/model/coders/LanguageLinkingLtoCoders.h"
 #include "figencoding/ui/dialogs/ServiceLinkingDlg.h"
 #include "figencoding/ui/dialogs/tests/DialogFixture.h"
 
@@ -306,6 +309,231 @@ TEST_F(ServiceLinkingDlgTest, OkCodesTheFigAndTheCodecReadsItBack) {
   EXPECT_EQ(fig2["0.Number Ids"], 1u);
   EXPECT_EQ(fig2["0.Id[0]"], 0xd123u);
   EXPECT_TRUE(messages_.Texts().empty());
+}
+
+// ---- the coded FIG read back, by kind, length and the order of flag changes ---------------
+
+// An id entered in the entry controls of the dialog's current kind, as its line reads and
+// as the codec reads it back.
+struct EnteredId {
+  std::string line;
+  uint32_t ecc = 0;  // with ILS (programme services)
+  uint32_t id = 0;   // 16-bit id, or the 32-bit SId of a data service
+};
+
+class ServiceLinkingCodingTest : public ServiceLinkingDlgTest {
+ protected:
+  // Enters id number i for the kind the dialog is on and inserts it; the entry area shows
+  // the width the id is read with.
+  EnteredId Insert(D* dlg, int i) {
+    EnteredId e;
+    if (dlg->m_nPd) {
+      EXPECT_TRUE(Visible(dlg, D::IDC_REF32_CAPTION));
+      EXPECT_FALSE(Visible(dlg, D::IDC_REF16_CAPTION));
+      EXPECT_TRUE(driver::ChooseText(dlg, D::IDC_ECC, "E0 Germany"));
+      EnterSid(dlg, 13, Format("%05x", 0x100 + i).c_str());
+      e.id = 0xe0d00100u + static_cast<uint32_t>(i);
+      e.line = Format("%08x", e.id);
+    } else {
+      std::string ecc;
+      if (dlg->m_nIls) {
+        EXPECT_TRUE(Visible(dlg, D::IDC_ECC));
+        EXPECT_TRUE(driver::ChooseText(dlg, D::IDC_ECC, "E0 Germany"));
+        e.ecc = 0xe0;
+        ecc = "e0";
+      }
+      switch (dlg->m_nIdLq) {
+        case 0:
+          EXPECT_TRUE(Visible(dlg, D::IDC_REF16_CAPTION));
+          EXPECT_FALSE(Visible(dlg, D::IDC_REF32_CAPTION));
+          EnterSid(dlg, 13, Format("%03x", 0x100 + i).c_str());
+          e.id = 0xd100u + static_cast<uint32_t>(i);
+          break;
+        case 1:
+          EXPECT_TRUE(driver::Choose(dlg, D::IDC_COUNTRY, 13));
+          EXPECT_TRUE(driver::Choose(dlg, D::IDC_COVERAGE, 3));
+          EXPECT_TRUE(driver::Type(dlg, D::IDC_REFERENCE, Format("%02x", 0x10 + i)));
+          e.id = 0xd310u + static_cast<uint32_t>(i);
+          break;
+        default:
+          EXPECT_TRUE(driver::Type(dlg, D::IDC_REFERENCE, Format("%04x", 0x8000 + i)));
+          e.id = 0x8000u + static_cast<uint32_t>(i);
+          break;
+      }
+      e.line = ecc + Format("%04x", e.id);
+    }
+    const size_t before = driver::Lines(dlg, D::IDC_ID_LIST).size();
+    EXPECT_TRUE(driver::Click(dlg, D::IDC_INSERT));
+    const auto lines = driver::Lines(dlg, D::IDC_ID_LIST);
+    EXPECT_EQ(lines.size(), before + 1) << LastMessage();
+    if (!lines.empty()) {
+      EXPECT_EQ(lines.back(), e.line);
+    }
+    return e;
+  }
+  // The stored FIG: its length byte counts its data, and the codec reads back the flags
+  // and the ids entered.
+  void ExpectStored(const std::string& fig, bool pd, bool ils, int idlq, const std::vector<EnteredId>& ids) {
+    ASSERT_GE(fig.size(), 8u);
+    EXPECT_EQ(static_cast<size_t>(HexValueAt(fig, 0, 2)), fig.size() / 2 - 1) << fig;
+    const ReadBack r = ReadBackFig(fig);
+    ASSERT_EQ(r.status, 0) << fig;
+    EXPECT_EQ(r["P/D flag"], pd ? 1u : 0u);
+    EXPECT_EQ(r["0.ILS"], ils ? 1u : 0u);
+    EXPECT_EQ(r["0.LSN"], 0x123u);
+    EXPECT_EQ(r["0.Id list flag"], ids.empty() ? 0u : 1u);
+    if (ids.empty()) {
+      EXPECT_EQ(fig.size(), 8u) << fig;
+      return;
+    }
+    EXPECT_EQ(r["0.Number Ids"], ids.size());
+    if (!pd) {
+      EXPECT_EQ(r["0.IdLQ"], static_cast<uint32_t>(idlq));
+    }
+    for (size_t k = 0; k < ids.size(); ++k) {
+      const std::string at = "[" + std::to_string(k) + "]";
+      if (pd) {
+        EXPECT_EQ((r["0.ServId E" + at] << 16) | r["0.ServId" + at], ids[k].id) << k;
+      } else {
+        EXPECT_EQ(r["0.Id" + at], ids[k].id) << k;
+        if (ils) {
+          EXPECT_EQ(r["0.ECC" + at], ids[k].ecc) << k;
+        }
+      }
+    }
+  }
+};
+
+TEST_F(ServiceLinkingCodingTest, EveryKindAndListLengthReadsBackAsEntered) {
+  struct Case {
+    bool pd;
+    int ils;
+    int idlq;
+    int n;
+  };
+  std::vector<Case> cases;
+  for (int ils : {0, 1})
+    for (int idlq : {0, 1, 2})
+      for (int n : {1, 2, ils ? 8 : 12}) cases.push_back({false, ils, idlq, n});
+  for (int ils : {0, 1})
+    for (int n : {1, 2, 6}) cases.push_back({true, ils, 0, n});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Format("P/D %d ILS %d IdLQ %d, %d ids", c.pd ? 1 : 0, c.ils, c.idlq, c.n));
+    messages_.Clear();
+    D* dlg = OpenNew();
+    StartIdList(dlg, c.ils, c.idlq);
+    if (c.pd) {
+      ASSERT_TRUE(driver::Click(dlg, D::IDC_DATA_SERVICES));
+    }
+    std::vector<EnteredId> ids;
+    for (int i = 0; i < c.n; ++i) ids.push_back(Insert(dlg, i));
+    TypeIntoCombo(dlg, D::IDC_LSN, "123");  // typed last: a change of the link puts the stored one back
+    ASSERT_TRUE(driver::Click(dlg, D::IDC_OK));
+    ASSERT_FALSE(dlg->HasWindow()) << LastMessage();
+    CFigList* list = EnsembleList(6);
+    ExpectStored(list->GetLastAddedItem()->Text(), c.pd, c.ils != 0, c.idlq, ids);
+    EXPECT_TRUE(messages_.Texts().empty());
+  }
+}
+
+// Flag changes in any order, the id list shown or hidden: every id coded has the width the
+// coded P/D and ILS give it. Steps: "list" ticks or unticks "Id List present", "ils0" and
+// "ils1" choose the link, "data" clicks "Data Services", "q1" and "q2" choose the
+// qualifier, "ins" inserts an id of the kind the dialog shows.
+TEST_F(ServiceLinkingCodingTest, FlagChangesInEveryOrderCodeIdsOfTheirWidth) {
+  struct Case {
+    std::vector<std::string> steps;
+    int ids;               // ids the stored FIG carries; -1: refused with "There are no Ids !"
+  } cases[] = {
+      {{"list", "ins", "ins", "list", "ils1", "list"}, -1},
+      {{"list", "ins", "ins", "list", "ils1", "list", "ins"}, 1},
+      {{"list", "ils1", "ins", "list", "ils0", "list", "ins", "ins"}, 2},
+      {{"list", "ins", "list", "data", "list", "ins"}, 1},
+      {{"data", "list", "ins"}, 1},
+      {{"data", "list", "ins", "list", "data", "list", "ins", "ins"}, 2},
+      {{"list", "ins", "data", "ins", "data", "ins"}, 1},
+      {{"ils1", "data", "list", "ins", "ils0", "ins"}, 1},
+      {{"list", "q1", "ins", "ils1", "ins", "q2", "ins", "ins"}, 2},
+      {{"list", "ins", "ins", "list"}, 0},
+      {{"list", "ils1", "ins", "list", "ils0"}, 0},
+  };
+  for (const Case& c : cases) {
+    std::string name;
+    for (const std::string& step : c.steps) name += step + " ";
+    SCOPED_TRACE(name);
+    messages_.Clear();
+    D* dlg = OpenNew();
+    ASSERT_TRUE(driver::Choose(dlg, D::IDC_LINKAGE_ACTUATOR, 1));
+    std::vector<EnteredId> ids;
+    int next = 0;
+    for (const std::string& step : c.steps) {
+      if (step == "list") {
+        ASSERT_TRUE(driver::Click(dlg, D::IDC_ID_LIST_PRESENT));
+      } else if (step == "ils0" || step == "ils1") {
+        ASSERT_TRUE(driver::Choose(dlg, D::IDC_ILS, step == "ils1" ? 1 : 0));
+        ids.clear();
+      } else if (step == "data") {
+        ASSERT_TRUE(driver::Click(dlg, D::IDC_DATA_SERVICES));
+        ids.clear();
+      } else if (step == "q1" || step == "q2") {
+        ASSERT_TRUE(driver::Choose(dlg, D::IDC_IDLQ, step == "q1" ? 1 : 2));
+        ids.clear();
+      } else {
+        ids.push_back(Insert(dlg, next++));
+      }
+      // the list holds what the test expects: nothing of an earlier width
+      std::vector<std::string> lines;
+      for (const EnteredId& e : ids) lines.push_back(e.line);
+      ASSERT_EQ(driver::Lines(dlg, D::IDC_ID_LIST), lines) << step;
+    }
+    const bool pd = dlg->m_nPd != 0, ils = dlg->m_nIls != 0;
+    const int idlq = dlg->m_nIdLq;
+    EXPECT_EQ(platform::FindControlAs<QAbstractButton>(dlg, D::IDC_DATA_SERVICES)->isChecked(), pd);
+    TypeIntoCombo(dlg, D::IDC_LSN, "123");
+    ASSERT_TRUE(driver::Click(dlg, D::IDC_OK));
+    CFigList* list = EnsembleList(6);
+    if (c.ids < 0) {
+      EXPECT_EQ(LastMessage(), kNoIdsText);
+      EXPECT_TRUE(dlg->HasWindow());
+      EXPECT_EQ(list->GetCount(), 0);
+      ASSERT_TRUE(driver::Click(dlg, D::IDC_CANCEL));
+      continue;
+    }
+    ASSERT_FALSE(dlg->HasWindow()) << LastMessage();
+    if (c.ids == 0) ids.clear();  // the list is hidden: the FIG carries none
+    EXPECT_EQ(static_cast<int>(ids.size()), c.ids);
+    ExpectStored(list->GetLastAddedItem()->Text(), pd, ils, idlq, ids);
+    list->Clear();
+  }
+}
+
+TEST_F(ServiceLinkingDlgTest, TheCoderRefusesIdsThatDoNotFitTheFlags) {
+  // a record whose lines no longer fit its flags, as the dialog once handed them over
+  CServiceLinkingCoder coder(&doc_.CodingContext());
+  struct Case {
+    bool pd;
+    int ils;
+    std::vector<std::string> lines;
+    const char* message;
+  } cases[] = {
+      {false, 1, {"d123", "d124"}, "Id 'd123' does not fit P/D and ILS (6 hex digits) !"},
+      {false, 0, {"d123", "e0d124"}, "Id 'e0d124' does not fit P/D and ILS (4 hex digits) !"},
+      {true, 0, {"d123"}, "Id 'd123' does not fit P/D and ILS (8 hex digits) !"},
+      {false, 0, {"d12g"}, "Id 'd12g' does not fit P/D and ILS (4 hex digits) !"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    messages_.Clear();
+    CServiceLinkingValues v;
+    v.m_bIdListPresent = true;
+    v.m_bDataServices = c.pd;
+    v.m_nIlsSel = c.ils;
+    v.m_strLsn = "123";
+    v.m_idLines = c.lines;
+    EXPECT_EQ(coder.Encode(v), nullptr);
+    EXPECT_EQ(messages_.Texts(), std::vector<std::string>{c.message});
+  }
+  EXPECT_EQ(EnsembleList(6)->GetCount(), 0);
 }
 
 TEST_F(ServiceLinkingDlgTest, TheCodersRefusalsKeepTheDialogOpen) {
