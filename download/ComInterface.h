@@ -75,6 +75,9 @@ class CComInterface : public CObject {
   // Reads the settings of the interface's section and opens and configures the line.
   virtual bool Open(std::string_view interfaceName) = 0;
   virtual void Close() = 0;
+  // Why the last Open failed, for the operator ("COM1 (/dev/ttyS99): No such file or
+  // directory"); empty after an Open that succeeded.
+  const std::string& OpenProblem() const { return openProblem_; }
   // Queues a copy of the telegram and wakes the send thread.
   virtual bool Send(const CTelegramData& telegram) = 0;
   virtual bool Write(const uint8_t* bytes, size_t count) = 0;
@@ -186,6 +189,7 @@ class CComInterface : public CObject {
   platform::Clock& clock_;
   std::string name_;
   CDeviceDialogs* dialogs_ = nullptr;
+  std::string openProblem_;
 
  private:
   mutable std::mutex targetLock_;

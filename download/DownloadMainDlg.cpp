@@ -162,7 +162,11 @@ void CDownloadMainDlg::OnInitKorvaComm() {
   m_panel.Attach(&m_korva);
   // 4., 5.
   if (!m_korva.OpenLink()) {
-    platform::MessageBox(kPortNotOpenedText, "Error", platform::MB_OK);
+    // the message as it stands, and below it the port with its path and the system's reason
+    const CComInterface* line = m_korva.Interface();
+    const std::string problem = line ? line->OpenProblem() : std::string();
+    platform::MessageBox(problem.empty() ? std::string(kPortNotOpenedText) : std::string(kPortNotOpenedText) + "\n\n" + problem,
+                         "Error", platform::MB_OK);
   } else {
     AttachDevice(&m_korva);
     OnIdentifyHardware();

@@ -68,14 +68,18 @@ bool CSerialInterface::Open(std::string_view interfaceName) {
 }
 
 bool CSerialInterface::OpenPort(std::string_view portName) {
-  if (portName.empty() || portName == "<keine>" || portName == "<none>") return false;
+  if (portName.empty() || portName == "<keine>" || portName == "<none>") {
+    openProblem_ = "no port is chosen";
+    return false;
+  }
   if (port_.IsOpen()) Close();
   int error = 0;
   if (!port_.Open(portName, &error)) {
-    platform::LogF(LogLevel::Warning, "%s: the port %s cannot be opened: %s", name_.c_str(),
-                   std::string(portName).c_str(), std::strerror(error));
+    openProblem_ = std::string(portName) + " (" + platform::SerialDevicePath(portName) + "): " + std::strerror(error);
+    platform::LogF(LogLevel::Warning, "%s: the port %s cannot be opened", name_.c_str(), openProblem_.c_str());
     return false;
   }
+  openProblem_.clear();
   portName_ = std::string(portName);
   ResetAck();
   ClearRawBytes();

@@ -505,7 +505,9 @@ TEST_F(DownloadWindows, APortThatDoesNotExistGivesOnlyItsMessageAndTheTimerRuns)
   b.Start();
   CDownloadMainDlg& d = *b.dialog;
   ASSERT_TRUE(WaitUntil([&] { return d.TimerId() != 0; }, 20000));
-  EXPECT_EQ(boxes.Texts(), std::vector<std::string>{kPortNotOpenedText});
+  // the message, then the port that did not open, its path and the reason
+  EXPECT_EQ(boxes.Texts(), std::vector<std::string>{std::string(kPortNotOpenedText) +
+                                                    "\n\nCOM1 (/dev/does-not-exist-vyd): No such file or directory"});
   EXPECT_EQ(boxes.Shown()[0].caption, "Error");
   // the poll timer fires without a port and nothing else happens
   WaitUntil([] { return false; }, 4000);
