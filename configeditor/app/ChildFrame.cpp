@@ -1,12 +1,14 @@
 #include "configeditor/app/ChildFrame.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <initializer_list>
 #include <sstream>
 
 #include "configeditor/IdPools.h"
@@ -15,6 +17,7 @@
 #include "configeditor/ui/InfoView.h"
 #include "configeditor/ui/InfoViewShow.h"
 #include "configeditor/ui/WorkView.h"
+#include "platform/Log.h"
 #include "platform/MessageService.h"
 
 namespace vyd::configeditor {
@@ -78,6 +81,11 @@ CChildFrame::CChildFrame(CVYD_GUIApp& app, std::unique_ptr<CVYD_GUIDoc> doc, QWi
   m_pModePane->setFixedWidth(50);
   m_pStatus->addPermanentWidget(m_pModePane);
   layout->addWidget(m_pStatus);
+  for (platform::DialogHost* view : std::initializer_list<platform::DialogHost*>{m_pWork, m_pInfo, m_pShow})
+    if (view) view->SetCommandsDone([this] {
+        if (m_Pending != Pending::kNothing)
+          QMetaObject::invokeMethod(this, [this] { RunPending(); }, Qt::QueuedConnection);
+      });
   m_Close = [this] {
     if (window() == this)
       deleteLater();
@@ -96,10 +104,59 @@ void CChildFrame::Prepare() { m_pModePane->setText(QString::fromStdString(m_App.
 
 std::string CChildFrame::StatusMode() const { return m_pModePane->text().toStdString(); }
 
+bool CChildFrame::CommandRunning() const {
+  for (const platform::DialogHost* view : std::initializer_list<const platform::DialogHost*>{m_pWork, m_pInfo, m_pShow})
+    if (view && view->CommandsRunning() > 0) return true;
+  return false;
+}
+
+void CChildFrame::Defer(Pending what) {
+  // the first of them counts: an Export or Cancel closes the frame itself
+  if (m_Pending == Pending::kNothing) m_Pending = what;
+  platform::LogLine(platform::LogLevel::Info, "configuration editor: a command still runs; the frame's " +
+                                                  std::string(what == Pending::kExport   ? "Export"
+                                                              : what == Pending::kCancel ? "Cancel"
+                                                                                         : "close") +
+                                                  " follows when it has returned");
+}
+
+void CChildFrame::RunPending() {
+  if (CommandRunning()) return;  // another command began meanwhile: it ends the wait again
+  const Pending what = m_Pending;
+  m_Pending = Pending::kNothing;
+  switch (what) {
+    case Pending::kExport:
+      OnExport();
+      break;
+    case Pending::kCancel:
+      OnCancel();
+      break;
+    case Pending::kClose:
+      Close();
+      break;
+    case Pending::kNothing:
+      break;
+  }
+}
+
 void CChildFrame::Close() {
   if (m_bClosed) return;
+  if (CommandRunning()) {
+    Defer(Pending::kClose);
+    return;
+  }
   m_bClosed = true;
   if (m_Close) m_Close();
+}
+
+void CChildFrame::closeEvent(QCloseEvent* event) {
+  // a close of the window (its sub-window, the main frame) under a running command waits
+  if (CommandRunning()) {
+    event->ignore();
+    Defer(Pending::kClose);
+    return;
+  }
+  QWidget::closeEvent(event);
 }
 
 std::string CChildFrame::FilterLabelBlock(const std::string& block, bool programmeBlocked, bool dataBlocked) {
@@ -141,6 +198,10 @@ void CChildFrame::OnExport() {
   // A configuration is answered once: a command still queued for a closed frame (or one
   // served while the answer travels) is dropped.
   if (!m_bReady || m_bClosed || m_bAnswered) return;
+  if (CommandRunning()) {
+    Defer(Pending::kExport);
+    return;
+  }
   CVYD_GUIApp::EnableMainProgram(true);
   std::string labels = m_pDoc->GetLabelBlock();
   if (m_App.GetMode() != kModeShow) {
@@ -160,6 +221,10 @@ void CChildFrame::OnExport() {
 
 void CChildFrame::OnCancel() {
   if (!m_bReady || m_bClosed || m_bAnswered) return;
+  if (CommandRunning()) {
+    Defer(Pending::kCancel);
+    return;
+  }
   CVYD_GUIApp::EnableMainProgram(true);
   const std::string mode = m_App.GetMode();
   if (mode == kModeShow) {

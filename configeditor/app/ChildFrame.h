@@ -56,9 +56,13 @@ class CChildFrame : public QWidget {
 
   // After the document was prepared: the mode into pane 1 of the status bar.
   void Prepare();
+  // Export and Cancel that come while a command of the views still runs (it waits with the
+  // messages flowing, for a box or a server) are done once that command has returned; so is
+  // a close: the frame never goes from under a running command.
   void OnExport();
   void OnCancel();
   void OnShowProfile();
+  bool CommandRunning() const;
   // The label block to export: the lines of FIG 1/1 (programme) or FIG 1/5 (data)
   // service labels and their extended lines left out when the profile blocks them.
   static std::string FilterLabelBlock(const std::string& block, bool programmeBlocked, bool dataBlocked);
@@ -73,6 +77,12 @@ class CChildFrame : public QWidget {
 
  private:
   void Close();
+  void closeEvent(QCloseEvent* event) override;
+  // What waits for the running command to return, done then on a queued call.
+  enum class Pending { kNothing, kExport, kCancel, kClose };
+  void Defer(Pending what);
+  void RunPending();
+  Pending m_Pending = Pending::kNothing;
   CVYD_GUIApp& m_App;
   std::unique_ptr<CVYD_GUIDoc> m_pDoc;
   CSplitter* m_pSplitter = nullptr;

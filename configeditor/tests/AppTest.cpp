@@ -10,7 +10,10 @@
 #include <QScreen>
 #include <QPageLayout>
 #include <QPrinter>
+#include <QEventLoop>
+#include <QPointer>
 #include <QStatusBar>
+#include <QTimer>
 
 #include <fstream>
 #include <sstream>
@@ -27,6 +30,7 @@
 #include "configeditor/app/MainFrame.h"
 #include "configeditor/app/PrintReport.h"
 #include "configeditor/app/VYD_GUIApp.h"
+#include "configeditor/ui/InfoView.h"
 #include "configeditor/ui/WorkView.h"
 #include "mci/client/TavrinClient.h"
 #include "platform/ScriptedMessageService.h"
@@ -273,6 +277,66 @@ TEST_F(AppTest, AConfigurationIsAnsweredOnce) {
   EXPECT_EQ(core->replies, (std::vector<std::string>{"Send_FinishShow Work", "Send_Modified_Canceld Work"}));
   EXPECT_EQ(messages.Texts(), (std::vector<std::string>{kReallyCancel}));
   Settle();
+}
+
+// A box of a work-view command keeps the messages flowing; the core's Export, Cancel or
+// close that comes meanwhile waits until the command has returned, so the frame and its
+// views never go from under it. Each then happens once, as it would have at once.
+TEST_F(AppTest, ExportCancelAndCloseDuringACommandFollowWhenItHasReturned) {
+  enum Action { kExport, kCancel, kClose };
+  struct Case {
+    const char* name;
+    Action action;
+    std::vector<std::string> replies;
+  } cases[] = {
+      {"Export", kExport, {"Send_Modified Work"}},
+      {"Cancel", kCancel, {"Send_Modified_Canceld Work"}},
+      {"close", kClose, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    core->replies.clear();
+    app->ModifyConfig(kBlock, kStreams, kLabels, profile);
+    Settle();
+    QPointer<CChildFrame> child = Child();
+    ASSERT_TRUE(child);
+    // the rest of the command (the channel and component sheets) is cancelled
+    child->GetWorkView()->m_RunSheet = [](auto&) { return static_cast<int>(platform::IDCANCEL); };
+    if (child->InfoView()) child->InfoView()->m_RunSheet = [](auto&) { return static_cast<int>(platform::IDCANCEL); };
+    // the command's box: while it is open the action comes in and the loop runs on
+    struct NestedBox final : platform::MessageService {
+      std::function<void()> during;
+      bool aliveAfter = false;
+      QPointer<CChildFrame> watched;
+      int Show(const platform::MessageBoxRequest& request) override {
+        if (request.text != kNotImplemented || !during) return platform::IDYES;
+        QEventLoop loop;
+        QTimer::singleShot(0, &loop, [&] {
+          std::function<void()> act = std::move(during);
+          act();
+          QTimer::singleShot(50, &loop, [&] { loop.quit(); });
+        });
+        loop.exec();
+        aliveAfter = !watched.isNull();
+        return platform::IDOK;
+      }
+    } box;
+    box.watched = child;
+    box.during = [&] {
+      if (c.action == kExport) child->OnExport();
+      if (c.action == kCancel) child->OnCancel();
+      if (c.action == kClose) child->parentWidget()->close();  // the frame's sub-window
+    };
+    platform::SetMessageService(&box);
+    child->GetWorkView()->SendCommand(CSplitter_WorkView::ID_QUICK_COMPONENT);
+    EXPECT_TRUE(box.aliveAfter) << "the frame went while its command ran";
+    EXPECT_TRUE(core->replies.empty()) << "acted before the command returned";
+    Settle();
+    platform::SetMessageService(&messages);
+    EXPECT_EQ(core->replies, c.replies);
+    EXPECT_TRUE(child.isNull()) << "the frame stays after its command";
+    EXPECT_EQ(frame->ChildFrameCount(), 0);
+  }
 }
 
 TEST_F(AppTest, TooManyCapacityUnitsGiveTheCapacityError) {

@@ -9,7 +9,7 @@ namespace vyd::platform {
 
 DialogHost::DialogHost(DialogTemplate t) : template_(std::move(t)) {}
 
-DialogHost::~DialogHost() = default;
+DialogHost::~DialogHost() { *alive_ = false; }
 
 QWidget* DialogHost::GetDlgItem(int id) { return FindControl(DialogWidget(), id); }
 
@@ -31,6 +31,16 @@ void DialogHost::DoDataExchange(DataExchange&) {}
 
 bool DialogHost::SendCommand(int id, int code) {
   if (inUpdate_) return false;  // notifications of controls during an exchange
+  struct Running {
+    DialogHost& host;
+    std::shared_ptr<bool> alive;
+    explicit Running(DialogHost& h) : host(h), alive(h.alive_) { ++host.commandsRunning_; }
+    ~Running() {
+      if (!*alive || --host.commandsRunning_ > 0 || !host.commandsDone_) return;
+      std::function<void()> done = host.commandsDone_;
+      done();
+    }
+  } running(*this);
   auto it = commands_.find({id, code});
   if (it != commands_.end()) {
     // a copy: the handler may map commands anew

@@ -4,6 +4,7 @@
 // and the command map through which its controls and other windows reach it.
 #include <functional>
 #include <map>
+#include <memory>
 #include <utility>
 
 #include "platform/ui/DialogBuilder.h"
@@ -44,6 +45,11 @@ class DialogHost {
   // window. Runs the handler mapped for the id and code, else the dialog's OnCommand.
   // True when something handled it.
   bool SendCommand(int id, int code = BN_CLICKED);
+  // How many of the host's commands run now: more than one when a command waits with the
+  // messages flowing (a box, a call to a server) and another one comes in meanwhile.
+  int CommandsRunning() const { return commandsRunning_; }
+  // Called each time the last running command has returned.
+  void SetCommandsDone(std::function<void()> done) { commandsDone_ = std::move(done); }
 
  protected:
   // The command map. A handler mapped for BN_CLICKED also serves a command sent by
@@ -77,6 +83,10 @@ class DialogHost {
   bool created_ = false;
   bool inUpdate_ = false;
   std::map<std::pair<int, int>, std::function<void()>> commands_;
+  int commandsRunning_ = 0;
+  std::function<void()> commandsDone_;
+  // false once the host is gone (a handler may end its own host)
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace vyd::platform
