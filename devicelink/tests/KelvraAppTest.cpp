@@ -186,26 +186,31 @@ TEST(KelvraApp, EveryRequestGetsItsReply) {
       {SM_SET_PARAMETER, {4, 9}, ""},
       {SM_GET_PARAMETER, {4}, "1 04 09"},
       {SM_GET_DEVICE_INFO, {}, "28 01 02 03 04 00 03 10 20 00 01"},
-      {SM_GET_ALARM_STATUS, {}, "29 00 41 42 43 44 45 48 49 4A 4B 4C 4D 4E 4F 50"},
+      {SM_GET_ALARM_STATUS, {}, "29 " + Hex(Bytes(15, 0))},
       {SM_GET_CODEC_LIST, {}, "56 02 21 22"},
       {SM_DETECT_ENCODERS, {}, "56 02 21 22"},
       {SM_TRANSPORT_DATA, {1, 3, 'S', 'T', 'I'}, "85 01 03 53 54 49"},
       {SM_CODE_86, {1, 2, 3, 4, 9, 8, 7, 6}, "86 01 02 03 04 09 08 01 06"},
-      {SM_GET_STREAM_CONFIG, {}, "88 " + Hex(Seq(80, 1))},
-      {SM_GET_FRAME_COUNTER, {}, "89 00 01 0C 22 38"},
+      {SM_GET_STREAM_CONFIG, {}, "88 04 04 " + Hex(Bytes(8, 0)) + " 04 04 " + Hex(Bytes(68, 0))},
+      {SM_GET_FRAME_COUNTER, {}, "89 09 53 0C 22 38"},
       {SM_SET_STREAM_IDS, Seq(40, 1), "90 " + Hex(PairsSwapped(Seq(40, 1)))},
       {SM_SET_SPP_ID, {0x34, 0x12, 0, 0}, "92 34 12"},
-      {SM_GET_STATUS_161, {}, "161 " + Hex(Seq(13, 0x61))},
-      {SM_GET_ENCODER_STATUS, {}, "162 00 C1 C2 C3 C4 C5 C6 C7 C8 C9 CA CB CC CD"},
+      {SM_GET_STATUS_161, {}, "161 01 1E 00 00 01 01 00 00 00 00 80 00 00"},
+      {SM_GET_ENCODER_STATUS, {}, "162 80 80 00 00 00 00 00 00 00 00 80 80 00 01"},
       {SM_SET_LINK_STATE, {1}, "168 01"},
-      {SM_GET_DEVICE_RECORD, {}, "169 " + Hex(Seq(78, 0x30))},
+      {SM_GET_DEVICE_RECORD, {}, "169 " + Hex(Bytes(78, 0))},
       {SM_TEXT_COMMAND, {'v', 'e', 'r', 0}, "288 4F 4B 00 00"},
       {SM_SERVICE_LOGIN, {}, "288 4F 4B 00 00"},
       {SM_ENCODER_COMMAND, {0x21, 5, 1, 2}, "512 21 05 01 02 00 00 00 00 00 00"},
-      {SM_ENCODER_COMMAND, {0x22, 80, 1, 2}, "512 22 50 80 81 82 83 84 85 86 87"},
-      {SM_ENCODER_COMMAND, {0x21, 27, 1, 2}, "512 21 1B 07 27 28 29 2A 2B 2C"},
+      {SM_ENCODER_COMMAND, {0x22, 80, 1, 2}, "512 22 50 00 00 3C 00 00 00 00 00"},
+      {SM_ENCODER_COMMAND, {0x21, 27, 1, 2}, "512 21 1B 12 00 02 02 05 01 09 00 0E 00 0F 00 13 00 18 0B 39 00"},
   };
+  // the device's clock at 12:34:56 local time: 1 887 333 frames since midnight, 2333 in the turn
+  platform::SystemTime t = platform::ToSystemTime(0, true);
+  t.year = 2024, t.month = 3, t.day = 5, t.hour = 12, t.minute = 34, t.second = 56;
+  platform::ManualClock deviceClock(0, platform::FromLocalTime(t) * 1000);
   KelvraBench bench(1);
+  bench.emulator.Responder(1).SetClock(&deviceClock);
   ASSERT_TRUE(bench.Init(false));
   bench.emulator.Responder(1).SetTransportEcho(true);
   for (const Case& c : cases) {

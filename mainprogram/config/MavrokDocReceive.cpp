@@ -19,6 +19,21 @@ using namespace docinternal;
 namespace {
 constexpr uint8_t kEncoderRequests[] = {27, 52, 80, 56};
 inline constexpr const char* kMsgSettingsReceived = "settings received from the %1";  // 32828
+
+// The ranges of the values the device reports. An E1 line has 32 time slots of 64 kbit/s;
+// slot 0 carries the framing, so slots 1 to 31 can carry the STI, and a run of slots from
+// its first ends at slot 31 at the latest.
+constexpr int kLastSlot = 31;
+constexpr int kMinCfLength = 33;       // the control-file length the settings sheet accepts
+constexpr int kMaxCfLength = 255;
+constexpr int kMaxHsdRate = 6;         // 0 to 384 kbit/s in steps of 64
+constexpr int kMaxLsdRate = 6;         // 300 to 38400 baud
+constexpr int kMaxLineClock = 2;       // internal, external, recovered
+constexpr int kMaxFrameFormat = 1;     // double-frame, multi-frame
+constexpr int kMaxFrameHigh = 19;      // frame counts 0..4999 as count / 250 and count % 250
+constexpr int kMaxFrameLow = 249;
+constexpr int kMinLci = 5;             // the level control interval in seconds
+constexpr int kMaxLci = 60;
 }  // namespace
 
 void CMavrokDoc::MapReceiveCommands() {
@@ -57,6 +72,20 @@ void CMavrokDoc::ReceiveDeviceMessages() {
 }
 
 void CMavrokDoc::DispatchDeviceMessage(unsigned code, const uint8_t* d) {
+  // A value outside its range is not taken: the setting keeps what it had, and the
+  // protocol file and the status bar say which value of which reply was refused.
+  std::vector<std::string> refused;
+  auto refuse = [&](const std::string& what, int value, const std::string& range) {
+    const std::string text =
+        Format("KORVA reply %u: %s %d is outside %s and not taken", code, what.c_str(), value, range.c_str());
+    platform::LogLine(platform::LogLevel::Warning, text);
+    m_log.Write("ERR", kSourceMK, text);
+    refused.push_back(text);
+    return false;
+  };
+  auto within = [&](const std::string& what, int value, int low, int high) {
+    return (value >= low && value <= high) || refuse(what, value, Format("%d to %d", low, high));
+  };
   IDeviceLink* device = m_context.deviceLink;
   auto send = [&](unsigned c, const void* data) {
     if (device) device->SendCommand(c, data);
@@ -71,10 +100,19 @@ void CMavrokDoc::DispatchDeviceMessage(unsigned code, const uint8_t* d) {
   switch (code) {
     case SM_SET_PARAMETER:
       switch (d[0]) {
-        case 1: m_nLineInterface = d[1]; break;
-        case 4: m_nLineClk = d[1]; break;
-        case 28: m_nFrameFormat = d[1]; break;
-        case 8: m_nLsdDataRate = d[1]; break;
+        case 1:
+          // 2 Mbit/s, X.21, RS-449
+          if (d[1] == 0 || d[1] == 2 || d[1] == 5 || refuse("line interface", d[1], "0, 2 or 5")) m_nLineInterface = d[1];
+          break;
+        case 4:
+          if (within("clock", d[1], 0, kMaxLineClock)) m_nLineClk = d[1];
+          break;
+        case 28:
+          if (within("frame format", d[1], 0, kMaxFrameFormat)) m_nFrameFormat = d[1];
+          break;
+        case 8:
+          if (within("LSD data rate", d[1], 0, kMaxLsdRate)) m_nLsdDataRate = d[1];
+          break;
         default: break;
       }
       break;
@@ -103,11 +141,17 @@ void CMavrokDoc::DispatchDeviceMessage(unsigned code, const uint8_t* d) {
       break;
     case SM_GET_STREAM_CONFIG:
       for (size_t i = 0; i < kCodecTableSize; ++i) {
+        if (!within(Format("reserved slots of codec %zu", i + 1), d[i], 0, kLastSlot)) continue;
         m_codecs[0][i].SetReservedSlots(d[i]);
         m_codecs[0][i].SetDisabled(d[i] == 0);
       }
       break;
     case SM_GET_FRAME_COUNTER: {
+      if (!within("frame count high part", d[0], 0, kMaxFrameHigh) || !within("frame count low part", d[1], 0, kMaxFrameLow))
+        break;
+      // the time of day is the reference only on a one-way link
+      if (m_bUni && (!within("hours", d[2], 0, 23) || !within("minutes", d[3], 0, 59) || !within("seconds", d[4], 0, 59)))
+        break;
       const int count = d[0] * 250 + d[1];
       if (m_bUni) {
         const std::time_t now = m_clock.UnixTime();
@@ -133,18 +177,26 @@ void CMavrokDoc::DispatchDeviceMessage(unsigned code, const uint8_t* d) {
       }
       break;
     case SM_GET_STATUS_161:
-      m_nOFirstSlot = d[0] ? d[0] : 1;
-      m_nOUsedSlots = d[1] ? d[1] : 1;
-      m_nHsdDataRate = d[2];
-      m_nHsdInput = d[2] != 0 ? 1 : 0;
+      // each value, or pair of first slot and number of slots, is taken or refused alone
+      if (within("first output slot", d[0] ? d[0] : 1, 1, kLastSlot) &&
+          within("used output slots", d[1] ? d[1] : 1, 1, kLastSlot + 1 - (d[0] ? d[0] : 1))) {
+        m_nOFirstSlot = d[0] ? d[0] : 1;
+        m_nOUsedSlots = d[1] ? d[1] : 1;
+      }
+      if (within("HSD data rate", d[2], 0, kMaxHsdRate)) {
+        m_nHsdDataRate = d[2];
+        m_nHsdInput = d[2] != 0 ? 1 : 0;
+      }
       if (d[5] != 0) {
-        m_nE1Input = 0;
-        m_nIFirstSlot = d[4];
-        m_nIUsedSlots = d[5];
+        if (within("first input slot", d[4], 1, kLastSlot) && within("used input slots", d[5], 1, kLastSlot + 1 - d[4])) {
+          m_nE1Input = 0;
+          m_nIFirstSlot = d[4];
+          m_nIUsedSlots = d[5];
+        }
       } else {
         m_nE1Input = 4;
       }
-      m_nCfLength = d[10];
+      if (within("control-file length", d[10], kMinCfLength, kMaxCfLength)) m_nCfLength = d[10];
       m_nLsdInput = d[11];
       m_bUni = false;
       Views().SetStatusBarText(platform::FormatString(kMsgSettingsReceived, {"Korva"}));
@@ -289,10 +341,10 @@ void CMavrokDoc::DispatchDeviceMessage(unsigned code, const uint8_t* d) {
           if ((c = deviceCodec(d[2]))) c->SetParameters(d + 5, bounded(5, d[3]));
           break;
         case 80:
-          if ((c = findCodec(0, d[0]))) c->SetLci(d[4]);
+          if ((c = findCodec(0, d[0])) && within("level control interval", d[4], kMinLci, kMaxLci)) c->SetLci(d[4]);
           break;
         case 233:
-          if ((c = deviceCodec(d[2]))) c->SetLci(d[5]);
+          if ((c = deviceCodec(d[2])) && within("level control interval", d[5], kMinLci, kMaxLci)) c->SetLci(d[5]);
           break;
         case 56:
           if ((c = findCodec(0, d[0]))) {
@@ -319,6 +371,11 @@ void CMavrokDoc::DispatchDeviceMessage(unsigned code, const uint8_t* d) {
     }
     default:
       break;
+  }
+  if (!refused.empty()) {
+    m_log.Flush();
+    Views().SetStatusBarText(refused.size() == 1 ? refused.front()
+                                                 : Format("%s (and %zu more)", refused.front().c_str(), refused.size() - 1));
   }
 }
 

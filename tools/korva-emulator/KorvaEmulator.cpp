@@ -217,9 +217,38 @@ bool KorvaEmulator::Command(std::string_view line, std::ostream& out) {
   } else if (verb == "hangup") {
     d.HangUp();
     out << name << ": hung up\n";
-  } else if ((verb == "role" || verb == "alarm" || verb == "missing" || verb == "echo") && !r) {
+  } else if ((verb == "role" || verb == "alarm" || verb == "missing" || verb == "echo" || verb == "sync" ||
+              verb == "line" || verb == "settings") &&
+             !r) {
     out << name << ": " << verb << " is not a command of the download program's devices\n";
     return false;
+  } else if (verb == "alarm" && w.size() >= 3) {
+    // alarm N on|off [ADDRESS]: a system alarm 1..40, or alarm 45..68 of the encoder at
+    // that (hex) address
+    const auto n = Number(w, 1, 1, 99);
+    const std::optional<Bytes> address = w.size() == 4 ? ParseHexBytes(w[3]) : std::nullopt;
+    if (!n || (w[2] != "on" && w[2] != "off") || w.size() > 4 || (w.size() == 4 && (!address || address->size() != 1)))
+      return fail("alarm on|off, alarm N on|off (system alarm 1 to 40), alarm N on|off ADDRESS (encoder alarm 45 to 68)");
+    const bool on = w[2] == "on";
+    const bool done = address ? r->SetEncoderAlarm((*address)[0], static_cast<int>(*n), on)
+                              : r->SetSystemAlarm(static_cast<int>(*n), on);
+    if (!done)
+      return fail(address ? "alarm N on|off ADDRESS: N 45 to 68, ADDRESS an encoder's (hex)"
+                          : "alarm N on|off: N 1 to 40 (45 to 68 with an encoder's address)");
+    out << name << ": " << r->Describe() << "\n";
+  } else if (verb == "sync") {
+    const std::optional<Bytes> address = w.size() == 3 ? ParseHexBytes(w[1]) : std::nullopt;
+    if (!address || address->size() != 1 || (w[2] != "on" && w[2] != "off") || !r->SetSynchronous((*address)[0], w[2] == "on"))
+      return fail("sync ADDRESS on|off (an encoder's address, hex)");
+    out << name << ": " << r->Describe() << "\n";
+  } else if (verb == "line") {
+    const std::string input = w.size() == 3 ? ToLowerAscii(w[1]) : "";
+    if ((input != "e1" && input != "hsd" && input != "lsd") || (w[2] != "ok" && w[2] != "fail"))
+      return fail("line e1|hsd|lsd ok|fail");
+    r->SetLineFailed(input == "e1" ? LineInput::E1 : input == "hsd" ? LineInput::Hsd : LineInput::Lsd, w[2] == "fail");
+    out << name << ": " << r->Describe() << "\n";
+  } else if (verb == "settings") {
+    out << name << ": " << r->DescribeSettings();
   } else if (verb == "role") {
     if (w.size() != 2 || (w[1] != "active" && w[1] != "standby")) return fail("role active|standby");
     r->SetRole(w[1] == "active" ? Role::Active : Role::Standby);

@@ -10,7 +10,7 @@
 // The devices are those the device link library talks to (KorvaResponder.h), or, as
 // Kind::Download, those the download program talks to (DownloadDevice.h with its loaders,
 // DownloadLoaders.h). Both kinds have the same boot loader and audio boards; the commands
-// role, alarm, missing and echo are the library's devices' only.
+// role, alarm, missing, echo, sync, line and settings are the library's devices' only.
 //
 // Commands, one a line; a leading device number picks the device (default 1):
 //   drop N          lose the next N telegrams on the way (nothing answered)
@@ -27,7 +27,13 @@
 //   send HEX        frame and send a telegram (bytes 0 .. L-1; the length byte is set)
 //   hangup          close the device's side of the line
 //   role active|standby   the device's role in the pair
-//   alarm on|off    the device is in alarm state (status 2 bit 7)
+//   alarm on|off    the device is in alarm state (status 2 bit 7, system alarm 1 and the
+//                   status byte of its STI settings)
+//   alarm N on|off [ADDRESS]   system alarm N (1 to 40), or alarm N (45 to 68) of the
+//                   encoder at that hex address
+//   sync ADDRESS on|off    the encoder at that hex address runs synchronously or not
+//   line e1|hsd|lsd ok|fail    a line input is good or has failed
+//   settings        show the settings the device holds (what the host set)
 //   missing on|off  the device misses the other's keep-alive (status 2 bit 6)
 //   hardware N      the hardware type in the device information (code 28)
 //   echo on|off     transport data (code 85) come back as they went

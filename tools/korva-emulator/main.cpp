@@ -35,7 +35,8 @@ constexpr const char* kHelp =
     "  drop N | dropack N | nak N | ack CODE N | corrupt N | faults PERCENT [SEED]\n"
     "  delay MS | hold | release | split N [GAP] | silent on|off\n"
     "  noise HEX | noise random N | send HEX | hangup | status | quit\n"
-    "  role active|standby | alarm on|off | missing on|off | echo on|off (not with --download)\n"
+    "  role active|standby | alarm on|off | missing on|off | echo on|off | settings (not with --download)\n"
+    "  alarm N on|off [ADDRESS] | sync ADDRESS on|off | line e1|hsd|lsd ok|fail (not with --download)\n"
     "  hardware N\n"
     "  boot sign A|S|B|none | boot steps N | boot blocks ANSWERS | boot program HEX|default\n"
     "  boards silent OP|off | boards lose N\n";

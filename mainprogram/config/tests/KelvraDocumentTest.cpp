@@ -3,7 +3,8 @@
 // opened through the port dialog loop on the emulator program's pseudo-terminal, the
 // receive loop on 32786 fed with the device's real replies, the link status (240 when the
 // device falls silent, 241 when it answers again, with the initialisation that follows),
-// and the device command sequence of the settings as the device receives it.
+// the device command sequence of the settings as the device receives it, what the device
+// reports afterwards, and a reply with a value out of its range.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -104,6 +105,26 @@ TEST_F(KelvraDocument, TheDocumentTalksToTheEmulatedDevice) {
   // the STI settings reply (161) ended the wait of the initialisation, not its time-out
   EXPECT_TRUE(std::find(dialogs.splash.begin(), dialogs.splash.end(), "100 Finishing initialization") ==
               dialogs.splash.end());
+  // what a fresh device reports: its two encoders with 4 reserved slots each, the line from
+  // slot 1 with 30 slots, a control-file length of 128, the back channel on slot 1, and no
+  // alarm once its alarm and encoder status (29, 162) and the encoders' replies are in
+  ASSERT_TRUE(WaitFor([&] { return Doc().m_eventFlags.IsFlagSet(3) && Doc().m_codecs[0][1].GetInfoText() != ""; }));
+  EXPECT_EQ(Doc().m_nOFirstSlot, 1);
+  EXPECT_EQ(Doc().m_nOUsedSlots, 30);
+  EXPECT_EQ(Doc().m_nCfLength, 128);
+  EXPECT_EQ(Doc().m_nE1Input, 0);
+  EXPECT_EQ(Doc().m_nIFirstSlot, 1);
+  EXPECT_EQ(Doc().m_nHsdInput, 0);
+  for (size_t i = 0; i < kCodecTableSize; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Doc().m_codecs[0][i].GetReservedSlots(), i < 2 ? 4 : 0);
+    EXPECT_EQ(Doc().m_codecs[0][i].IsDisabled(), i >= 2);
+  }
+  EXPECT_TRUE(Doc().m_codecs[0][0].IsSynchronous() && Doc().m_codecs[0][1].IsSynchronous());
+  EXPECT_TRUE(Doc().m_bEncodersSynchronous);
+  EXPECT_TRUE(Doc().m_bInputOk);
+  EXPECT_FALSE(Doc().m_alarms[0].IsAnyAlarmSet());
+  EXPECT_EQ(host->views.statusText, "settings received from the Korva");
 
   // the device falls silent: three acknowledgement waits in a row run out, 240
   ASSERT_TRUE(emulator->WriteLine("1 silent on"));
@@ -131,6 +152,13 @@ TEST_F(KelvraDocument, TheDocumentTalksToTheEmulatedDevice) {
   Doc().m_nCfLength = 64;
   Doc().m_nOFirstSlot = 3;
   Doc().m_nOUsedSlots = 5;
+  Doc().m_nIFirstSlot = 9;
+  Doc().m_nHsdInput = 1;
+  Doc().m_nHsdDataRate = 2;
+  Doc().m_nLineClk = 1;
+  Doc().m_codecs[0][0].SetReservedSlots(3);
+  Doc().m_codecs[0][1].SetReservedSlots(6);
+  Doc().m_codecs[0][0].SetLci(20);
   Doc().TransmitDeviceSettings();
   std::vector<std::string> seen;
   const std::vector<std::string> expected = {
@@ -158,6 +186,41 @@ TEST_F(KelvraDocument, TheDocumentTalksToTheEmulatedDevice) {
       EXPECT_NE(line.find("(acknowledged, code 1)"), std::string::npos) << line;
     }
   }
+
+  // the device reports what it was set to: the document, its values forgotten, asks again
+  Doc().m_nCfLength = 128;
+  Doc().m_nOFirstSlot = 1;
+  Doc().m_nOUsedSlots = 1;
+  Doc().m_nIFirstSlot = 1;
+  Doc().m_nHsdInput = 0;
+  Doc().m_nHsdDataRate = 0;
+  Doc().m_nLineClk = 0;
+  Doc().m_codecs[0][0].SetReservedSlots(0);
+  Doc().m_codecs[0][1].SetReservedSlots(0);
+  Doc().m_codecs[0][0].SetLci(60);
+  Doc().m_eventFlags.SetFlag(3, false);
+  Doc().FinishInitialization(0, 10);
+  ASSERT_TRUE(WaitFor([&] { return Doc().m_eventFlags.IsFlagSet(3) && Doc().m_codecs[0][0].GetLci() == 20; }))
+      << "the first encoder's LCI " << Doc().m_codecs[0][0].GetLci();
+  EXPECT_EQ(Doc().m_nOFirstSlot, 3);
+  EXPECT_EQ(Doc().m_nOUsedSlots, 5);
+  EXPECT_EQ(Doc().m_nCfLength, 64);
+  EXPECT_EQ(Doc().m_nIFirstSlot, 9);
+  EXPECT_EQ(Doc().m_nHsdInput, 1);
+  EXPECT_EQ(Doc().m_nHsdDataRate, 2);
+  EXPECT_EQ(Doc().m_nLineClk, 1);
+  EXPECT_EQ(Doc().m_codecs[0][0].GetReservedSlots(), 3);
+  EXPECT_EQ(Doc().m_codecs[0][1].GetReservedSlots(), 6);
+  EXPECT_FALSE(Doc().m_alarms[0].IsAnyAlarmSet());
+  ASSERT_TRUE(emulator->WriteLine("settings"));
+  ASSERT_TRUE(LineWith(*emulator, "output slots 5 from 3, control file 64 bytes"));
+
+  // a reply with a value no E1 line can carry, as a faulty device sends it: refused
+  ASSERT_TRUE(emulator->WriteLine("1 send 03 00 07 00 00 6C A1 03 62 02 00 09 01 00 00 00 00 40 00 00"));
+  ASSERT_TRUE(WaitFor([&] { return host->views.statusText.find("used output slots 98") != std::string::npos; }))
+      << host->views.statusText;
+  EXPECT_EQ(host->views.statusText, "KORVA reply 161: used output slots 98 is outside 1 to 29 and not taken");
+  EXPECT_EQ(Doc().m_nOUsedSlots, 5);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <deque>
 
 #include "common/Format.h"
+#include "common/TextFile.h"
 #include "mainprogram/config/tests/ChannelTestHost.h"
 
 namespace vyd::mainprogram::testing {
@@ -218,6 +219,157 @@ TEST_F(ReceiveLoop, EncoderRepliesFindTheirCodecByAddress) {
   parameters[5] = 4;
   Receive(SM_ENCODER_COMMAND, parameters);
   EXPECT_EQ(Doc().m_codecs[0][0].GetLevelIn(), 4);
+}
+
+// A value of the device outside its range is not taken: the setting keeps what it was, the
+// protocol file gets an error line and the status bar says which value was refused. The
+// values at the ends of each range are taken.
+TEST_F(ReceiveLoop, ValuesOutsideTheirRangesAreRefused) {
+  Doc().m_log.SwitchOn();
+  auto errors = [&] {
+    std::vector<std::string> out;
+    for (const std::string& l : ReadTextLines(Doc().m_log.PathOf(std::time(nullptr))).value_or(std::vector<std::string>{}))
+      if (l.find(" ERR MK        KORVA reply") != std::string::npos) out.push_back(l);
+    return out;
+  };
+  // a device whose settings are known: output slots 1..30, HSD at 192 kbit/s, the back
+  // channel on input slot 7, a control-file length of 128, LSD on; two codecs with 4 and
+  // 5 reserved slots, the third disabled; LCI 30 for the first; a frame reference
+  const std::vector<uint8_t> good161 = {1, 30, 3, 0, 7, 1, 0, 0, 0, 0, 128, 1, 0};
+  Receive(SM_GET_STATUS_161, good161);
+  Receive(SM_GET_CODEC_LIST, {2, 0x81, 0x82});
+  Receive(SM_GET_STREAM_CONFIG, {4, 5, 0});
+  Receive(SM_ENCODER_COMMAND, {0x81, 80, 0, 0, 30});
+  Receive(SM_SET_PARAMETER, {1, 0});
+  Receive(SM_SET_PARAMETER, {4, 1});
+  Receive(SM_SET_PARAMETER, {28, 1});
+  Receive(SM_SET_PARAMETER, {8, 4});
+  Doc().m_bUni = true;  // one-way: the device's counter is the reference
+  Receive(SM_GET_FRAME_COUNTER, {3, 20, 12, 30, 0});
+  Doc().m_bUni = false;
+  ASSERT_TRUE(errors().empty());
+  ASSERT_EQ(Doc().m_nRefFrameCount.load(), 770u);
+  const uint32_t refCount = Doc().m_nRefFrameCount.load();
+  const std::time_t refTime = Doc().m_tRefTime.load();
+
+  auto with161 = [&](std::initializer_list<std::pair<size_t, uint8_t>> changes) {
+    std::vector<uint8_t> d = good161;
+    for (const auto& [i, v] : changes) d[i] = v;
+    return d;
+  };
+  auto known = [&] {
+    EXPECT_EQ(Doc().m_nOFirstSlot, 1);
+    EXPECT_EQ(Doc().m_nOUsedSlots, 30);
+    EXPECT_EQ(Doc().m_nHsdDataRate, 3);
+    EXPECT_EQ(Doc().m_nHsdInput, 1);
+    EXPECT_EQ(Doc().m_nE1Input, 0);
+    EXPECT_EQ(Doc().m_nIFirstSlot, 7);
+    EXPECT_EQ(Doc().m_nIUsedSlots, 1);
+    EXPECT_EQ(Doc().m_nCfLength, 128);
+    EXPECT_EQ(Doc().m_nLineInterface, 0);
+    EXPECT_EQ(Doc().m_nLineClk, 1);
+    EXPECT_EQ(Doc().m_nFrameFormat, 1);
+    EXPECT_EQ(Doc().m_nLsdDataRate, 4);
+    EXPECT_EQ(Doc().m_codecs[0][0].GetReservedSlots(), 4);
+    EXPECT_EQ(Doc().m_codecs[0][1].GetReservedSlots(), 5);
+    EXPECT_EQ(Doc().m_codecs[0][2].GetReservedSlots(), 0);
+    EXPECT_TRUE(Doc().m_codecs[0][2].IsDisabled());
+    EXPECT_EQ(Doc().m_codecs[0][0].GetLci(), 30);
+    EXPECT_EQ(Doc().m_nRefFrameCount.load(), refCount);
+    EXPECT_EQ(Doc().m_tRefTime.load(), refTime);
+  };
+  struct Case {
+    const char* what;
+    unsigned code;
+    std::vector<uint8_t> data;
+    std::string refused;  // the text of the log line and the status bar
+    bool uni = false;
+  };
+  const std::vector<Case> cases = {
+      {"98 used output slots", SM_GET_STATUS_161, with161({{1, 98}}), "used output slots 98 is outside 1 to 31"},
+      {"first output slot 32", SM_GET_STATUS_161, with161({{0, 32}}), "first output slot 32 is outside 1 to 31"},
+      {"output slots past slot 31", SM_GET_STATUS_161, with161({{0, 10}, {1, 23}}),
+       "used output slots 23 is outside 1 to 22"},
+      {"HSD rate 7", SM_GET_STATUS_161, with161({{2, 7}}), "HSD data rate 7 is outside 0 to 6"},
+      {"input slot 0", SM_GET_STATUS_161, with161({{4, 0}}), "first input slot 0 is outside 1 to 31"},
+      {"input slots past slot 31", SM_GET_STATUS_161, with161({{4, 31}, {5, 2}}),
+       "used input slots 2 is outside 1 to 1"},
+      {"control-file length 32", SM_GET_STATUS_161, with161({{10, 32}}),
+       "control-file length 32 is outside 33 to 255"},
+      {"control-file length 0", SM_GET_STATUS_161, with161({{10, 0}}), "control-file length 0 is outside 33 to 255"},
+      {"line interface 3", SM_SET_PARAMETER, {1, 3}, "line interface 3 is outside 0, 2 or 5"},
+      {"clock 3", SM_SET_PARAMETER, {4, 3}, "clock 3 is outside 0 to 2"},
+      {"frame format 2", SM_SET_PARAMETER, {28, 2}, "frame format 2 is outside 0 to 1"},
+      {"LSD rate 7", SM_SET_PARAMETER, {8, 7}, "LSD data rate 7 is outside 0 to 6"},
+      {"LSD rate 255", SM_SET_PARAMETER, {8, 255}, "LSD data rate 255 is outside 0 to 6"},
+      {"32 reserved slots", SM_GET_STREAM_CONFIG, {4, 5, 32}, "reserved slots of codec 3 32 is outside 0 to 31"},
+      {"98 reserved slots", SM_GET_STREAM_CONFIG, {98, 5, 0}, "reserved slots of codec 1 98 is outside 0 to 31"},
+      {"frame count 5000", SM_GET_FRAME_COUNTER, {20, 0, 12, 30, 0}, "frame count high part 20 is outside 0 to 19",
+       true},
+      {"frame count low part 250", SM_GET_FRAME_COUNTER, {3, 250, 12, 30, 0},
+       "frame count low part 250 is outside 0 to 249", true},
+      {"hour 24", SM_GET_FRAME_COUNTER, {3, 20, 24, 30, 0}, "hours 24 is outside 0 to 23", true},
+      {"minute 60", SM_GET_FRAME_COUNTER, {3, 20, 12, 60, 0}, "minutes 60 is outside 0 to 59", true},
+      {"second 60", SM_GET_FRAME_COUNTER, {3, 20, 12, 30, 60}, "seconds 60 is outside 0 to 59", true},
+      {"LCI 4", SM_ENCODER_COMMAND, {0x81, 80, 0, 0, 4}, "level control interval 4 is outside 5 to 60"},
+      {"LCI 61", SM_ENCODER_COMMAND, {0x81, 80, 0, 0, 61}, "level control interval 61 is outside 5 to 60"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Doc().m_bUni = c.uni;
+    host->views.statusText.clear();
+    const size_t before = errors().size();
+    Receive(c.code, c.data);
+    known();
+    const std::string text = Format("KORVA reply %u: ", c.code) + c.refused + " and not taken";
+    EXPECT_EQ(host->views.statusText, text);
+    const std::vector<std::string> after = errors();
+    ASSERT_EQ(after.size(), before + 1);
+    EXPECT_NE(after.back().find(text), std::string::npos) << after.back();
+  }
+  Doc().m_bUni = false;
+
+  // the rest of a reply with one value refused is taken
+  Receive(SM_GET_STATUS_161, with161({{1, 98}, {10, 96}}));
+  EXPECT_EQ(Doc().m_nOUsedSlots, 30);
+  EXPECT_EQ(Doc().m_nCfLength, 96);
+  Receive(SM_GET_STREAM_CONFIG, {6, 32, 0});
+  EXPECT_EQ(Doc().m_codecs[0][0].GetReservedSlots(), 6);
+  EXPECT_EQ(Doc().m_codecs[0][1].GetReservedSlots(), 5);
+  // two values refused: both logged, the status bar names the first
+  const size_t two = errors().size();
+  Receive(SM_GET_STATUS_161, with161({{1, 98}, {10, 107}, {2, 9}}));
+  EXPECT_EQ(errors().size(), two + 2);
+  EXPECT_EQ(host->views.statusText,
+            "KORVA reply 161: used output slots 98 is outside 1 to 31 and not taken (and 1 more)");
+  EXPECT_EQ(Doc().m_nCfLength, 107) << "107 bytes is a control-file length";
+  // the ends of the ranges are taken, without an error line
+  const size_t before = errors().size();
+  Receive(SM_GET_STATUS_161, {31, 1, 6, 0, 31, 1, 0, 0, 0, 0, 33, 0, 0});
+  EXPECT_EQ(host->views.statusText, "settings received from the Korva");
+  EXPECT_EQ(Doc().m_nOFirstSlot, 31);
+  EXPECT_EQ(Doc().m_nOUsedSlots, 1);
+  EXPECT_EQ(Doc().m_nHsdDataRate, 6);
+  EXPECT_EQ(Doc().m_nIFirstSlot, 31);
+  EXPECT_EQ(Doc().m_nCfLength, 33);
+  Receive(SM_GET_STATUS_161, {1, 31, 0, 0, 1, 31, 0, 0, 0, 0, 255, 0, 0});
+  EXPECT_EQ(Doc().m_nOUsedSlots, 31);
+  EXPECT_EQ(Doc().m_nIUsedSlots, 31);
+  EXPECT_EQ(Doc().m_nCfLength, 255);
+  Receive(SM_SET_PARAMETER, {1, 5});
+  EXPECT_EQ(Doc().m_nLineInterface, 5);
+  Receive(SM_SET_PARAMETER, {8, 6});
+  EXPECT_EQ(Doc().m_nLsdDataRate, 6);
+  Receive(SM_GET_STREAM_CONFIG, {31, 0, 0});
+  EXPECT_EQ(Doc().m_codecs[0][0].GetReservedSlots(), 31);
+  Receive(SM_GET_FRAME_COUNTER, {19, 249, 12, 30, 0});
+  EXPECT_EQ(Doc().m_nRefFrameCount.load(), refCount) << "not one-way: no new reference";
+  Doc().m_bUni = true;
+  Receive(SM_GET_FRAME_COUNTER, {19, 249, 23, 59, 59});
+  EXPECT_EQ(Doc().m_nRefFrameCount.load(), 4999u);
+  Receive(SM_ENCODER_COMMAND, {0x81, 80, 0, 0, 60});
+  EXPECT_EQ(Doc().m_codecs[0][0].GetLci(), 60);
+  EXPECT_EQ(errors().size(), before);
 }
 
 TEST_F(ReceiveLoop, WithTheSwitchOffNothingIsDrained) {
