@@ -183,8 +183,12 @@ void CMavrokDoc::OnNeloExport() {
     LogRefusedName("FIGFILE name of neloexport.fst", record.GetName());
     return;
   }
-  if (!toConversion && m_nViewTab == kConfigCurrent && record.GetType() == kFigFileConditional)
-    record.SetCondFlag(true);
+  // a FIG file coded for CURRENT goes on air at once (stored and activated below): it
+  // belongs to CURRENT's broadcast, and a conditional one starts switched on
+  if (!toConversion && m_nViewTab == kConfigCurrent) {
+    record.SetSelected(true);
+    if (record.GetType() == kFigFileConditional) record.SetCondFlag(true);
+  }
   CFIGFileList& files = target.GetFigFileList();
   auto it = std::find_if(files.begin(), files.end(),
                          [&](const CFIGFileData& f) { return EqualsNoCase(f.GetName(), record.GetName()); });
@@ -270,7 +274,7 @@ void CMavrokDoc::ActivateFigFile(const CFIGFileData& figFile) {
   {
     DocGuard g(m_cs);
     for (const CFIGFileData& f : m_cfgCurrent.GetFigFileList())
-      if (f.GetType() == kFigFileConditional ? f.IsActivated() : f.IsSelected()) sum += f.GetFigBps();
+      if (f.RunsNow()) sum += f.GetFigBps();
     capacity = m_cfgCurrent.GetFicCapacity();
     storedName = m_idMap.FormatIdName(m_cfgCurrent.GetId(), figFile.GetName(), m_cfgCurrent.GetProfileId());
   }

@@ -172,7 +172,7 @@ TEST_F(FigCommands, FigFilesWithoutRoomGoToTheItemCopy) {
     Doc().m_cfgCurrent.SetId(1);
     Doc().m_cfgCurrent.SetProfileId(1);
     Doc().m_cfgCurrent.GetFigFileList() = {Fig("CUR", 10, true)};
-    Doc().m_ffMap.SetCapacity(1);
+    Doc().m_ffMap.SetCapacity(2);
     Doc().m_ffMap.Add(Doc().m_idMap.FormatIdName(1, "CUR", 1));
   }
   CSchedulerData item;
@@ -193,6 +193,7 @@ TEST_F(FigCommands, FigFilesWithoutRoomGoToTheItemCopy) {
   EXPECT_EQ(item.GetFigFiles()[0].GetName(), "LABELS");
   ASSERT_EQ(overflow.GetFigFiles().size(), 1u);
   EXPECT_EQ(overflow.GetFigFiles()[0].GetName(), "EXTRA");
+  EXPECT_TRUE(Doc().m_ffMap.Contains(Doc().m_idMap.FormatIdName(1, "CUR", 1)));
 }
 
 TEST_F(FigCommands, ActivatingAFigFileNeedsFicCapacity) {
@@ -211,7 +212,7 @@ TEST_F(FigCommands, ActivatingAFigFileNeedsFicCapacity) {
   EXPECT_TRUE(boxes.Texts().empty());
   EXPECT_EQ(peer.TakeRecords(),
             (std::vector<std::string>{"[COMMAND]", "CURRENT", "ACTIVATE", "", "[FIGFILE]", "0a1B", "", "[END]", ""}));
-  EXPECT_TRUE(Doc().m_cfgCurrent.FindFigFile("B")->IsSelected());
+  EXPECT_TRUE(Doc().m_cfgCurrent.FindFigFile("B")->SelectedFlag());
 
   // not stored while CURRENT is re-keyed: refused
   Doc().m_bRekeyed = true;
@@ -225,7 +226,7 @@ TEST_F(FigCommands, ActivatingAFigFileNeedsFicCapacity) {
   Doc().DeactivateFigFile(Fig("B", 59, true));
   EXPECT_EQ(peer.TakeRecords(),
             (std::vector<std::string>{"[COMMAND]", "CURRENT", "DEACTIVATE", "", "[FIGFILE]", "0a1B", "", "[END]", ""}));
-  EXPECT_FALSE(Doc().m_cfgCurrent.FindFigFile("B")->IsSelected());
+  EXPECT_FALSE(Doc().m_cfgCurrent.FindFigFile("B")->SelectedFlag());
 }
 
 TEST_F(FigCommands, RenameAsksAgainForATakenNameAndMovesTheLabels) {

@@ -335,8 +335,8 @@ TEST(MavrokDocReconfiguration, NextFollowsThePendingItemAndBecomesCurrent) {
 
   d.OnCommand(kCmdNewNextConfig);
   EXPECT_EQ(d.m_cfgNext.GetName(), "Evening");
-  EXPECT_TRUE(d.m_cfgNext.GetFigFileList()[0].IsSelected());
-  EXPECT_FALSE(d.m_cfgNext.GetFigFileList()[1].IsSelected());
+  EXPECT_TRUE(d.m_cfgNext.GetFigFileList()[0].SelectedFlag());
+  EXPECT_FALSE(d.m_cfgNext.GetFigFileList()[1].SelectedFlag());
   EXPECT_EQ(d.m_cfgNext.GetMaxSubStreams(), 12);
   EXPECT_EQ(d.GetShownConfig().GetName(), "Evening");
   EXPECT_EQ(h.views.calls.back(), "UpdateConfigTabs");
