@@ -222,14 +222,19 @@ void CMavrokDoc::CreateFigFile(bool generate, const std::string& name, bool show
     shown = m_cfgShown;
   }
   const std::string copyFolder = ProgramFolder() + shown.GetProfileName() + "/" + shown.GetName() + "_ff";
+  // the FIG-file map holds the names as stored at the multiplexer
+  auto stored = [&](const std::string& figName) {
+    const std::optional<std::string> storedName = StoredFigFileName(shown, figName);
+    return storedName && m_ffMap.Contains(*storedName);
+  };
   std::string chosen = name;
   if (generate) {
-    if (m_ffMap.Contains(name)) platform::AfxMessageBox(kMsgFigFileOnZudeGenerate, platform::MB_OK);
+    if (stored(name)) platform::AfxMessageBox(kMsgFigFileOnZudeGenerate, platform::MB_OK);
   } else {
     const std::optional<std::string> answer = ui.RunFigFileDialog(shown.GetFigFileList(), name, copyFolder, false);
     if (!answer) return;
     chosen = *answer;
-    if (!show && m_ffMap.Contains(chosen)) {
+    if (!show && stored(chosen)) {
       platform::AfxMessageBox(kMsgFigFileOnZudeEdit, platform::MB_OK);
       return;
     }
@@ -263,6 +268,17 @@ void CMavrokDoc::CreateFigFile(bool generate, const std::string& name, bool show
     }
   }
   SendToNelo(generate, record, show, shown, previousMci);
+}
+
+std::optional<std::string> CMavrokDoc::StoredFigFileName(const CConfiguration& configuration,
+                                                          const std::string& figName) const {
+  const std::string name(Trim(figName));
+  if (name.empty()) return std::nullopt;
+  if (configuration.GetId() != kNoId && configuration.GetProfileId() != kNoId)
+    return CfgIdMng::BuildIdName(configuration.GetId(), name, configuration.GetProfileId());
+  const CfgIdEntry* entry = m_idMap.LookUpEntry(configuration.GetName(), configuration.GetProfileName());
+  if (!entry) return std::nullopt;
+  return CfgIdMng::BuildIdName(entry->Id, name, entry->ProfileId);
 }
 
 // ---- the FIG file commands
