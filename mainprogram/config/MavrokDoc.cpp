@@ -619,7 +619,7 @@ void CMavrokDoc::OnNewNextConfigData() {
     configuration.GetMCIData().GetTextRef() = vyd::Format(kEndOfBroadcastMci, std::string(kEndOfBroadcastName).c_str());
     ok = true;
   } else if (item.IsCurrentFolder()) {
-    ok = OpenConfigFile(ProgramFolder() + "current.MKC", 10, &configuration, true, true, nullptr);
+    ok = OpenConfigFile(ProgramFolder() + "CURRENT.MKC", 10, &configuration, true, true, nullptr);
     configuration.SetName(item.GetConfigName());
   } else {
     // The names come from the scheduler file (the profile name padded to 16 characters,
