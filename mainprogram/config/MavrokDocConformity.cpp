@@ -483,12 +483,23 @@ void CMavrokDoc::DeleteUnusedStuff(bool deleteAll, const std::string* keepName) 
     DocGuard g(m_cs);
     const std::string current = m_cfgCurrent.GetIdName();
     const std::string keep = keepName ? *keepName : std::string();
+    // NEXT, once a reconfiguration has stored it under its ids, is needed as well: it goes
+    // on air at the switch (a check that runs meanwhile must not take it away)
+    const bool nextStored = !m_cfgNext.GetName().empty() && m_cfgNext.GetId() != kNoId &&
+                            m_cfgNext.GetProfileId() != kNoId;
+    const std::string next = nextStored ? m_cfgNext.GetIdName() : std::string();
     for (const auto& e : m_mciMap.GetEntries())
-      if (deleteAll || (!EqualsNoCase(e.Name, current) && !EqualsNoCase(e.Name, keep))) mcis.push_back(e.Name);
+      if (deleteAll || (!EqualsNoCase(e.Name, current) && !EqualsNoCase(e.Name, keep) &&
+                        (next.empty() || !EqualsNoCase(e.Name, next))))
+        mcis.push_back(e.Name);
     std::vector<std::string> used;
     for (const CFIGFileData& f : m_cfgCurrent.GetFigFileList())
       if (f.BelongsToBroadcast())
         used.push_back(m_idMap.FormatIdName(m_cfgCurrent.GetId(), f.GetName(), m_cfgCurrent.GetProfileId()));
+    if (nextStored)
+      for (const CFIGFileData& f : m_cfgNext.GetFigFileList())
+        if (f.BelongsToBroadcast())
+          used.push_back(m_idMap.FormatIdName(m_cfgNext.GetId(), f.GetName(), m_cfgNext.GetProfileId()));
     for (const auto& e : m_ffMap.GetEntries()) {
       const bool inUse = std::any_of(used.begin(), used.end(), [&](const std::string& u) { return EqualsNoCase(u, e.Name); });
       if (deleteAll || !inUse) figs.push_back(e.Name);
