@@ -96,6 +96,21 @@ CfgIdEntry* CfgIdMng::FindEntryByNames(std::string_view name, std::string_view p
   return nullptr;
 }
 
+const CfgIdEntry* CfgIdMng::LookUpEntry(std::string_view name, std::string_view profileName) const {
+  const std::string profile(Trim(profileName));
+  const ProfileIdEntry* p = nullptr;
+  for (const ProfileIdEntry& candidate : m_Profiles)
+    if (candidate.ProfileName == profile) {
+      p = &candidate;
+      break;
+    }
+  if (!p) return nullptr;
+  const std::string_view wanted = Trim(name);
+  for (const CfgIdEntry& e : m_Entries)
+    if (e.ProfileId == p->ProfileId && EqualsNoCase(e.Name, wanted)) return &e;
+  return nullptr;
+}
+
 CfgIdEntry* CfgIdMng::FindEntryByIds(uint16_t id, uint16_t profileId) {
   for (CfgIdEntry& e : m_Entries)
     if (e.Id == id && e.ProfileId == profileId) return &e;

@@ -65,6 +65,9 @@ class CfgIdMng {
   // The first entry of the profile (added when missing) whose name equals the name
   // without regard to case.
   CfgIdEntry* FindEntryByNames(std::string_view name, std::string_view profileName);
+  // The entry of the name and profile, looked up only: neither the profile nor the entry
+  // is added; nullptr when either is missing.
+  const CfgIdEntry* LookUpEntry(std::string_view name, std::string_view profileName) const;
   CfgIdEntry* FindEntryByIds(uint16_t id, uint16_t profileId);
   const CfgIdEntry* FindEntryByIds(uint16_t id, uint16_t profileId) const;
   // One above the largest id while that is at most 144, else the smallest free id.

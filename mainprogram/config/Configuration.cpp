@@ -70,7 +70,7 @@ void CConfiguration::GetFigFileNames(std::vector<std::string>& names, bool selec
                                      const std::vector<std::string>* exclude) const {
   names.clear();
   for (const CFIGFileData& fig : m_FigFiles) {
-    if (selectedOnly && !fig.IsSelected()) continue;
+    if (selectedOnly && !fig.BelongsToBroadcast()) continue;
     if (exclude && std::any_of(exclude->begin(), exclude->end(),
                                [&](const std::string& n) { return EqualsNoCase(n, fig.GetName()); }))
       continue;

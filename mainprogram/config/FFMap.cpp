@@ -36,10 +36,11 @@ int CFFMap::PlanReconfiguration(CSchedulerData& item, std::vector<std::string>& 
   int free = m_Capacity - missing - static_cast<int>(m_Entries.size());
   if (free >= 0) return 0;
 
-  // Never deleted: what the item needs, and what is on air in CURRENT.
+  // Never deleted: what the item needs, and what belongs to CURRENT's broadcast (a
+  // conditional FIG file that its condition keeps off included).
   std::vector<std::string> kept = needed;
   for (const CFIGFileData& fig : current.GetFigFileList())
-    if (fig.IsActivated())
+    if (fig.BelongsToBroadcast())
       if (auto name = CfgIdMng::BuildIdName(current.GetId(), fig.GetName(), current.GetProfileId()))
         kept.push_back(*name);
   std::vector<CFFMapEntry> candidates;

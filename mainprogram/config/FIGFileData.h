@@ -83,9 +83,21 @@ class CFIGFileData : public CBaseData {
   void SetCondExt(uint8_t ext) { m_CondFigExt = ext; }
   bool HasError() const { return m_Error != 0; }
   void SetError(bool error) { m_Error = error ? 1 : 0; }
-  bool IsSelected() const { return m_Selected != 0; }
+
+  // The two questions the document and the views ask of a FIG file on air:
+  // it belongs to the broadcast of its configuration when it is selected with it, of any
+  // type. Such a FIG file stays stored at the multiplexer (it is never deleted as unused,
+  // also while a condition keeps a conditional one off) and is stored and activated again
+  // when the multiplexer has lost it.
+  bool BelongsToBroadcast() const { return m_Selected != 0; }
+  // It runs now when it belongs to the broadcast and, being conditional, is switched on by
+  // its condition: it counts against the FIC capacity and shows "running".
+  bool RunsNow() const { return m_Selected != 0 && (m_Type != kFigFileConditional || m_SwitchedOn != 0); }
+
+  // The raw flags, for the places that store, copy or switch them.
+  bool SelectedFlag() const { return m_Selected != 0; }
   void SetSelected(bool selected) { m_Selected = selected ? 1 : 0; }
-  bool IsActivated() const { return m_SwitchedOn != 0; }
+  bool SwitchedOnFlag() const { return m_SwitchedOn != 0; }
   void SetCondFlag(bool on) { m_SwitchedOn = on ? 1 : 0; }
 
  private:

@@ -565,6 +565,8 @@ void CMavrokDoc::OnShowNewCurrentConfig() {
     CurrentGuard g(m_cs);
     m_cfgCurrent = m_cfgNext;
     m_cfgCurrent.SetProfileName(m_strCurrentProfile);
+    // the limits of the profile it now runs under (FIC capacity among them)
+    m_cfgCurrent.LoadProfileLimits(m_pKestrin);
     m_cfgNext = CConfiguration();
   }
   OnRefreshCurrentConfig();
@@ -617,7 +619,7 @@ void CMavrokDoc::OnNewNextConfigData() {
     configuration.GetMCIData().GetTextRef() = vyd::Format(kEndOfBroadcastMci, std::string(kEndOfBroadcastName).c_str());
     ok = true;
   } else if (item.IsCurrentFolder()) {
-    ok = OpenConfigFile(ProgramFolder() + "current.MKC", 10, &configuration, true, true, nullptr);
+    ok = OpenConfigFile(ProgramFolder() + "CURRENT.MKC", 10, &configuration, true, true, nullptr);
     configuration.SetName(item.GetConfigName());
   } else {
     // The names come from the scheduler file (the profile name padded to 16 characters,
@@ -653,7 +655,7 @@ void CMavrokDoc::BuildConditionalFigMenus() {
   Views().SetStatusPanelFigFiles(files, figI);
   int external = 0, internal = 0, class0 = 0, class3 = 0;
   for (const CFIGFileData& fig : files) {
-    if (!fig.IsSelected() || fig.GetType() != kFigFileConditional) continue;
+    if (!fig.BelongsToBroadcast() || fig.GetType() != kFigFileConditional) continue;
     const int cls = fig.GetConditionClass();
     if (figI != 0) {
       if (cls == 0)
@@ -760,8 +762,8 @@ std::optional<CommandUi> CMavrokDoc::GetCommandUi(int id) {
     DocGuard g(m_cs);
     CommandUi ui;
     for (const CFIGFileData& fig : m_cfgCurrent.GetFigFileList())
-      if (fig.IsSelected() && fig.GetType() == kFigFileConditional && fig.IsMenuCommand(id)) {
-        ui.checked = fig.IsActivated();
+      if (fig.BelongsToBroadcast() && fig.GetType() == kFigFileConditional && fig.IsMenuCommand(id)) {
+        ui.checked = fig.RunsNow();
         ui.enabled = m_bCommandHandlerConnected;
       }
     return ui;

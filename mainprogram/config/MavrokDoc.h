@@ -486,6 +486,11 @@ class CMavrokDoc {
   void OnNeloExport();
   void OnNeloCancel() { m_bNeloBusy = false; }
   void CreateFigFile(bool generate, const std::string& name, bool show, const CMCIData* previousMci);
+  // The name under which a FIG file of the configuration is stored at the multiplexer (the
+  // names the FIG-file map holds): with the configuration's own ids when it has them, else
+  // with those of the id manager's entry for its name and profile, which is looked up and
+  // never added. None when neither gives ids.
+  std::optional<std::string> StoredFigFileName(const CConfiguration& configuration, const std::string& figName) const;
   void ActivateFigFile(const CFIGFileData& figFile);
   void DeactivateFigFile(const CFIGFileData& figFile);
   void RenameFigFile(const CFIGFileData& figFile);

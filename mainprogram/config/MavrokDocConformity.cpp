@@ -84,17 +84,19 @@ bool CMavrokDoc::CheckFicCapacity(bool deactivate) {
   std::vector<std::string> list;
   {
     DocGuard g(m_cs);
+    // The static FIG files on air: the conditional ones come and go by their conditions,
+    // and switching static ones off for them would leave those off when they end.
     const int64_t capacity = m_cfgCurrent.GetFicCapacity();
     int64_t sum = 0;
     for (const CFIGFileData& f : m_cfgCurrent.GetFigFileList())
-      if (f.IsActivated() && f.GetType() == kFigFileStatic) sum += f.GetFigBps();
+      if (f.RunsNow() && f.GetType() == kFigFileStatic) sum += f.GetFigBps();
     const bool fits = sum <= capacity;
     if (fits || !deactivate) return fits;
     const int64_t excess = sum - capacity;
     int64_t freed = 0;
     const CFIGFileData* own = nullptr;
     for (const CFIGFileData& f : m_cfgCurrent.GetFigFileList()) {
-      if (!f.IsActivated() || f.GetType() != kFigFileStatic) continue;
+      if (!f.RunsNow() || f.GetType() != kFigFileStatic) continue;
       if (!EqualsNoCase(Trim(f.GetName()), Trim(m_cfgCurrent.GetName()))) {
         list.push_back(f.GetName());
         freed += f.GetFigBps();
@@ -103,7 +105,7 @@ bool CMavrokDoc::CheckFicCapacity(bool deactivate) {
       }
       if (freed >= excess) break;
     }
-    if (freed < excess && own && own->IsActivated()) list.push_back(own->GetName());
+    if (freed < excess && own && own->RunsNow()) list.push_back(own->GetName());
   }
   SendDeactivateFigFiles(list);
   return false;
@@ -137,8 +139,12 @@ bool CMavrokDoc::ConvertConfiguration(CConfiguration& configuration, const std::
     m_bConversionTarget = false;
     converted = m_cfgConversion;
   }
+  // the activation state of each FIG file: its selection and its condition's switch
   for (const CFIGFileData& f : original.GetFigFileList())
-    if (CFIGFileData* c = converted.FindFigFile(f.GetName())) c->SetCondFlag(f.IsActivated());
+    if (CFIGFileData* c = converted.FindFigFile(f.GetName())) {
+      c->SetSelected(f.SelectedFlag());
+      c->SetCondFlag(f.SwitchedOnFlag());
+    }
   configuration = converted;
   if (m_bConversionFailed) configuration.SetProfileName("");
   return !m_bConversionFailed;
@@ -277,6 +283,7 @@ bool CMavrokDoc::CheckSystemConformity(bool requestProfile, const std::string* p
             const std::string keep = m_cfgCurrent.GetProfileName();
             m_cfgCurrent = found;
             m_cfgCurrent.SetProfileName(keep);
+            m_cfgCurrent.LoadProfileLimits(m_pKestrin);
             reconfigure = !m_cfgCurrent.GetStreamList().empty() && !m_cfgCurrent.GetMCIData().GetTextRef().empty();
           }
           if (!reconfigure)
@@ -341,10 +348,14 @@ bool CMavrokDoc::CheckSystemConformity(bool requestProfile, const std::string* p
         item.SetProfileName(toReconfigure.GetProfileName());
         item.SetEndOfBroadcast(false);
         item.SetCurrentFolder(fromCurrentFile);
+        // every FIG file of the broadcast is stored again; what runs now goes with the
+        // configuration and is activated (a conditional one switched on included), a
+        // conditional one that its condition keeps off is stored and stays off
         for (const CFIGFileData& f : toReconfigure.GetFigFileList()) {
-          if (!f.IsActivated()) continue;
+          if (!f.BelongsToBroadcast()) continue;
           CFIGFileData name;
           name.SetName(f.GetName());
+          name.SetType(f.RunsNow() ? static_cast<uint8_t>(kFigFileStatic) : f.GetType());
           item.GetFigFiles().push_back(name);
         }
         const std::time_t at = m_clock.UnixTime() + m_profile.GetProfileInt("Scheduler", "MinMciTime", 100) + 6;
@@ -472,12 +483,23 @@ void CMavrokDoc::DeleteUnusedStuff(bool deleteAll, const std::string* keepName) 
     DocGuard g(m_cs);
     const std::string current = m_cfgCurrent.GetIdName();
     const std::string keep = keepName ? *keepName : std::string();
+    // NEXT, once a reconfiguration has stored it under its ids, is needed as well: it goes
+    // on air at the switch (a check that runs meanwhile must not take it away)
+    const bool nextStored = !m_cfgNext.GetName().empty() && m_cfgNext.GetId() != kNoId &&
+                            m_cfgNext.GetProfileId() != kNoId;
+    const std::string next = nextStored ? m_cfgNext.GetIdName() : std::string();
     for (const auto& e : m_mciMap.GetEntries())
-      if (deleteAll || (!EqualsNoCase(e.Name, current) && !EqualsNoCase(e.Name, keep))) mcis.push_back(e.Name);
+      if (deleteAll || (!EqualsNoCase(e.Name, current) && !EqualsNoCase(e.Name, keep) &&
+                        (next.empty() || !EqualsNoCase(e.Name, next))))
+        mcis.push_back(e.Name);
     std::vector<std::string> used;
     for (const CFIGFileData& f : m_cfgCurrent.GetFigFileList())
-      if (f.IsActivated())
+      if (f.BelongsToBroadcast())
         used.push_back(m_idMap.FormatIdName(m_cfgCurrent.GetId(), f.GetName(), m_cfgCurrent.GetProfileId()));
+    if (nextStored)
+      for (const CFIGFileData& f : m_cfgNext.GetFigFileList())
+        if (f.BelongsToBroadcast())
+          used.push_back(m_idMap.FormatIdName(m_cfgNext.GetId(), f.GetName(), m_cfgNext.GetProfileId()));
     for (const auto& e : m_ffMap.GetEntries()) {
       const bool inUse = std::any_of(used.begin(), used.end(), [&](const std::string& u) { return EqualsNoCase(u, e.Name); });
       if (deleteAll || !inUse) figs.push_back(e.Name);

@@ -202,7 +202,7 @@ void CMavrokDoc::HandleFerrowRequest(const std::string& message) {
     } else if (!select) {
       DeactivateFigFile(*found);
     } else if (found->GetType() == kFigFileStatic ||
-               (found->GetType() == kFigFileConditional && found->IsSelected())) {
+               (found->GetType() == kFigFileConditional && found->BelongsToBroadcast())) {
       ActivateFigFile(*found);
     } else if (found->GetType() == kFigFileConditional) {
       answer(Format("FIGFILE ERR %s NLOAD;", rest.c_str()));

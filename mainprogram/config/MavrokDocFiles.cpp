@@ -24,10 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-inline constexpr const char* kMsgAddProfile =
-    "The configuration file %1 carries a service provider profile.\nDo you want to add this profile to the profile "
-    "database?";
-
 // "\n" becomes "\r\n" (a "\r\n" stays as it is).
 std::string WithCrLf(const std::string& text) {
   std::string out;
@@ -57,6 +53,26 @@ std::string FigExtension(const CFIGFileData& f) { return f.GetType() == kFigFile
 std::string ReplaceBlanks(std::string text) {
   std::replace(text.begin(), text.end(), ' ', '_');
   return text;
+}
+
+// Two configurations with the same content: name, profile, ids, streams, labels, MCI
+// and FIG files (each in its file form and with its FIG text).
+bool SameConfiguration(const CConfiguration& a, const CConfiguration& b) {
+  if (a.GetName() != b.GetName() || a.GetProfileName() != b.GetProfileName() || a.GetId() != b.GetId() ||
+      a.GetProfileId() != b.GetProfileId() || a.GetMCIData().Format(1) != b.GetMCIData().Format(1) ||
+      a.GetStreamList().size() != b.GetStreamList().size() || a.GetLabelList().size() != b.GetLabelList().size() ||
+      a.GetFigFileList().size() != b.GetFigFileList().size())
+    return false;
+  for (size_t i = 0; i < a.GetStreamList().size(); ++i)
+    if (a.GetStreamList()[i].Format(1) != b.GetStreamList()[i].Format(1)) return false;
+  for (size_t i = 0; i < a.GetLabelList().size(); ++i)
+    if (a.GetLabelList()[i].GetText() != b.GetLabelList()[i].GetText()) return false;
+  for (size_t i = 0; i < a.GetFigFileList().size(); ++i) {
+    const CFIGFileData& fa = a.GetFigFileList()[i];
+    const CFIGFileData& fb = b.GetFigFileList()[i];
+    if (fa.Format(1) != fb.Format(1) || fa.GetFigText() != fb.GetFigText()) return false;
+  }
+  return true;
 }
 
 // An MCI text that opens a configuration block and never closes it: the file ended
@@ -165,6 +181,16 @@ bool CMavrokDoc::SaveConfigFile(const std::string& pathIn, bool current, const C
     platform::AfxMessageBox(kMsgNoCurrentName, platform::MB_OK);
     return false;
   }
+  // The view's part of a save (below) belongs to the save of what the view shows: a save
+  // in CURRENT mode or of another configuration (a converted copy) leaves the shown
+  // configuration, WORK and the modified mark as they are.
+  CConfiguration shownBefore;
+  bool savesShown = false;
+  if (!current) {
+    DocGuard g(m_cs);
+    shownBefore = m_cfgShown;
+    savesShown = SameConfiguration(configuration, m_cfgShown);
+  }
   CConfiguration cfg;
   if (current) {
     DocGuard g(m_cs);
@@ -250,14 +276,18 @@ bool CMavrokDoc::SaveConfigFile(const std::string& pathIn, bool current, const C
   {
     DocGuard g(m_cs);
     m_cfgLastWritten = current ? m_cfgCurrent : cfg;
-    if (m_nViewTab == kConfigNew) m_nViewTab = kConfigWork;
-    if (m_nViewTab == kConfigWork) {
-      if (!current) m_cfgShown = cfg;
-      m_cfgWork = m_cfgShown;
-      SetModifiedFlag(false);
-    } else if (m_nViewTab == kConfigCurrent) {
-      m_cfgShown = m_cfgCurrent;
+    // the shown configuration as it was written, unless the operator changed it while the
+    // core completed it (the changes are newer than the file: they stay, and so does the
+    // modified mark)
+    if (savesShown && SameConfiguration(m_cfgShown, shownBefore)) {
+      if (m_nViewTab == kConfigNew) m_nViewTab = kConfigWork;
+      if (m_nViewTab == kConfigWork) {
+        m_cfgShown = cfg;
+        m_cfgWork = m_cfgShown;
+        SetModifiedFlag(false);
+      }
     }
+    if (m_nViewTab == kConfigCurrent) m_cfgShown = m_cfgCurrent;
   }
   if (updateViews) UpdateViews(nullptr, kHintUpdateAll, nullptr);
   if (!current && addToRecent && m_context.app) m_context.app->AddToRecentFileList(path, kRecentConfiguration);
@@ -285,7 +315,9 @@ bool CMavrokDoc::OpenConfigFile(const std::string& pathIn, int target, CConfigur
     }
     const std::optional<FileDialogChoice> choice = Dialogs().RunFileDialog(request);
     if (!choice) return false;  // nothing was read
-    path = ReplaceBlanks(choice->path);
+    // the chosen file as it is; only the title, which names the configuration, loses its
+    // blanks
+    path = choice->path;
     title = ReplaceBlanks(choice->title);
   } else {
     const std::string name = FileNameOf(path);
@@ -433,12 +465,13 @@ bool CMavrokDoc::OpenConfigFile(const std::string& pathIn, int target, CConfigur
   }
   // the profile
   if (target != kConfigCurrent && !programFolderFile) {
+    // the profile the file carries, as the profile database names it (a profile it knows
+    // keeps its name); the folder's name without one
     std::string profile = folderName;
-    if (target != kConfigNext && !sppText.empty() && m_pKestrin && !silent &&
-        platform::AfxMessageBox(platform::FormatString(kMsgAddProfile, {path}),
-                                platform::MB_YESNO | platform::MB_ICONQUESTION) == platform::IDYES) {
+    const std::string spp(Trim(sppText));
+    if (target != kConfigNext && !spp.empty() && m_pKestrin) {
       std::string added;
-      if (platform::SUCCEEDED(m_pKestrin->AddProfile(std::string(Trim(sppText)), &added))) {
+      if (platform::SUCCEEDED(m_pKestrin->AddProfile(spp, &added)) && !added.empty()) {
         if (IsValidProfileName(added))
           profile = added;
         else

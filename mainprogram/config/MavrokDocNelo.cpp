@@ -65,47 +65,61 @@ void CMavrokDoc::StartNelo() {
 void CMavrokDoc::SendToNelo(bool generate, const CFIGFileData& figFile, bool show, const CConfiguration& configuration,
                             const CMCIData* previousMci) {
   if (m_bNeloBusy) return;
-  DocGuard g(m_cs);
+  // What is handed over, read under the document lock (the records may be the document's
+  // own); the wait for Nelo's window below runs without the lock, so that the receive
+  // thread, the reconfiguration thread and the handlers that run inside the wait are not
+  // held up behind it.
+  CFIGFileData fig;
+  CConfiguration config;
+  std::optional<CMCIData> previous;
+  {
+    DocGuard g(m_cs);
+    fig = figFile;
+    config = configuration;
+    if (previousMci) previous = *previousMci;
+  }
   if (!platform::FindWindow(kNeloTitle)) {
     StartNelo();
     // the hand-over needs the window: wait for it (the messages keep flowing)
     platform::WaitPumping([] { return static_cast<bool>(platform::FindWindow(kNeloTitle)); }, kNeloWindowWaitMs,
                           platform::WaitOptions{.recheckMs = 100});
     if (!platform::FindWindow(kNeloTitle)) {
-      const std::string text = "Nelo did not open its window within 10 s; the FIG file " + figFile.GetName() +
+      const std::string text = "Nelo did not open its window within 10 s; the FIG file " + fig.GetName() +
                                " was not handed over";
       platform::LogLine(platform::LogLevel::Error, text);
       m_log.Write("ERR", kSourceMK, text);
     }
+    // a hand-over that went through while this one waited comes first
+    if (m_bNeloBusy) return;
   }
   std::error_code ec;
   std::filesystem::remove(ProgramFolder() + "neloexport.fst", ec);
   std::string text = "[Header]\n";
   text += Format("%s=%s\n", "Mode", generate ? "FIGFILE_GENERATE" : show ? "FIGFILE_SHOW" : "FIGFILE_CODING");
-  text += figFile.Format(6);
-  text += configuration.GetMCIData().Format(6);
-  text += "\n[SPP]\n" + configuration.GetProfileName() + "\n\n";
-  if (!configuration.GetMCIData().IsEmpty()) {
-    if (previousMci) {
-      text += "[MCI]\n" + previousMci->Format(3) + "\n";
-      text += "[MCI_NEW]\n" + configuration.GetMCIData().Format(3) + "\n";
+  text += fig.Format(6);
+  text += config.GetMCIData().Format(6);
+  text += "\n[SPP]\n" + config.GetProfileName() + "\n\n";
+  if (!config.GetMCIData().IsEmpty()) {
+    if (previous) {
+      text += "[MCI]\n" + previous->Format(3) + "\n";
+      text += "[MCI_NEW]\n" + config.GetMCIData().Format(3) + "\n";
     } else {
-      text += "[MCI]\n" + configuration.GetMCIData().Format(3) + "\n";
+      text += "[MCI]\n" + config.GetMCIData().Format(3) + "\n";
     }
   }
-  if (!configuration.GetLabelList().empty()) {
+  if (!config.GetLabelList().empty()) {
     text += "[LABEL]\n";
-    for (CLabelData label : configuration.GetLabelList()) {
+    for (CLabelData label : config.GetLabelList()) {
       if (generate) {
         // a label line of the editor carries display text where the FIG file's name stands
         std::string name;
-        if (!label.GetLabelName(name) || !HasFigFile(configuration, name)) label.SetLabelName(figFile.GetName());
+        if (!label.GetLabelName(name) || !HasFigFile(config, name)) label.SetLabelName(fig.GetName());
       }
       text += label.GetText() + "\n";
     }
     text += "\n";
   }
-  text += figFile.Format(3) + "\n";
+  text += fig.Format(3) + "\n";
   std::string error;
   if (!AtomicReplaceFile(ProgramFolder() + "neloimport.fst", WithCrLf(text), &error)) {
     platform::LogF(platform::LogLevel::Error, "neloimport.fst not written: %s", error.c_str());
@@ -183,8 +197,12 @@ void CMavrokDoc::OnNeloExport() {
     LogRefusedName("FIGFILE name of neloexport.fst", record.GetName());
     return;
   }
-  if (!toConversion && m_nViewTab == kConfigCurrent && record.GetType() == kFigFileConditional)
-    record.SetCondFlag(true);
+  // a FIG file coded for CURRENT goes on air at once (stored and activated below): it
+  // belongs to CURRENT's broadcast, and a conditional one starts switched on
+  if (!toConversion && m_nViewTab == kConfigCurrent) {
+    record.SetSelected(true);
+    if (record.GetType() == kFigFileConditional) record.SetCondFlag(true);
+  }
   CFIGFileList& files = target.GetFigFileList();
   auto it = std::find_if(files.begin(), files.end(),
                          [&](const CFIGFileData& f) { return EqualsNoCase(f.GetName(), record.GetName()); });
@@ -218,14 +236,19 @@ void CMavrokDoc::CreateFigFile(bool generate, const std::string& name, bool show
     shown = m_cfgShown;
   }
   const std::string copyFolder = ProgramFolder() + shown.GetProfileName() + "/" + shown.GetName() + "_ff";
+  // the FIG-file map holds the names as stored at the multiplexer
+  auto stored = [&](const std::string& figName) {
+    const std::optional<std::string> storedName = StoredFigFileName(shown, figName);
+    return storedName && m_ffMap.Contains(*storedName);
+  };
   std::string chosen = name;
   if (generate) {
-    if (m_ffMap.Contains(name)) platform::AfxMessageBox(kMsgFigFileOnZudeGenerate, platform::MB_OK);
+    if (stored(name)) platform::AfxMessageBox(kMsgFigFileOnZudeGenerate, platform::MB_OK);
   } else {
     const std::optional<std::string> answer = ui.RunFigFileDialog(shown.GetFigFileList(), name, copyFolder, false);
     if (!answer) return;
     chosen = *answer;
-    if (!show && m_ffMap.Contains(chosen)) {
+    if (!show && stored(chosen)) {
       platform::AfxMessageBox(kMsgFigFileOnZudeEdit, platform::MB_OK);
       return;
     }
@@ -261,6 +284,17 @@ void CMavrokDoc::CreateFigFile(bool generate, const std::string& name, bool show
   SendToNelo(generate, record, show, shown, previousMci);
 }
 
+std::optional<std::string> CMavrokDoc::StoredFigFileName(const CConfiguration& configuration,
+                                                          const std::string& figName) const {
+  const std::string name(Trim(figName));
+  if (name.empty()) return std::nullopt;
+  if (configuration.GetId() != kNoId && configuration.GetProfileId() != kNoId)
+    return CfgIdMng::BuildIdName(configuration.GetId(), name, configuration.GetProfileId());
+  const CfgIdEntry* entry = m_idMap.LookUpEntry(configuration.GetName(), configuration.GetProfileName());
+  if (!entry) return std::nullopt;
+  return CfgIdMng::BuildIdName(entry->Id, name, entry->ProfileId);
+}
+
 // ---- the FIG file commands
 
 void CMavrokDoc::ActivateFigFile(const CFIGFileData& figFile) {
@@ -270,7 +304,7 @@ void CMavrokDoc::ActivateFigFile(const CFIGFileData& figFile) {
   {
     DocGuard g(m_cs);
     for (const CFIGFileData& f : m_cfgCurrent.GetFigFileList())
-      if (f.GetType() == kFigFileConditional ? f.IsActivated() : f.IsSelected()) sum += f.GetFigBps();
+      if (f.RunsNow()) sum += f.GetFigBps();
     capacity = m_cfgCurrent.GetFicCapacity();
     storedName = m_idMap.FormatIdName(m_cfgCurrent.GetId(), figFile.GetName(), m_cfgCurrent.GetProfileId());
   }

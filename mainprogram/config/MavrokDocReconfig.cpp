@@ -342,7 +342,7 @@ bool CMavrokDoc::ExecuteReconfiguration(CSchedulerData item) {
       local.GetMCIData().GetTextRef() = Format(kEobMciFormat, std::string(kEndOfBroadcastName).c_str());
       loaded = true;
     } else if (item.IsCurrentFolder()) {
-      loaded = OpenConfigFile(ProgramFolder() + "current.MKC", 10, &local, true, true, nullptr);
+      loaded = OpenConfigFile(ProgramFolder() + "CURRENT.MKC", 10, &local, true, true, nullptr);
       if (loaded) local.SetName(item.GetConfigName());
     } else if (!IsValidProfileName(profile)) {
       LogRefusedName("scheduler profile", profile);

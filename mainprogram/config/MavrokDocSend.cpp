@@ -38,10 +38,6 @@ std::string MciRecord(const CMCIData& mci) {
   return text;
 }
 
-bool IsActiveFig(const CFIGFileData& f) {
-  return f.GetType() == kFigFileConditional ? f.IsActivated() : f.IsSelected();
-}
-
 }  // namespace
 
 void CMavrokDoc::QueueCommandHeader(const std::string& name, int code) {
@@ -183,7 +179,7 @@ void CMavrokDoc::SendActivate(CSchedulerData& item, bool manual, bool withFigFil
     for (const CFIGFileData& c : m_cfgCurrent.GetFigFileList()) {
       if (!EqualsNoCase(idName, m_idMap.FormatIdName(m_cfgCurrent.GetId(), c.GetName(), m_cfgCurrent.GetProfileId())))
         continue;
-      return !IsActiveFig(c);  // the first match decides
+      return !c.RunsNow();  // the first match decides
     }
     return false;
   };

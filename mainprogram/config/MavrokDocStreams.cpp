@@ -214,9 +214,9 @@ int CMavrokDoc::ToggleConditionalFigs(int condition, bool wholeWord) {
   {
     std::lock_guard<std::recursive_mutex> fig(FigListSection());
     for (CFIGFileData& f : m_cfgCurrent.GetFigFileList()) {
-      if (!f.IsSelected() || f.GetType() != kFigFileConditional) continue;
+      if (!f.BelongsToBroadcast() || f.GetType() != kFigFileConditional) continue;
       if ((f.GetCondition(wholeWord) & 0x7F) != condition) continue;
-      const bool activate = !f.IsActivated();
+      const bool activate = !f.RunsNow();
       f.SetCondFlag(activate);
       (activate ? on : off).push_back(f.GetName());
       if (dunlex)

@@ -90,7 +90,8 @@ bool CMavrokProgramDoc::LoadSchedule(const std::string& path) {
 // ---- the adapter of the main view, the frame and the panel
 
 std::string CDocUiAdapter::GetFigFileDeviceName(const CConfiguration& configuration, const CFIGFileData& file) {
-  return doc_.m_idMap.FormatIdName(configuration.GetId(), file.GetName(), configuration.GetProfileId());
+  // a configuration that was never stored (WORK, a new one) shows its FIG files' own names
+  return doc_.StoredFigFileName(configuration, file.GetName()).value_or(file.GetName());
 }
 
 bool CDocUiAdapter::IsPaneShown(int paneId) {

@@ -182,12 +182,12 @@ TEST(ConfigurationFigFiles, FindListAndActivate) {
   CSchedulerData item;
   item.GetFigFiles() = {Fig("a"), Fig("X")};
   c.ActivateFigFilesOf(item);
-  EXPECT_TRUE(c.GetFigFileList()[0].IsSelected());
-  EXPECT_FALSE(c.GetFigFileList()[1].IsSelected());
-  EXPECT_FALSE(c.GetFigFileList()[2].IsSelected());
+  EXPECT_TRUE(c.GetFigFileList()[0].SelectedFlag());
+  EXPECT_FALSE(c.GetFigFileList()[1].SelectedFlag());
+  EXPECT_FALSE(c.GetFigFileList()[2].SelectedFlag());
   item.GetFigFiles() = {Fig("NONE")};
   c.ActivateFigFilesOf(item);
-  for (const CFIGFileData& f : c.GetFigFileList()) EXPECT_FALSE(f.IsSelected());
+  for (const CFIGFileData& f : c.GetFigFileList()) EXPECT_FALSE(f.SelectedFlag());
 }
 
 CStreamData Stream(uint32_t id, uint16_t type, uint32_t rate) {

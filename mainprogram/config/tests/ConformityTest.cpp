@@ -166,6 +166,34 @@ TEST(Conformity, OneMciLessWithTheForcedReconfigurationSchedulesCurrent) {
   EXPECT_TRUE(h.doc().Called("DELETE  0 SPP_A"));
 }
 
+TEST(Conformity, TheReconfigurationAfterALossStoresEveryFigFileOfTheBroadcastAndActivatesWhatRuns) {
+  Host h;
+  h.doc().zudeMcis = {"131Evening"};
+  h.doc().zudeCurrent = "131Evening";
+  CConfiguration c = Config("Evening", true, true);
+  auto fig = [&](const char* name, uint8_t type, bool selected, bool on) {
+    CFIGFileData f;
+    f.SetName(name);
+    f.SetType(type);
+    f.SetSelected(selected);
+    f.SetCondFlag(on);
+    c.GetFigFileList().push_back(f);
+  };
+  fig("STAT", kFigFileStatic, true, false);
+  fig("COND", kFigFileConditional, true, true);
+  fig("CONDOFF", kFigFileConditional, true, false);
+  fig("SPARE", kFigFileStatic, false, false);
+  h.SetCurrent(c);
+  EXPECT_TRUE(h.doc().CheckSystemConformity(false, nullptr, true));
+  ASSERT_EQ(h.Items(), 1);
+  const CSchedulerData item = h.doc().m_scheduler.GetItemAt(h.doc().m_scheduler.GetFirstItemPosition());
+  std::vector<std::string> figs;
+  for (const CFIGFileData& f : item.GetFigFiles()) figs.push_back(Format("%s %d", f.GetName().c_str(), f.GetType()));
+  // what runs goes with the configuration and is activated; the one that its condition
+  // keeps off is stored and stays off
+  EXPECT_EQ(figs, (std::vector<std::string>{"STAT 0", "COND 0", "CONDOFF 4"}));
+}
+
 TEST(Conformity, ACheckWithoutAnswerIsIncompleteAndAsksForTheCounter) {
   Host h;
   h.doc().answerLists = false;
@@ -207,18 +235,41 @@ TEST(Conformity, FicCapacityAndProfileLimits) {
   Host h;
   CConfiguration c = Config("Evening", true, true);
   c.SetFicCapacity(32);
+  // two static FIG files on air, a conditional one switched on and a static one that
+  // CURRENT does not broadcast
   for (auto [name, bps] : {std::pair<const char*, int>{"A", 24}, {"Evening", 16}}) {
     CFIGFileData f;
     f.SetName(name);
-    f.SetCondFlag(true);
+    f.SetSelected(true);
     f.SetFigBps(bps);
     c.GetFigFileList().push_back(f);
   }
+  CFIGFileData traffic;
+  traffic.SetName("TRAFFIC");
+  traffic.SetType(kFigFileConditional);
+  traffic.SetSelected(true);
+  traffic.SetCondFlag(true);
+  traffic.SetFigBps(100);
+  c.GetFigFileList().push_back(traffic);
+  CFIGFileData spare;
+  spare.SetName("SPARE");
+  spare.SetFigBps(100);
+  c.GetFigFileList().push_back(spare);
   h.SetCurrent(c);
   EXPECT_FALSE(h.doc().CheckFicCapacity(false));
   c.SetFicCapacity(40);
   h.SetCurrent(c);
-  EXPECT_TRUE(h.doc().CheckFicCapacity(false));
+  EXPECT_TRUE(h.doc().CheckFicCapacity(false)) << "the conditional one and the spare one are not counted";
+  // over the capacity the static FIG files go off air, the configuration's own last
+  c.SetFicCapacity(20);
+  h.SetCurrent(c);
+  EXPECT_FALSE(h.doc().CheckFicCapacity(true));
+  {
+    std::lock_guard<std::recursive_mutex> g(h.doc().m_cs);
+    EXPECT_FALSE(h.doc().m_cfgCurrent.FindFigFile("A")->RunsNow());
+    EXPECT_TRUE(h.doc().m_cfgCurrent.FindFigFile("Evening")->RunsNow());
+    EXPECT_TRUE(h.doc().m_cfgCurrent.FindFigFile("TRAFFIC")->RunsNow());
+  }
   // the profile database has no "CURRENT": the capacities stay
   const int before = h.doc().m_mciMap.GetCapacity();
   EXPECT_FALSE(h.doc().InitProfileLimits());

@@ -4,7 +4,9 @@
 // with Nelo, with Nelo started by the document itself.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
 
 #include "common/Files.h"
 #include "mainprogram/config/tests/ChannelTestHost.h"
@@ -216,6 +218,48 @@ TEST_F(WithNelo, AGenerateHandsTheFigFileOverAndTheExportComesBack) {
   EXPECT_TRUE(PumpUntil([&] { return !Doc().m_bNeloBusy; }));
   EXPECT_EQ(nelo.Line(), "exported 1");
   EXPECT_EQ(Doc().m_cfgShown.GetFigFileList().size(), 2u);
+}
+
+// While the document waits for Nelo's window, the other threads of the program reach the
+// document: the receive thread needs its lock for every message of the core. Here a thread
+// that takes the lock only then opens the window Nelo would open; the hand-over goes out as
+// soon as the window is there.
+TEST_F(WithHost, WaitingForNelosWindowLeavesTheDocumentToTheOtherThreads) {
+  ASSERT_FALSE(platform::FindWindow("Nelo"));
+  Doc().m_strNeloPath = "/bin/true";  // a program that never opens Nelo's window
+  {
+    std::lock_guard<std::recursive_mutex> g(Doc().m_cs);
+    Doc().m_cfgShown = WithLabels();
+  }
+  Doc().m_nViewTab = kConfigWork;
+  fs::remove(ProgramFolder() + "neloimport.fst");
+  std::atomic<bool> handedOver{false}, lockedBeforeTheHandOver{false};
+  std::thread other;
+  // the first message served inside the wait starts the other thread
+  platform::Window trigger;
+  ASSERT_TRUE(trigger.Create());
+  trigger.OnMessage(platform::WM_USER + 1, [&](const platform::Message&) -> platform::LRESULT {
+    other = std::thread([&] {
+      platform::Window nelo;
+      {
+        std::lock_guard<std::recursive_mutex> g(Doc().m_cs);
+        lockedBeforeTheHandOver = !handedOver.load();
+        EXPECT_TRUE(nelo.Create("Nelo"));
+      }
+      while (!handedOver) std::this_thread::yield();
+      nelo.Destroy();
+    });
+    return 0;
+  });
+  ASSERT_TRUE(platform::PostMessage(trigger.Handle(), platform::WM_USER + 1));
+  Doc().CreateFigFile(true, "NEWFIG", false, nullptr);
+  handedOver = true;
+  ASSERT_TRUE(other.joinable());
+  other.join();
+  EXPECT_TRUE(lockedBeforeTheHandOver) << "the other thread waited for the document until the wait had ended";
+  EXPECT_TRUE(fs::exists(ProgramFolder() + "neloimport.fst"));
+  EXPECT_TRUE(Doc().m_bNeloBusy);
+  Doc().m_bNeloBusy = false;
 }
 
 TEST_F(WithHost, GeneratingStartsNeloWaitsForItsWindowAndGeneratesEachFigFileOnce) {

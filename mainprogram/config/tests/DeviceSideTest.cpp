@@ -242,7 +242,7 @@ TEST_F(DeviceSide, TheSettingsGoToTheDeviceInTheirFixedOrder) {
   EXPECT_EQ(device.sent[26].data, (std::vector<uint8_t>{1, 2, 0})) << "no input slots without back channel";
 }
 
-TEST_F(DeviceSide, FrameCountsAndTimes) {
+TEST_F(DeviceSide, ThreeSecondsAreExactly125FramesAndTimesFollowTheFrameCount) {
   std::tm ref{};
   const std::time_t now = clock.UnixTime();
   localtime_r(&now, &ref);
@@ -256,7 +256,7 @@ TEST_F(DeviceSide, FrameCountsAndTimes) {
     int h, m, s, ms, count;
   };
   const Case cases[] = {
-      {9, 0, 0, 0, 4990},   {9, 0, 3, 0, 115},   // +125 frames: no frame lost at 3 s
+      {9, 0, 0, 0, 4990},   {9, 0, 3, 0, 115},   // +125 frames exactly, not 124
       {9, 0, 0, 23, 4990},  {9, 0, 0, 24, 4991}, {9, 2, 0, 0, 4990},  // a whole turn
       {8, 59, 59, 976, 4989},  // a time before the reference lies in the frame that began before it
       {8, 59, 59, 977, 4989}, {8, 59, 59, 975, 4988},

@@ -67,12 +67,36 @@ TEST_F(FigFileForms, TheConfigurationFileLineReadsBack) {
   EXPECT_EQ(back.GetCondExt(), 0xAB);
   EXPECT_EQ(back.GetFigBps(), 0x1234);
   EXPECT_TRUE(back.HasError());
-  EXPECT_TRUE(back.IsSelected());
-  EXPECT_FALSE(back.IsActivated());
+  EXPECT_TRUE(back.SelectedFlag());
+  EXPECT_FALSE(back.SwitchedOnFlag());
 
   for (const char* bad : {"1 0 000 0 00 00 0 0100", "1 0 000 0 00 00 0 zz NAME", "1 0", ""}) {
     CFIGFileData b;
     EXPECT_FALSE(b.Fill(bad, 1)) << bad;
+  }
+}
+
+TEST(FigFileOnAir, BelongsToTheBroadcastAndRunsNowFromTheFileLine) {
+  // the configuration file's line gives Selected and SwitchedOn
+  struct Case {
+    const char* line;
+    bool belongs, runs;
+  };
+  const Case cases[] = {
+      {"1 0 000 0 00 00 0 0064 STATIC", true, true},      // static, selected: on air
+      {"0 0 000 1 00 00 0 0064 STATIC", false, false},    // the switch means nothing to a static one
+      {"1 4 141 1 00 13 0 0032 COND", true, true},        // conditional, selected, switched on
+      {"1 4 141 0 00 13 0 0032 COND", true, false},       // its condition keeps it off: still broadcast
+      {"0 4 141 1 00 13 0 0032 COND", false, false},      // not selected with its configuration
+      {"1 2 000 0 00 00 0 0010 ACCESS", true, true},      // conditional access: as a static one
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    CFIGFileData f;
+    ASSERT_TRUE(f.Fill(c.line, 1));
+    EXPECT_EQ(f.BelongsToBroadcast(), c.belongs);
+    EXPECT_EQ(f.RunsNow(), c.runs);
+    EXPECT_EQ(f.Format(1), c.line) << "the raw flags are kept as they are";
   }
 }
 

@@ -2,6 +2,7 @@
 // commands of the operator, against the in-process peer of ChannelTestHost.h.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <thread>
 
 #include "common/Format.h"
@@ -172,7 +173,7 @@ TEST_F(FigCommands, FigFilesWithoutRoomGoToTheItemCopy) {
     Doc().m_cfgCurrent.SetId(1);
     Doc().m_cfgCurrent.SetProfileId(1);
     Doc().m_cfgCurrent.GetFigFileList() = {Fig("CUR", 10, true)};
-    Doc().m_ffMap.SetCapacity(1);
+    Doc().m_ffMap.SetCapacity(2);
     Doc().m_ffMap.Add(Doc().m_idMap.FormatIdName(1, "CUR", 1));
   }
   CSchedulerData item;
@@ -193,6 +194,7 @@ TEST_F(FigCommands, FigFilesWithoutRoomGoToTheItemCopy) {
   EXPECT_EQ(item.GetFigFiles()[0].GetName(), "LABELS");
   ASSERT_EQ(overflow.GetFigFiles().size(), 1u);
   EXPECT_EQ(overflow.GetFigFiles()[0].GetName(), "EXTRA");
+  EXPECT_TRUE(Doc().m_ffMap.Contains(Doc().m_idMap.FormatIdName(1, "CUR", 1)));
 }
 
 TEST_F(FigCommands, ActivatingAFigFileNeedsFicCapacity) {
@@ -211,7 +213,7 @@ TEST_F(FigCommands, ActivatingAFigFileNeedsFicCapacity) {
   EXPECT_TRUE(boxes.Texts().empty());
   EXPECT_EQ(peer.TakeRecords(),
             (std::vector<std::string>{"[COMMAND]", "CURRENT", "ACTIVATE", "", "[FIGFILE]", "0a1B", "", "[END]", ""}));
-  EXPECT_TRUE(Doc().m_cfgCurrent.FindFigFile("B")->IsSelected());
+  EXPECT_TRUE(Doc().m_cfgCurrent.FindFigFile("B")->SelectedFlag());
 
   // not stored while CURRENT is re-keyed: refused
   Doc().m_bRekeyed = true;
@@ -225,7 +227,80 @@ TEST_F(FigCommands, ActivatingAFigFileNeedsFicCapacity) {
   Doc().DeactivateFigFile(Fig("B", 59, true));
   EXPECT_EQ(peer.TakeRecords(),
             (std::vector<std::string>{"[COMMAND]", "CURRENT", "DEACTIVATE", "", "[FIGFILE]", "0a1B", "", "[END]", ""}));
-  EXPECT_FALSE(Doc().m_cfgCurrent.FindFigFile("B")->IsSelected());
+  EXPECT_FALSE(Doc().m_cfgCurrent.FindFigFile("B")->SelectedFlag());
+}
+
+// The FIG-file map holds the names as the multiplexer stores them ("%02x%1x%s"): a FIG
+// file of the shown configuration is looked up under its configuration's ids, or under
+// those of the id manager's entry for a configuration without ids, never under its plain
+// name, and the lookup adds nothing to the id manager.
+TEST_F(FigCommands, TheFigFileMapIsAskedWithTheStoredName) {
+  Doc().m_idMap.FindOrAddProfile("SPP_A", false, 1);
+  Doc().m_idMap.AddEntry("Evening", "SPP_A", 0x0c, 1, true);
+  // Nelo's window, so that a hand-over goes out at once
+  platform::Window nelo;
+  ASSERT_TRUE(nelo.Create("Nelo"));
+  CConfiguration current;  // stored: its own ids
+  current.SetName("Morning");
+  current.SetProfileName("SPP_A");
+  current.SetId(0x0a);
+  current.SetProfileId(1);
+  current.GetFigFileList() = {Fig("NEWS", 1, true)};
+  CConfiguration known = current;  // never stored itself, but the id manager knows it
+  known.SetName("Evening");
+  known.SetId(kNoId);
+  known.SetProfileId(kNoId);
+  CConfiguration unknown = known;  // nothing is stored under any name of it
+  unknown.SetName("Night");
+  struct Case {
+    const char* what;
+    CConfiguration shown;
+    int tab;
+    std::string mapEntry;
+    std::optional<std::string> stored;  // the stored name of NEWS
+  };
+  const Case cases[] = {
+      {"CURRENT, stored under its ids", current, kConfigCurrent, "0a1NEWS", "0a1NEWS"},
+      {"CURRENT, a plain name in the map", current, kConfigCurrent, "NEWS", "0a1NEWS"},
+      {"WORK under the id manager's entry", known, kConfigWork, "0c1NEWS", "0c1NEWS"},
+      {"WORK that was never stored", unknown, kConfigWork, "NEWS", std::nullopt},
+  };
+  const size_t profiles = Doc().m_idMap.GetProfiles().size(), entries = Doc().m_idMap.GetEntries().size();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      std::lock_guard<std::recursive_mutex> g(Doc().m_cs);
+      Doc().m_cfgShown = c.shown;
+      Doc().m_ffMap.GetEntries().clear();
+      Doc().m_ffMap.Add(c.mapEntry);
+    }
+    Doc().m_nViewTab = static_cast<uint8_t>(c.tab);
+    EXPECT_EQ(Doc().StoredFigFileName(c.shown, " NEWS "), c.stored);
+    const bool onZude = c.stored && *c.stored == c.mapEntry;
+    // generating: a warning, and the hand-over all the same
+    boxes.Clear();
+    Doc().m_bNeloBusy = false;
+    Doc().CreateFigFile(true, "NEWS", false, nullptr);
+    EXPECT_EQ(boxes.Texts().size(), onZude ? 1u : 0u);
+    if (onZude) {
+      EXPECT_NE(boxes.Texts()[0].find("will be updated by the Nelo is already stored"), std::string::npos);
+    }
+    EXPECT_TRUE(Doc().m_bNeloBusy.load());
+    // editing: refused while stored
+    boxes.Clear();
+    Doc().m_bNeloBusy = false;
+    dialogs.figChoice = "NEWS";
+    Doc().CreateFigFile(false, "NEWS", false, nullptr);
+    EXPECT_EQ(boxes.Texts().size(), onZude ? 1u : 0u);
+    if (onZude) {
+      EXPECT_NE(boxes.Texts()[0].find("you are not allowed to change"), std::string::npos);
+    }
+    EXPECT_EQ(Doc().m_bNeloBusy.load(), !onZude);
+  }
+  EXPECT_EQ(Doc().m_idMap.GetProfiles().size(), profiles);
+  EXPECT_EQ(Doc().m_idMap.GetEntries().size(), entries);
+  Doc().m_bNeloBusy = false;
+  nelo.Destroy();
 }
 
 TEST_F(FigCommands, RenameAsksAgainForATakenNameAndMovesTheLabels) {

@@ -45,6 +45,7 @@ class ConfigFiles : public ::testing::Test {
       }
       peer.records.clear();
       ++automodifies;
+      if (duringWait) duringWait();
       if (lines.size() < 3 || lines[2] != "AUTOMODIFY") return 0;
       std::vector<std::string> answer = {"[COMMAND]", lines[1], "AUTOMODIFY", "[MCI]"};
       for (size_t i = 0; i + 1 < lines.size(); ++i)
@@ -86,6 +87,8 @@ class ConfigFiles : public ::testing::Test {
   std::unique_ptr<ChannelHost> host;
   platform::ScriptedMessageService boxes;
   int automodifies = 0;
+  // runs while the document waits for the core's AUTOMODIFY answer (the operator's hand)
+  std::function<void()> duringWait;
 };
 
 TEST_F(ConfigFiles, SaveWritesTheLayoutByteForByteAndOpenReadsItBack) {
@@ -109,7 +112,6 @@ TEST_F(ConfigFiles, SaveWritesTheLayoutByteForByteAndOpenReadsItBack) {
   ASSERT_FALSE(host->app.recent.empty());
   EXPECT_EQ(host->app.recent.back().first, ProgramFolder() + "SPP_A/Morning.MKC");
 
-  boxes.Answer(platform::IDNO);  // the file's profile text is not added to the database
   ASSERT_TRUE(Doc().OpenConfigFile(ProgramFolder() + "SPP_A/Morning.MKC", kConfigWork, nullptr, false, false, nullptr));
   const CConfiguration& work = Doc().m_cfgWork;
   EXPECT_EQ(work.GetName(), "Morning");
@@ -123,19 +125,45 @@ TEST_F(ConfigFiles, SaveWritesTheLayoutByteForByteAndOpenReadsItBack) {
   EXPECT_EQ(Doc().m_nViewTab, kConfigWork);
 }
 
-TEST_F(ConfigFiles, AProfileTextIsAddedOnlyWithTheOperatorsYesAndNeverSilently) {
-  host->kestrin.known = "SPP_NEW";
+// The profile a file carries (its SPP text) is the profile database's: a file read for
+// anything but CURRENT and NEXT takes the name under which the database keeps that text,
+// without a question, and the folder's name when there is none.
+TEST_F(ConfigFiles, AFileTakesTheProfileDatabasesNameOfItsProfileWithoutAQuestion) {
   ASSERT_TRUE(Doc().SaveConfigFile("Morning.MKC", false, Morning(), false, false));
-  CConfiguration read;
-  ASSERT_TRUE(Doc().OpenConfigFile(ProgramFolder() + "SPP_A/Morning.MKC", 10, &read, true, false, nullptr));
-  EXPECT_EQ(read.GetProfileName(), "SPP_A") << "a silent caller never adds";
-  boxes.Answer(platform::IDYES);
-  ASSERT_TRUE(Doc().OpenConfigFile(ProgramFolder() + "SPP_A/Morning.MKC", 10, &read, false, false, nullptr));
-  EXPECT_EQ(read.GetProfileName(), "SPP_NEW");
-  host->kestrin.known = "../x";
-  boxes.Answer(platform::IDYES);
-  ASSERT_TRUE(Doc().OpenConfigFile(ProgramFolder() + "SPP_A/Morning.MKC", 10, &read, false, false, nullptr));
-  EXPECT_EQ(read.GetProfileName(), "SPP_A") << "a name that is no folder name is refused";
+  const std::string file = ProgramFolder() + "SPP_A/Morning.MKC";
+  struct Case {
+    const char* what;
+    std::string known;  // the name the database gives the text; "" gives none
+    int target;
+    bool silent;
+    const char* profile;
+  };
+  const Case cases[] = {
+      {"a silent read", "SPP_NEW", 10, true, "SPP_NEW"},
+      {"a read the operator sees", "SPP_NEW", 10, false, "SPP_NEW"},
+      {"WORK", "SPP_NEW", kConfigWork, false, "SPP_NEW"},
+      {"NEXT takes the folder", "SPP_NEW", kConfigNext, true, "SPP_A"},
+      {"no name from the database", "", 10, true, "SPP_A"},
+      {"a name that is no folder name", "../x", 10, true, "SPP_A"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    host->kestrin.known = c.known;
+    CConfiguration read;
+    ASSERT_TRUE(Doc().OpenConfigFile(file, c.target, &read, c.silent, false, nullptr));
+    std::string profile = read.GetProfileName();
+    if (c.target == kConfigWork) profile = Doc().m_cfgWork.GetProfileName();
+    if (c.target == kConfigNext) profile = Doc().m_cfgNext.GetProfileName();
+    EXPECT_EQ(profile, c.profile);
+  }
+  EXPECT_TRUE(boxes.Texts().empty()) << ::testing::PrintToString(boxes.Texts());
+  // a program-folder file keeps the profile of its [SPP] section
+  host->kestrin.known = "SPP_NEW";
+  fs::copy_file(file, ProgramFolder() + "Morning.MKC", fs::copy_options::overwrite_existing);
+  CConfiguration own;
+  ASSERT_TRUE(Doc().OpenConfigFile(ProgramFolder() + "Morning.MKC", 10, &own, true, true, nullptr));
+  EXPECT_EQ(own.GetProfileName(), "SPP_A");
+  fs::remove(ProgramFolder() + "Morning.MKC");
 }
 
 TEST_F(ConfigFiles, EmptyMciGoesToMktAndSaveNamesTheFileAfterTheConfiguration) {
@@ -329,6 +357,96 @@ TEST_F(ConfigFiles, FigCopiesLongNamesMissingCopiesAndAFailedCopy) {
   EXPECT_FALSE(Doc().SaveConfigFile("Morning.MKC", false, Morning(), false, false));
   EXPECT_EQ(Slurp(ProgramFolder() + "SPP_A/Morning.MKC"), text);
   fs::remove(ProgramFolder() + "SPP_A/Morning_ff");
+}
+
+// A save changes the view's configurations only when it saves what the view shows: WORK
+// with unsaved edits keeps them through the other saves (CURRENT.MKC after a
+// reconfiguration, a converted copy of another configuration), and through a save during
+// whose wait for the core the operator changed the shown configuration once more.
+TEST_F(ConfigFiles, ASaveWhileWorkHasEditsLosesNothing) {
+  auto stream = [](const char* name) {
+    CStreamData s;
+    s.SetName(name);
+    s.SetType(1);
+    return s;
+  };
+  auto names = [](const CConfiguration& c) {
+    std::string out;
+    for (const CStreamData& s : c.GetStreamList()) out += (out.empty() ? "" : " ") + std::string(Trim(s.GetName()));
+    return out;
+  };
+  auto saveShown = [this] {
+    CConfiguration shown;
+    {
+      std::lock_guard<std::recursive_mutex> g(Doc().m_cs);
+      shown = Doc().m_cfgShown;
+    }
+    return Doc().SaveConfigFile("Morning.MKC", false, shown, false, false);
+  };
+  CConfiguration current = Morning();
+  current.SetName("Evening");
+  struct Case {
+    const char* what;
+    std::function<bool()> save;
+    bool editDuringWait;
+    const char* shown;  // the streams of the shown configuration afterwards
+    const char* work;   // and of WORK
+    bool modified;
+  };
+  const Case cases[] = {
+      {"the shown WORK", saveShown, false, "Radio1 Edit", "Radio1 Edit", false},
+      {"CURRENT.MKC", [&] { return Doc().SaveConfigFile(ProgramFolder() + "CURRENT.MKC", true, current, false, false); },
+       false, "Radio1 Edit", "Radio1", true},
+      {"a converted copy of another configuration",
+       [&] {
+         CConfiguration other = current;
+         other.SetProfileName("SPP_B");
+         return Doc().SaveConfigFile("Evening.MKC", false, other, false, false) &&
+                fs::exists(ProgramFolder() + "SPP_B/Evening.MKC");
+       },
+       false, "Radio1 Edit", "Radio1", true},
+      {"the shown WORK, changed during the wait", saveShown, true, "Radio1 Edit Late", "Radio1", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      std::lock_guard<std::recursive_mutex> g(Doc().m_cs);
+      Doc().m_cfgWork = Morning();
+      Doc().m_cfgShown = Morning();
+      Doc().m_cfgShown.GetStreamList().push_back(stream("Edit"));  // not yet stored into WORK
+      Doc().m_cfgCurrent = current;
+    }
+    Doc().m_nViewTab = kConfigWork;
+    Doc().SetModifiedFlag(true);
+    duringWait = [&] {
+      if (!c.editDuringWait) return;
+      std::lock_guard<std::recursive_mutex> g(Doc().m_cs);
+      Doc().m_cfgShown.GetStreamList().push_back(stream("Late"));
+    };
+    EXPECT_TRUE(c.save());
+    duringWait = nullptr;
+    std::lock_guard<std::recursive_mutex> g(Doc().m_cs);
+    EXPECT_EQ(names(Doc().m_cfgShown), c.shown);
+    EXPECT_EQ(names(Doc().m_cfgWork), c.work);
+    EXPECT_EQ(Doc().IsModified(), c.modified);
+    EXPECT_EQ(Doc().m_cfgShown.GetName(), "Morning");
+  }
+  fs::remove_all(ProgramFolder() + "SPP_B");
+}
+
+// The file dialog's choice is read where it lies, blanks in its folders and its name
+// included; only the configuration's name, taken from the title, has no blanks.
+TEST_F(ConfigFiles, AChosenFileInAFolderWithBlanksIsRead) {
+  ASSERT_TRUE(Doc().SaveConfigFile("Morning.MKC", false, Morning(), false, false));
+  const std::string folder = ProgramFolder() + "Folder With Blanks";
+  fs::create_directories(folder);
+  fs::copy_file(ProgramFolder() + "SPP_A/Morning.MKC", folder + "/My Morning.MKC", fs::copy_options::overwrite_existing);
+  dialogs.fileChoice = FileDialogChoice{folder + "/My Morning.MKC", "My Morning"};
+  ASSERT_TRUE(Doc().OpenConfigFile("", kConfigWork, nullptr, false, false, nullptr));
+  EXPECT_TRUE(boxes.Texts().empty()) << ::testing::PrintToString(boxes.Texts());
+  EXPECT_EQ(Doc().m_cfgWork.GetName(), "My_Morning");
+  EXPECT_EQ(Doc().m_cfgWork.GetStreamList().size(), 1u);
+  fs::remove_all(folder);
 }
 
 TEST_F(ConfigFiles, TheOperatorsMessages) {

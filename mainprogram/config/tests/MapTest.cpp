@@ -43,10 +43,19 @@ class StoredMaps : public ::testing::Test {
   }
   std::string Folder() const { return folder_.string() + "/"; }
   void Write(const char* file, const std::string& bytes) { ASSERT_TRUE(AtomicReplaceFile(folder_ / file, bytes)); }
-  static CFIGFileData Fig(const std::string& name, bool active = false) {
+  // A static FIG file; on air (selected for the broadcast) with the flag.
+  static CFIGFileData Fig(const std::string& name, bool onAir = false) {
     CFIGFileData f;
     f.SetName(name);
-    f.SetCondFlag(active);
+    f.SetSelected(onAir);
+    return f;
+  }
+  static CFIGFileData Conditional(const std::string& name, bool selected, bool switchedOn) {
+    CFIGFileData f;
+    f.SetName(name);
+    f.SetType(kFigFileConditional);
+    f.SetSelected(selected);
+    f.SetCondFlag(switchedOn);
     return f;
   }
   void AddAt(CFFMap& map, const std::string& name, int64_t seconds) {
@@ -194,6 +203,21 @@ TEST_F(Planning, TheOldestUnprotectedFigFileMakesRoom) {
   EXPECT_EQ(deletes_, (std::vector<std::string>{"031OLD2"}));
   EXPECT_EQ(item_.GetFigFiles().size(), 3u);
   EXPECT_TRUE(overflow_.GetFigFiles().empty());
+}
+
+TEST_F(Planning, WhatBelongsToCurrentsBroadcastIsNeverMadeRoomWith) {
+  // the oldest entries are CURRENT's: a static FIG file on air and a conditional one that
+  // its condition keeps off; the FIG files CURRENT does not broadcast make the room
+  current_.GetFigFileList() = {Fig("STAT", true), Conditional("CONDOFF", true, false), Fig("SPARE"),
+                               Conditional("STRAY", false, true)};
+  ff_.SetCapacity(4);
+  AddAt(ff_, "011STAT", 10);
+  AddAt(ff_, "011CONDOFF", 20);
+  AddAt(ff_, "011SPARE", 30);
+  AddAt(ff_, "011STRAY", 40);
+  item_.GetFigFiles() = {Fig("N1"), Fig("N2")};
+  EXPECT_EQ(ff_.PlanReconfiguration(item_, deletes_, ids_, current_, overflow_), 2);
+  EXPECT_EQ(deletes_, (std::vector<std::string>{"011SPARE", "011STRAY"}));
 }
 
 TEST_F(Planning, NothingToDoWhenThereIsRoom) {

@@ -335,8 +335,8 @@ TEST(MavrokDocReconfiguration, NextFollowsThePendingItemAndBecomesCurrent) {
 
   d.OnCommand(kCmdNewNextConfig);
   EXPECT_EQ(d.m_cfgNext.GetName(), "Evening");
-  EXPECT_TRUE(d.m_cfgNext.GetFigFileList()[0].IsSelected());
-  EXPECT_FALSE(d.m_cfgNext.GetFigFileList()[1].IsSelected());
+  EXPECT_TRUE(d.m_cfgNext.GetFigFileList()[0].SelectedFlag());
+  EXPECT_FALSE(d.m_cfgNext.GetFigFileList()[1].SelectedFlag());
   EXPECT_EQ(d.m_cfgNext.GetMaxSubStreams(), 12);
   EXPECT_EQ(d.GetShownConfig().GetName(), "Evening");
   EXPECT_EQ(h.views.calls.back(), "UpdateConfigTabs");
@@ -410,7 +410,7 @@ TEST(MavrokDocReconfiguration, NewNextConfigDataReadsTheItemsFile) {
       {"a profile's file", "SPP_A", "Morning", false, false, "SPP_A/Morning.MKC", true},
       {"a profile name padded as the scheduler file gives it", "SPP_A           ", "Morning", false, false,
        "SPP_A/Morning.MKC", true},
-      {"CURRENT.MKC of the program folder", "SPP_A", "Morning", true, false, "current.MKC", true},
+      {"CURRENT.MKC of the program folder, as it is written", "SPP_A", "Morning", true, false, "CURRENT.MKC", true},
       {"End Of Broadcast reads nothing", "SPP_A", "000EndOfBrdcst", false, true, "", true},
       {"a file that cannot be read empties NEXT", "SPP_A", "Missing", false, false, "SPP_A/Missing.MKC", false},
       {"a name with a path in it reads nothing", "SPP_A", "../../etc", false, false, "", false},
@@ -422,7 +422,7 @@ TEST(MavrokDocReconfiguration, NewNextConfigDataReadsTheItemsFile) {
     TestDoc& d = *h.doc;
     d.m_cfgNext = Named("Before");
     d.files[ProgramFolder() + "SPP_A/Morning.MKC"] = Named("Morning");
-    d.files[ProgramFolder() + "current.MKC"] = Named("CURRENT");
+    d.files[ProgramFolder() + "CURRENT.MKC"] = Named("CURRENT");
     CSchedulerData item;
     item.SetProfileName(c.profile);
     item.SetConfigName(c.config);

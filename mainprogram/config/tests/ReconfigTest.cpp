@@ -223,7 +223,7 @@ class Station {
     fig.SetName("Fig1");
     morning.GetFigFileList().push_back(fig);
     Doc().files[ProgramFolder() + "SPP_A/Morning.MKC"] = morning;
-    Doc().files[ProgramFolder() + "current.MKC"] = current;
+    Doc().files[ProgramFolder() + "CURRENT.MKC"] = current;
     {
       std::lock_guard<std::recursive_mutex> g(Doc().m_cs);
       Doc().m_cfgCurrent = current;

@@ -181,11 +181,11 @@ TEST_F(Streams, ConditionalFigFilesSwitchWithTheirOutputs) {
   Doc().m_nFigOCond[1] = 5;  // pin 2 follows condition 5
   host->app.dunlexCalls.clear();
   EXPECT_EQ(Doc().ToggleConditionalFigs(5, false), 1);
-  EXPECT_TRUE(Doc().m_cfgCurrent.GetFigFileList()[0].IsActivated());
-  EXPECT_FALSE(Doc().m_cfgCurrent.GetFigFileList()[1].IsActivated());
+  EXPECT_TRUE(Doc().m_cfgCurrent.GetFigFileList()[0].SwitchedOnFlag());
+  EXPECT_FALSE(Doc().m_cfgCurrent.GetFigFileList()[1].SwitchedOnFlag());
   EXPECT_EQ(host->app.dunlexCalls, (std::vector<std::string>{"OutputDataPin(2, 1)"}));
   EXPECT_EQ(Doc().ToggleConditionalFigs(5, false), 1);
-  EXPECT_FALSE(Doc().m_cfgCurrent.GetFigFileList()[0].IsActivated());
+  EXPECT_FALSE(Doc().m_cfgCurrent.GetFigFileList()[0].SwitchedOnFlag());
   EXPECT_EQ(host->app.dunlexCalls.back(), "OutputDataPin(2, 0)");
   EXPECT_EQ(Doc().ToggleConditionalFigs(9, false), 0);
 }

@@ -87,7 +87,7 @@ void CFigConfigOverviewDlg::BuildTree() {
         icon(root, kind.image);
       }
       auto* item = new QTreeWidgetItem(root, QStringList{ToQString(f.GetName())});
-      icon(item, m_bReadOnly ? (f.IsSelected() ? 6 : 7) : -1);
+      icon(item, m_bReadOnly ? (f.BelongsToBroadcast() ? 6 : 7) : -1);
     }
   }
   // the roots by their text

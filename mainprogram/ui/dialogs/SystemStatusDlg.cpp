@@ -286,11 +286,11 @@ void CSystemStatusDlg::UpdateStatus() {
   {
     DocumentLock lock(doc);
     for (const CFIGFileData& fig : doc.GetCurrentConfig().GetFigFileList()) {
-      if (!fig.IsSelected() || fig.GetType() != kFigFileConditional) continue;
+      if (!fig.BelongsToBroadcast() || fig.GetType() != kFigFileConditional) continue;
       for (int k = 0; k < kConditionSlots; ++k) {
         if (m_wCondition[k] != fig.GetConditionWord()) continue;
-        m_bCheck[k] = fig.IsActivated() ? 1 : 0;
-        m_led[k]->SetState(fig.IsActivated() ? 1 : 0);
+        m_bCheck[k] = fig.RunsNow() ? 1 : 0;
+        m_led[k]->SetState(fig.RunsNow() ? 1 : 0);
         break;
       }
     }
@@ -354,7 +354,7 @@ void CSystemStatusDlg::UpdateConditionButtons(const CFIGFileList& files, bool di
   int slot = 0;
   for (const CFIGFileData& fig : files) {
     if (slot >= kConditionSlots) break;
-    if (!fig.IsSelected() || fig.GetType() != kFigFileConditional) continue;
+    if (!fig.BelongsToBroadcast() || fig.GetType() != kFigFileConditional) continue;
     const std::string caption = vyd::Format("%s (%x/%02x)", fig.GetName().c_str(), static_cast<unsigned>(fig.GetCondType()),
                                             static_cast<unsigned>(fig.GetCondExt()));
     m_wCondition[slot] = fig.GetConditionWord();

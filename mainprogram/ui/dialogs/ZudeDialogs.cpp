@@ -144,7 +144,7 @@ std::vector<ZudeTreeItem> BuildZudeTree(const ZudeDatabaseView& view, CfgIdMng& 
   }
   if (!currentKey.empty()) MarkBold(roots, currentKey, ZudeTreeItem::kMci);
   for (const CFIGFileData& f : view.currentFigFiles) {
-    if (!f.IsSelected()) continue;
+    if (!f.BelongsToBroadcast()) continue;
     const std::string key = ids.FormatIdName(view.currentId, f.GetName(), view.currentProfileId);
     if (!key.empty()) MarkBold(roots, key, ZudeTreeItem::kFigFile);
   }
@@ -252,7 +252,7 @@ void CZudeDatabaseDlg::OnDelUnused() {
     if (e.Name != keep) m_mciDeletes.push_back(e.Name);
   std::vector<std::string> used;
   for (const CFIGFileData& f : m_view.currentFigFiles)
-    if (f.IsSelected()) used.push_back(m_ids.FormatIdName(m_view.currentId, f.GetName(), m_view.currentProfileId));
+    if (f.BelongsToBroadcast()) used.push_back(m_ids.FormatIdName(m_view.currentId, f.GetName(), m_view.currentProfileId));
   for (const CFFMapEntry& e : m_view.figFiles)
     if (std::find(used.begin(), used.end(), e.Name) == used.end()) m_figFileDeletes.push_back(e.Name);
   EndByButton(4);

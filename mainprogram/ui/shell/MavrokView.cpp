@@ -392,19 +392,20 @@ void CMavrokView::Refresh(int hint) {
       std::string state;
       switch (mode) {
         case kViewCurrent:
+          // a conditional FIG file of the broadcast is "running" or "off" by its condition
           if (file.GetType() == kFigFileConditional)
-            state = file.IsActivated() ? "running" : kept;
+            state = file.BelongsToBroadcast() ? (file.RunsNow() ? "running" : "off") : kept;
           else
-            state = file.IsActivated() ? "running" : file.HasError() ? "error" : kept;
+            state = file.RunsNow() ? "running" : file.HasError() ? "error" : kept;
           break;
         case kViewNext:
-          state = file.IsActivated() ? "scheduled" : file.HasError() ? "error" : kept;
+          state = file.BelongsToBroadcast() ? "scheduled" : file.HasError() ? "error" : kept;
           break;
         default:
           state = file.HasError() ? "error" : "defined";
           break;
       }
-      if (file.IsActivated()) usedFic += file.GetFigBps();
+      if (file.RunsNow()) usedFic += file.GetFigBps();
       auto* item = new QListWidgetItem(ToQString(FigLine(file, deviceName, state)));
       item->setData(Qt::UserRole, index++);  // the record: its place in the shown list
       m_figs->addItem(item);
@@ -570,10 +571,10 @@ void CMavrokView::EnableFigFileButtons() {
       const CFIGFileData& file = files[static_cast<size_t>(index)];
       if (file.GetType() == kFigFileConditional) {
       } else if (file.HasError()) {
-        deactivate = file.IsActivated();
+        deactivate = file.RunsNow();
       } else {
-        activate = !file.IsActivated();
-        deactivate = file.IsActivated();
+        activate = !file.RunsNow();
+        deactivate = file.RunsNow();
       }
     }
   }

@@ -274,28 +274,35 @@ TEST_F(ViewTest, FigFileStatesPerViewMode) {
       FigFile("S_STORED", 0, false, false, 20), FigFile("S_DEF", 0, false, false, 30),
       FigFile("C_ON", 4, true, false, 50),   FigFile("C_ERR", 4, false, true, 5),
   };
+  // a conditional FIG file that its configuration does not broadcast
+  CFIGFileData out = FigFile("C_OUT", 4, false, false, 7);
+  out.SetSelected(false);
+  doc_.shown.GetFigFileList().push_back(out);
   doc_.stored["01aS_STORED"] = true;
   doc_.stored["01aC_ERR"] = true;
+  doc_.stored["01aC_OUT"] = true;
   OpenView();
   struct Case {
     int mode;
     std::map<std::string, std::string> states;
   } cases[] = {
+      // a static FIG file runs when selected; a conditional one of the broadcast is
+      // "running" or "off" by its condition
       {kViewCurrent, {{"01aS_ON", "running"}, {"01aS_ERR", "error"}, {"01aS_STORED", "stored"}, {"01aS_DEF", "defined"},
-                      {"01aC_ON", "running"}, {"01aC_ERR", "stored"}}},
+                      {"01aC_ON", "running"}, {"01aC_ERR", "off"}, {"01aC_OUT", "stored"}}},
       {kViewNext, {{"01aS_ON", "scheduled"}, {"01aS_ERR", "error"}, {"01aS_STORED", "stored"}, {"01aS_DEF", "defined"},
-                   {"01aC_ON", "scheduled"}, {"01aC_ERR", "error"}}},
+                   {"01aC_ON", "scheduled"}, {"01aC_ERR", "scheduled"}, {"01aC_OUT", "stored"}}},
       {kViewWork, {{"01aS_ON", "defined"}, {"01aS_ERR", "error"}, {"01aS_STORED", "defined"}, {"01aS_DEF", "defined"},
-                   {"01aC_ON", "defined"}, {"01aC_ERR", "error"}}},
+                   {"01aC_ON", "defined"}, {"01aC_ERR", "error"}, {"01aC_OUT", "defined"}}},
       {kViewNew, {{"01aS_ON", "defined"}, {"01aS_ERR", "error"}, {"01aS_STORED", "defined"}, {"01aS_DEF", "defined"},
-                  {"01aC_ON", "defined"}, {"01aC_ERR", "error"}}},
+                  {"01aC_ON", "defined"}, {"01aC_ERR", "error"}, {"01aC_OUT", "defined"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
     doc_.viewMode = c.mode;
     view_->OnUpdate(nullptr, 0, nullptr);
     QListWidget* list = view_->FigList();
-    ASSERT_EQ(list->count(), 6);
+    ASSERT_EQ(list->count(), 7);
     std::map<std::string, std::string> states;
     for (int i = 0; i < list->count(); ++i) {
       const QStringList fields = list->item(i)->text().split('\t');
@@ -304,7 +311,7 @@ TEST_F(ViewTest, FigFileStatesPerViewMode) {
       EXPECT_TRUE(fields[1] == "Static" || fields[1] == "Conditional");
     }
     EXPECT_EQ(states, c.states);
-    // activated files take their FIC rate: 2000 - 100 - 50
+    // what runs now takes its FIC rate: 2000 - 100 - 50
     EXPECT_EQ(driver::Text(view_.get(), IDC_FREE_FIC), "1850 from 2000 Bytes/s");
   }
   // a name with a per cent sign is shown as it is

@@ -26,14 +26,17 @@ inline CStreamData Stream(const std::string& name, uint16_t type, uint32_t rate,
   return s;
 }
 
-inline CFIGFileData FigFile(const std::string& name, uint8_t type, bool activated, bool error, int bps) {
+// A FIG file as its configuration file gives it: a static one on air is selected for the
+// broadcast; a conditional one is selected with its configuration and switched on (or
+// off) by its condition.
+inline CFIGFileData FigFile(const std::string& name, uint8_t type, bool running, bool error, int bps) {
   CFIGFileData f;
   f.SetName(name);
   f.SetType(type);
-  f.SetCondFlag(activated);
+  f.SetSelected(type == kFigFileConditional || running);
+  f.SetCondFlag(type == kFigFileConditional && running);
   f.SetError(error);
   f.SetFigBps(bps);
-  f.SetSelected(true);
   return f;
 }
 
