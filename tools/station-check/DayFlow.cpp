@@ -1,0 +1,336 @@
+#include "tools/station-check/DayFlow.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/AppProfile.h"
+#include "platform/Folders.h"
+#include "platform/ui/DriveRequest.h"
+#include "platform/winmsg/Window.h"
+#include "tools/station-check/StationFiles.h"
+#include "tools/station-check/StationSteps.h"
+
+namespace vyd::stationcheck {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::drive::Answer;
+using platform::drive::Drive;
+using platform::drive::Request;
+
+// The day's configuration and its two audio streams, one on each encoder of the device.
+constexpr const char* kDayConfig = "TwoRadios";
+struct DayStream {
+  const char* name;
+  const char* service;
+  int encoderLine;  // the line of the encoder page's list
+};
+constexpr DayStream kStreams[] = {{"Radio One", "Radio One", 0}, {"Radio Two", "Radio Two", 1}};
+
+// The main program's menu commands and controls the day uses.
+constexpr const char* kMain = "Mavrok";
+constexpr const char* kEditor = "VYD_GUI";
+constexpr const char* kNelo = "Nelo";
+constexpr int kConfigNameEdit = 1394;  // "Configuration Name": the name
+constexpr int kShownName = 1096;       // main view: the configuration's name
+constexpr int kShownProfile = 1097;    // main view: its profile
+constexpr int kStreamList = 1405;      // main view: the streams
+constexpr int kFigList = 1295;         // main view: the FIG files
+constexpr int kActivateFF = 1298;      // main view: Activate FF
+constexpr int kWizNext = 12324;
+constexpr int kWizFinish = 12325;
+// the stream wizard's pages
+constexpr int kTypeAudio = 1016;
+constexpr int kStreamName = 1095;
+constexpr int kCodecList = 1073;
+constexpr int kModeList = 1025;
+constexpr int kSamplingList = 1026;
+constexpr int kRateList = 1023;
+// the configuration editor's work view
+constexpr int kEdStreams = 1001;
+constexpr int kEdComponents = 1002;
+constexpr int kEdServices = 1003;
+constexpr int kEdNewComponent = 1004;
+constexpr int kEdInsert = 1005;
+constexpr int kEdNewService = 1065;
+
+std::string Ids(int id) { return std::to_string(id); }
+
+// One request; false with the answer's text when it was not done.
+bool Do(const std::string& window, const std::string& target, const std::string& action,
+        std::vector<std::string> args, std::string& detail) {
+  const Answer a = Drive(window, Request{target, action, std::move(args)}, 15000);
+  if (!a.done) detail = window + " " + target + " " + action + ": " + a.text;
+  return a.done;
+}
+// A read's text, or nothing with the reason in detail.
+std::optional<std::string> Get(const std::string& window, const std::string& target, const std::string& action,
+                               std::vector<std::string> args, std::string& detail) {
+  const Answer a = Drive(window, Request{target, action, std::move(args)}, 15000);
+  if (!a.done) {
+    detail = window + " " + target + " " + action + ": " + a.text;
+    return std::nullopt;
+  }
+  return a.text;
+}
+
+// The title of the program's active modal window, or "" when none is open.
+std::string ModalTitle(const std::string& window) {
+  const Answer a = Drive(window, Request{"modal", "title", {}}, 15000);
+  return a.done ? a.text : std::string();
+}
+
+// One act of a step: tried again until it gives true (what it waits for is not there yet)
+// within the step's time; it throws when waiting cannot mend it.
+struct Act {
+  std::string what;
+  std::function<bool(std::string& detail)> run;
+};
+
+// A step made of acts done one after the other, each once.
+class Script {
+ public:
+  explicit Script(std::vector<Act> acts) : acts_(std::move(acts)) {}
+  bool operator()(std::string& detail) {
+    while (next_ < acts_.size()) {
+      std::string why;
+      if (!acts_[next_].run(why)) {
+        detail = acts_[next_].what + (why.empty() ? "" : ": " + why);
+        return false;
+      }
+      ++next_;
+    }
+    detail = done_;
+    return true;
+  }
+  std::string done_;
+
+ private:
+  std::vector<Act> acts_;
+  size_t next_ = 0;
+};
+
+Act Action(const std::string& window, const std::string& target, const std::string& action,
+           std::vector<std::string> args) {
+  std::string what = action;
+  for (const std::string& a : args) what += " " + a;
+  return {what + " (" + window + ", " + target + ")",
+          [=](std::string& d) { return Do(window, target, action, args, d); }};
+}
+Act WaitModal(const std::string& window, const std::string& title) {
+  return {"the window \"" + title + "\" of " + window, [=](std::string& d) {
+            const std::string shown = ModalTitle(window);
+            if (shown == title) return true;
+            d = shown.empty() ? "no modal window open" : "\"" + shown + "\" is open";
+            return false;
+          }};
+}
+Act WaitNoModal(const std::string& window) {
+  return {"every modal window of " + window + " closed", [=](std::string& d) {
+            const std::string shown = ModalTitle(window);
+            if (shown.empty()) return true;
+            d = "\"" + shown + "\" is still open";
+            return false;
+          }};
+}
+Act WaitText(const std::string& window, const std::string& target, int id, const std::string& text) {
+  return {"control " + Ids(id) + " of " + window + " showing \"" + text + "\"", [=](std::string& d) {
+            const auto shown = Get(window, target, "text", {Ids(id)}, d);
+            if (shown && *shown == text) return true;
+            if (shown) d = "it shows \"" + *shown + "\"";
+            return false;
+          }};
+}
+
+// The message boxes the main program may show on the way, answered as the operator would;
+// anything else open ends the step with its text.
+bool NoStrayBox(const std::string& window, std::string& detail) {
+  const Answer box = Drive(window, Request{"modal", "box", {}}, 15000);
+  if (!box.done) return true;
+  throw std::runtime_error("unexpected message box of " + window + ": " + box.text);
+}
+
+std::vector<std::string> Rows(const std::string& text) {
+  std::vector<std::string> out = platform::drive::Lines(text);
+  while (!out.empty() && out.back().empty()) out.pop_back();
+  return out;
+}
+
+std::optional<double> SecondsSince(int64_t timeOfDayUs, int64_t launchUs) {
+  if (timeOfDayUs < 0) return std::nullopt;
+  return static_cast<double>(DayDifferenceUs(timeOfDayUs, launchUs)) / 1e6;
+}
+
+int64_t LaunchUs() {
+  const std::string text = ReadAll(OutputFolder() / "mavrok.started");
+  return text.empty() ? 0 : static_cast<int64_t>(std::strtod(text.c_str(), nullptr) * 1e6);
+}
+
+// Whether the main window shows and takes input: visible and enabled, the splash gone.
+bool MainWindowReady(std::string& detail) {
+  const auto windows = Get(kMain, "self", "windows", {}, detail);
+  if (!windows) return false;
+  bool ready = false;
+  for (const std::string& line : Rows(*windows)) {
+    const std::vector<std::string> f = platform::drive::Fields(line);
+    if (f.size() < 4) continue;
+    if (f[0] == kMain) ready = f[2] == "visible" && f[3] == "enabled";
+    if (f[2] == "visible" && f[1].find("Splash") != std::string::npos) return detail = "the splash shows", false;
+  }
+  if (!ready) detail = "the main window is hidden or disabled";
+  return ready;
+}
+
+}  // namespace
+
+std::optional<double> SecondsToMavrokStarted(int64_t launchUs) {
+  if (launchUs == 0) return std::nullopt;
+  for (const LogLine& l : LogLines()) {
+    if (l.text.find("Mavrok started") == std::string::npos) continue;
+    const std::optional<double> s = SecondsSince(l.timeOfDayUs, launchUs);
+    // the log's times are of the second (an earlier run's line of the same day lies before)
+    if (s && *s >= -1.0) return std::max(0.0, *s);
+  }
+  return std::nullopt;
+}
+
+int RunDrive(int argc, char** argv, int first) {
+  if (argc - first < 3) {
+    std::fprintf(stderr, "usage: station-check drive TITLE TARGET ACTION [ARGUMENT ...]\n");
+    return 2;
+  }
+  Request r{argv[first + 1], argv[first + 2], {}};
+  for (int i = first + 3; i < argc; ++i) r.args.emplace_back(argv[i]);
+  const Answer a = Drive(argv[first], r, 15000);
+  std::printf("%s%s", a.text.c_str(), a.text.empty() || a.text.back() != '\n' ? "\n" : "");
+  return a.done ? 0 : 1;
+}
+
+int RunDay(const DayOptions& options) {
+  StepNotes notes;
+  std::vector<Step> steps;
+  const int64_t launchUs = LaunchUs();
+
+  // d1. start-up: the main window shows and takes input, the STI-C link is up; the two
+  //     figures apart: launch to the "Mavrok started" line (its own time) and launch to
+  //     the moment the check sees the window ready
+  steps.push_back({1, "d1 start-up: the main window ready, the link up", [&](std::string& detail) {
+                     const std::optional<double> started = SecondsToMavrokStarted(launchUs);
+                     if (!started) return detail = "no \"Mavrok started\" of this run in the day's log", false;
+                     if (!MainWindowReady(detail)) return false;
+                     const double seen = static_cast<double>(WallClockUs() - launchUs) / 1e6;
+                     const EmulatorRecord emulator = ReadEmulatorRecord();
+                     if (emulator.ports.empty() || !emulator.Delivered(emulator.ports.front(), "6C A7 00"))
+                       return detail = "the device was not told the STI-C link is up (167 0)", false;
+                     const auto profile = Get(kMain, "self", "text", {Ids(kShownProfile)}, detail);
+                     char text[160];
+                     std::snprintf(text, sizeof text, "launch to \"Mavrok started\" %.2f s (its log line), to the "
+                                   "main window seen ready %.2f s", *started, seen);
+                     detail = text;
+                     if (profile) detail += "; CURRENT in profile \"" + *profile + "\"";
+                     return true;
+                   }, 90});
+
+  // d2. File/New: the name dialog, "TwoRadios"; the view shows the new configuration
+  Script fileNew({Action(kMain, "self", "menu", {"File/New"}), WaitModal(kMain, "Configuration Name"),
+                  Action(kMain, "modal", "type", {Ids(kConfigNameEdit), kDayConfig}),
+                  Action(kMain, "modal", "click", {"1"}), WaitNoModal(kMain),
+                  WaitText(kMain, "self", kShownName, kDayConfig)});
+  fileNew.done_ = std::string("the view shows \"") + kDayConfig + "\"";
+  steps.push_back({2, "d2 File/New \"TwoRadios\"", std::ref(fileNew)});
+
+  // d3. two audio streams through the stream wizard, one on each encoder
+  std::vector<Act> wizard;
+  for (const DayStream& s : kStreams) {
+    wizard.push_back(Action(kMain, "self", "menu", {"Configuration/Add stream"}));
+    wizard.push_back(WaitModal(kMain, "Stream Configuration"));
+    wizard.push_back(Action(kMain, "modal", "click", {Ids(kTypeAudio)}));
+    wizard.push_back(Action(kMain, "modal", "click", {Ids(kWizNext)}));
+    wizard.push_back(Action(kMain, "modal", "select", {Ids(kCodecList), std::to_string(s.encoderLine)}));
+    wizard.push_back(Action(kMain, "modal", "click", {Ids(kWizNext)}));
+    wizard.push_back(Action(kMain, "modal", "type", {Ids(kStreamName), s.name}));
+    wizard.push_back(Action(kMain, "modal", "click", {Ids(kWizNext)}));
+    wizard.push_back(Action(kMain, "modal", "select", {Ids(kModeList), "0"}));
+    wizard.push_back(Action(kMain, "modal", "select", {Ids(kSamplingList), "0"}));
+    wizard.push_back(Action(kMain, "modal", "click", {Ids(kWizNext)}));
+    wizard.push_back(Action(kMain, "modal", "select", {Ids(kRateList), "0"}));
+    wizard.push_back(Action(kMain, "modal", "click", {Ids(kWizFinish)}));
+    wizard.push_back(WaitNoModal(kMain));
+  }
+  wizard.push_back({"the stream list showing both streams", [](std::string& d) {
+                      const auto cells = Get(kMain, "self", "cells", {Ids(kStreamList)}, d);
+                      if (!cells) return false;
+                      for (const DayStream& s : kStreams)
+                        if (cells->find(s.name) == std::string::npos) return d = std::string("no ") + s.name, false;
+                      return true;
+                    }});
+  Script streams(std::move(wizard));
+  streams.done_ = "Radio One and Radio Two on the two encoders";
+  steps.push_back({3, "d3 two audio streams through the stream wizard", std::ref(streams)});
+
+  // d4. the configuration editor: for each stream a component (">>>"), a service ("New")
+  //     and the component in it; then Export back to the main program
+  std::vector<Act> editor;
+  editor.push_back(Action(kMain, "self", "menu", {"Configuration/MCI Config"}));
+  editor.push_back({"the configuration editor showing the streams", [](std::string& d) {
+                      const auto items = Get(kEditor, "self", "items", {Ids(kEdStreams)}, d);
+                      if (!items) return false;
+                      for (const DayStream& s : kStreams)
+                        if (items->find(s.name) == std::string::npos) return d = std::string("no ") + s.name, false;
+                      return true;
+                    }});
+  for (const DayStream& s : kStreams) {
+    editor.push_back(Action(kEditor, "self", "item", {Ids(kEdStreams), s.name}));
+    editor.push_back(Action(kEditor, "self", "click", {Ids(kEdNewComponent)}));
+    editor.push_back(Action(kEditor, "self", "click", {Ids(kEdNewService)}));
+  }
+  editor.push_back({"the editor's trees", [](std::string& d) {
+                      const auto comps = Get(kEditor, "self", "items", {Ids(kEdComponents)}, d);
+                      const auto services = Get(kEditor, "self", "items", {Ids(kEdServices)}, d);
+                      if (!comps || !services) return false;
+                      d = "components: " + *comps + " services: " + *services;
+                      return false;
+                    }});
+  Script edit(std::move(editor));
+  steps.push_back({4, "d4 services, components and labels in the configuration editor, Export", std::ref(edit), 60});
+
+  return RunSteps(steps, options.lastStep, options.timeout, notes);
+}
+
+int RunDayRestart(const DayOptions& options) {
+  StepNotes notes;
+  std::vector<Step> steps;
+  const int64_t launchUs = LaunchUs();
+  steps.push_back({1, "r1 restart in the same station folder: connected within its bounds",
+                   [&](std::string& detail) {
+                     const std::optional<double> started = SecondsToMavrokStarted(launchUs);
+                     if (!started) return detail = "no \"Mavrok started\" of this run in the day's log", false;
+                     if (!MainWindowReady(detail)) return false;
+                     char text[120];
+                     std::snprintf(text, sizeof text, "launch to \"Mavrok started\" %.2f s, to the main window ready "
+                                   "%.2f s", *started, static_cast<double>(WallClockUs() - launchUs) / 1e6);
+                     detail = text;
+                     return true;
+                   }, 60});
+  steps.push_back({2, "r2 the same CURRENT shown", [&](std::string& detail) {
+                     const auto name = Get(kMain, "self", "text", {Ids(kShownName)}, detail);
+                     if (!name) return false;
+                     if (*name != kDayConfig) return detail = "the view shows \"" + *name + "\"", false;
+                     detail = std::string("CURRENT ") + kDayConfig;
+                     return true;
+                   }});
+  return RunSteps(steps, options.lastStep, options.timeout, notes);
+}
+
+int RunDayFiles() {
+  std::printf("step files: FAILED (not reached)\n");
+  return 1;
+}
+
+}  // namespace vyd::stationcheck
