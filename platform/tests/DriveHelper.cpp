@@ -2,10 +2,13 @@
 // drive (the remote driver of platform/ui). The dialog has an edit 1001, a combo box
 // 1002, a list 1003, a check box 1006, a disabled button 1008, a static 1005 that shows
 // what happened, a button 1004 that asks a Yes/No question in a message box, and a button
-// 1007 that opens a modal dialog (edit 2001, OK) whose text it then shows. It prints
+// 1007 that opens a modal dialog (edit 2001, OK) whose text it then shows, a hidden edit
+// 1009, and a panel 1030 that holds an edit 1001 of its own. It prints
 // "ready" once the window can be found and ends when its standard input closes.
 #include <QApplication>
+#include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSocketNotifier>
 
@@ -66,6 +69,12 @@ class DriveDlg : public Dialog {
     off->setEnabled(false);
     b.Text("nothing yet", 7, 80, 200, 10, SS_LEFT, 1005);
     b.PushButton(IDOK, "OK", 163, 130, 50, 14, true);
+    b.Edit(1009, 7, 95, 60, 12)->hide();
+    // a panel with an edit of the same id as the dialog's own (1030/1001)
+    auto* panel = new QFrame;
+    auto* inner = new QLineEdit(panel);
+    SetControlId(inner, 1001);
+    b.Control(panel, 1030, 115, 95, 60, 14);
   }
 };
 

@@ -90,6 +90,8 @@ TEST_F(RemoteDriver, ActionsChangeWhatTheDialogShows) {
       {{"self", "check", {"1006", "1"}}, {"self", "state", {"1006"}}, "enabled\tvisible\tchecked\n"},
       {{"self", "check", {"1006", "0"}}, {"self", "state", {"1006"}}, "enabled\tvisible\tunchecked\n"},
       {{"title:drive test", "type", {"1001", "by title"}}, {"self", "text", {"1001"}}, "by title"},
+      {{"self", "type", {"1030/1001", "inside"}}, {"self", "text", {"1030/1001"}}, "inside"},
+      {{"self", "type", {"1030/1001", "inside"}}, {"self", "text", {"1001"}}, "by title"},
   };
   for (const Case& c : cases) {
     const Answer a = Drive(title_, c.action);
@@ -107,6 +109,8 @@ TEST_F(RemoteDriver, RefusalsSayWhy) {
   };
   const std::vector<Case> cases = {
       {{"self", "click", {"1008"}}, "control 1008 is disabled"},
+      {{"self", "type", {"1009", "x"}}, "control 1009 is hidden"},
+      {{"self", "type", {"1030/1002", "x"}}, "no control 1002 in QFrame \"Drive Test\""},
       {{"self", "click", {"4711"}}, "no control 4711 in QDialog \"Drive Test\""},
       {{"self", "click", {"x"}}, "\"x\" is no control id"},
       {{"self", "choosetext", {"1002", "Delta"}}, "combo box 1002 has no entry \"Delta\""},
@@ -148,8 +152,9 @@ TEST_F(RemoteDriver, AMessageBoxThatAClickOpensIsReadAndAnswered) {
   const Answer box = Do("modal", "box");
   ASSERT_TRUE(box.done) << box.text;
   EXPECT_EQ(box.text, "Drive Test\nSave changes to TwoRadios?\nYes\tNo\tCancel\n");
-  // the dialog under the box is still served
+  // the dialog under the box is still served, but the operator cannot reach it
   EXPECT_EQ(Read("text", "1005"), "nothing yet");
+  EXPECT_EQ(Do("self", "click", {"1006"}).text, "the modal window \"Drive Test\" blocks QDialog \"Drive Test\"");
   EXPECT_EQ(Do("modal", "answer", {"Maybe"}).text, "the message box has no button \"Maybe\" (Yes\tNo\tCancel)");
   const Answer yes = Do("modal", "answer", {"Yes"});
   EXPECT_TRUE(yes.done) << yes.text;

@@ -107,9 +107,33 @@ QWidget* ControlOf(QWidget* target, const std::string& idText, std::string* why)
     if (focus && (focus == target || target->isAncestorOf(focus))) return focus;
     return target;
   }
-  QWidget* c = FindControl(target, id);
+  // the first visible control of the id: a window may hold the same id on several panels,
+  // of which the operator sees one
+  QWidget* c = nullptr;
+  for (QWidget* w : target->findChildren<QWidget*>())
+    if (ControlIdOf(w) == id && (!c || (!c->isVisible() && w->isVisible()))) c = w;
   if (!c) *why = "no control " + idText + " in " + Describe(target);
   return c;
+}
+
+// A control named by an id, or by a path of ids ("1100/1008": the control 1008 inside the
+// control 1100) where a window holds an id twice.
+QWidget* ControlPath(QWidget* target, const std::string& path, std::string* why) {
+  size_t start = 0;
+  QWidget* at = target;
+  for (;;) {
+    const size_t slash = path.find('/', start);
+    at = ControlOf(at, path.substr(start, slash == std::string::npos ? std::string::npos : slash - start), why);
+    if (!at || slash == std::string::npos) return at;
+    start = slash + 1;
+  }
+}
+
+// The modal window that blocks input to the target (the operator cannot reach it), or null.
+QWidget* BlockedBy(QWidget* target) {
+  QWidget* modal = QApplication::activeModalWidget();
+  if (!modal || modal == target->window() || modal->isAncestorOf(target)) return nullptr;
+  return modal;
 }
 
 // Why an action on a control that exists was refused.
@@ -329,8 +353,9 @@ bool Act(QWidget* target, const Request& r, std::string* why) {
     return true;
   }
   if (!need(1)) return false;
-  QWidget* control = ControlOf(target, r.args[0], why);
+  QWidget* control = ControlPath(target, r.args[0], why);
   if (!control) return false;
+  if (!control->isVisible()) return *why = "control " + r.args[0] + " is hidden", false;
   const int id = ControlIdOf(control);
   QWidget* scope = control->parentWidget() ? control->parentWidget() : target;
   bool ok = false;
@@ -453,7 +478,7 @@ bool Read(QWidget* target, const Request& r, std::string* out, bool* done) {
   if (a != "text" && a != "lines" && a != "entries" && a != "cells" && a != "items" && a != "state") return false;
   if (r.args.empty()) return *done = false, *out = a + " needs a control id", true;
   std::string why;
-  QWidget* control = ControlOf(target, r.args[0], &why);
+  QWidget* control = ControlPath(target, r.args[0], &why);
   if (!control) return *done = false, *out = why, true;
   const int id = ControlIdOf(control);
   QWidget* scope = control->parentWidget() ? control->parentWidget() : target;
@@ -504,6 +529,8 @@ LRESULT ServeDriveRequest(QWidget* own, const Message& message) {
   bool done = false;
   if (Read(target, *r, &text, &done)) return answer(done, text);
 
+  if (QWidget* modal = BlockedBy(target))
+    return answer(false, "the modal window \"" + Title(modal) + "\" blocks " + Describe(target));
   // An action may open a modal loop (a message box, a dialog, a wait): the sender gets
   // its answer as soon as that loop runs.
   auto* guard = new QObject;

@@ -52,6 +52,7 @@ constexpr int kCodecList = 1073;
 constexpr int kModeList = 1025;
 constexpr int kSamplingList = 1026;
 constexpr int kRateList = 1023;
+constexpr int kRateKind = 1429;
 // the configuration editor's work view
 constexpr int kEdStreams = 1001;
 constexpr int kEdComponents = 1002;
@@ -146,14 +147,6 @@ Act WaitText(const std::string& window, const std::string& target, int id, const
             if (shown) d = "it shows \"" + *shown + "\"";
             return false;
           }};
-}
-
-// The message boxes the main program may show on the way, answered as the operator would;
-// anything else open ends the step with its text.
-bool NoStrayBox(const std::string& window, std::string& detail) {
-  const Answer box = Drive(window, Request{"modal", "box", {}}, 15000);
-  if (!box.done) return true;
-  throw std::runtime_error("unexpected message box of " + window + ": " + box.text);
 }
 
 std::vector<std::string> Rows(const std::string& text) {
@@ -252,14 +245,21 @@ int RunDay(const DayOptions& options) {
     wizard.push_back(WaitModal(kMain, "Stream Configuration"));
     wizard.push_back(Action(kMain, "modal", "click", {Ids(kTypeAudio)}));
     wizard.push_back(Action(kMain, "modal", "click", {Ids(kWizNext)}));
-    wizard.push_back(Action(kMain, "modal", "select", {Ids(kCodecList), std::to_string(s.encoderLine)}));
+    wizard.push_back(Action(kMain, "modal", "choose", {Ids(kCodecList), std::to_string(s.encoderLine)}));
     wizard.push_back(Action(kMain, "modal", "click", {Ids(kWizNext)}));
     wizard.push_back(Action(kMain, "modal", "type", {Ids(kStreamName), s.name}));
     wizard.push_back(Action(kMain, "modal", "click", {Ids(kWizNext)}));
-    wizard.push_back(Action(kMain, "modal", "select", {Ids(kModeList), "0"}));
-    wizard.push_back(Action(kMain, "modal", "select", {Ids(kSamplingList), "0"}));
+    wizard.push_back(Action(kMain, "modal", "choosetext", {Ids(kModeList), "stereo"}));
+    wizard.push_back(Action(kMain, "modal", "choosetext", {Ids(kSamplingList), "48 kHz"}));
     wizard.push_back(Action(kMain, "modal", "click", {Ids(kWizNext)}));
-    wizard.push_back(Action(kMain, "modal", "select", {Ids(kRateList), "0"}));
+    // the rate page asks for the kind of the stream where the encoder codes both
+    wizard.push_back({"the rate page", [](std::string& d) {
+                        const auto state = Get(kMain, "modal", "state", {Ids(kRateKind)}, d);
+                        if (!state) return false;
+                        if (state->find("\tvisible") == std::string::npos) return true;
+                        return Do(kMain, "modal", "choosetext", {Ids(kRateKind), "MPEG Stream"}, d);
+                      }});
+    wizard.push_back(Action(kMain, "modal", "choosetext", {Ids(kRateList), "128 kBit/s"}));
     wizard.push_back(Action(kMain, "modal", "click", {Ids(kWizFinish)}));
     wizard.push_back(WaitNoModal(kMain));
   }
