@@ -3,7 +3,7 @@
 // 1002, a list 1003, a check box 1006, a disabled button 1008, a static 1005 that shows
 // what happened, a button 1004 that asks a Yes/No question in a message box, and a button
 // 1007 that opens a modal dialog (edit 2001, OK) whose text it then shows, a hidden edit
-// 1009, and a panel 1030 that holds an edit 1001 of its own. It prints
+// 1009, and a panel 1030 that holds an edit 1001 and a combo box 1003 of its own. It prints
 // "ready" once the window can be found and ends when its standard input closes.
 #include <QApplication>
 #include <QFrame>
@@ -74,7 +74,13 @@ class DriveDlg : public Dialog {
     auto* panel = new QFrame;
     auto* inner = new QLineEdit(panel);
     SetControlId(inner, 1001);
-    b.Control(panel, 1030, 115, 95, 60, 14);
+    // and a combo box of the list's id
+    auto* places = new ComboBox(panel);
+    places->move(0, 20);
+    places->AddString("North");
+    places->AddString("South");
+    SetControlId(places, 1003);
+    b.Control(panel, 1030, 115, 95, 100, 30);
   }
 };
 

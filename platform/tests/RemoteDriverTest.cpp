@@ -92,6 +92,9 @@ TEST_F(RemoteDriver, ActionsChangeWhatTheDialogShows) {
       {{"title:drive test", "type", {"1001", "by title"}}, {"self", "text", {"1001"}}, "by title"},
       {{"self", "type", {"1030/1001", "inside"}}, {"self", "text", {"1030/1001"}}, "inside"},
       {{"self", "type", {"1030/1001", "inside"}}, {"self", "text", {"1001"}}, "by title"},
+      // the id of the list and of the panel's combo box: each action finds the one it fits
+      {{"self", "choosetext", {"1003", "South"}}, {"self", "text", {"1030/1003"}}, "South"},
+      {{"self", "selecttext", {"1003", "one"}}, {"self", "lines", {"1003"}}, "one\ntwo\nthree\n"},
   };
   for (const Case& c : cases) {
     const Answer a = Drive(title_, c.action);

@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QTabBar>
 #include <QTableView>
 #include <QTextEdit>
 #include <QTimer>
@@ -95,8 +96,23 @@ QWidget* FindTarget(QWidget* own, const std::string& target, std::string* why) {
   return nullptr;
 }
 
+// Whether a control is of the kind an action or read works on (an id that a window holds
+// twice, a tree and a combo box on two panels, names the one that fits).
+bool Fits(const QWidget* w, const std::string& action) {
+  if (action == "choose" || action == "choosetext" || action == "entries") return qobject_cast<const QComboBox*>(w);
+  if (action == "click" || action == "check") return qobject_cast<const QAbstractButton*>(w);
+  if (action == "type")
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
+           qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w);
+  if (action == "select" || action == "dblclick" || action == "selecttext" || action == "dblclicktext" ||
+      action == "item" || action == "dblitem" || action == "cell" || action == "dblcell" || action == "items" ||
+      action == "cells" || action == "lines")
+    return qobject_cast<const QAbstractItemView*>(w);
+  return true;
+}
+
 // The control of the request, or nullptr with the reason.
-QWidget* ControlOf(QWidget* target, const std::string& idText, std::string* why) {
+QWidget* ControlOf(QWidget* target, const std::string& idText, std::string* why, const std::string& action = {}) {
   int id = 0;
   if (!ParseInt(idText, &id)) {
     *why = "\"" + idText + "\" is no control id";
@@ -110,20 +126,22 @@ QWidget* ControlOf(QWidget* target, const std::string& idText, std::string* why)
   // the first visible control of the id: a window may hold the same id on several panels,
   // of which the operator sees one
   QWidget* c = nullptr;
+  const auto rank = [&](const QWidget* w) { return (w->isVisible() ? 2 : 0) + (Fits(w, action) ? 1 : 0); };
   for (QWidget* w : target->findChildren<QWidget*>())
-    if (ControlIdOf(w) == id && (!c || (!c->isVisible() && w->isVisible()))) c = w;
+    if (ControlIdOf(w) == id && (!c || rank(w) > rank(c))) c = w;
   if (!c) *why = "no control " + idText + " in " + Describe(target);
   return c;
 }
 
 // A control named by an id, or by a path of ids ("1100/1008": the control 1008 inside the
 // control 1100) where a window holds an id twice.
-QWidget* ControlPath(QWidget* target, const std::string& path, std::string* why) {
+QWidget* ControlPath(QWidget* target, const std::string& path, std::string* why, const std::string& action) {
   size_t start = 0;
   QWidget* at = target;
   for (;;) {
     const size_t slash = path.find('/', start);
-    at = ControlOf(at, path.substr(start, slash == std::string::npos ? std::string::npos : slash - start), why);
+    at = ControlOf(at, path.substr(start, slash == std::string::npos ? std::string::npos : slash - start), why,
+                   slash == std::string::npos ? action : std::string());
     if (!at || slash == std::string::npos) return at;
     start = slash + 1;
   }
@@ -342,6 +360,19 @@ bool Act(QWidget* target, const Request& r, std::string* why) {
     b->click();
     return true;
   }
+  if (a == "tab") {
+    if (!need(1)) return false;
+    for (QTabBar* bar : target->findChildren<QTabBar*>()) {
+      if (!bar->isVisible()) continue;
+      for (int i = 0; i < bar->count(); ++i) {
+        if (!SameText(bar->tabText(i), r.args[0])) continue;
+        if (!bar->isTabEnabled(i)) return *why = "the tab \"" + r.args[0] + "\" is disabled", false;
+        Mouse(bar, bar->tabRect(i).center(), false);
+        return true;
+      }
+    }
+    return *why = "no tab \"" + r.args[0] + "\" in " + Describe(target), false;
+  }
   if (a == "answer") {
     if (!need(1)) return false;
     auto* box = qobject_cast<QMessageBox*>(target);
@@ -353,7 +384,7 @@ bool Act(QWidget* target, const Request& r, std::string* why) {
     return true;
   }
   if (!need(1)) return false;
-  QWidget* control = ControlPath(target, r.args[0], why);
+  QWidget* control = ControlPath(target, r.args[0], why, a);
   if (!control) return false;
   if (!control->isVisible()) return *why = "control " + r.args[0] + " is hidden", false;
   const int id = ControlIdOf(control);
@@ -469,6 +500,14 @@ bool Read(QWidget* target, const Request& r, std::string* out, bool* done) {
   *done = true;
   if (a == "title") return *out = Title(target), true;
   if (a == "controls") return *out = ReadControls(target), true;
+  if (a == "tabs") {
+    for (QTabBar* bar : target->findChildren<QTabBar*>()) {
+      if (!bar->isVisible()) continue;
+      for (int i = 0; i < bar->count(); ++i)
+        *out += FromQString(Plain(bar->tabText(i))) + (i == bar->currentIndex() ? "\t*" : "") + "\n";
+    }
+    return true;
+  }
   if (a == "box") {
     auto* box = qobject_cast<QMessageBox*>(target);
     if (!box) return *done = false, *out = Describe(target) + " is no message box", true;
@@ -478,12 +517,13 @@ bool Read(QWidget* target, const Request& r, std::string* out, bool* done) {
   if (a != "text" && a != "lines" && a != "entries" && a != "cells" && a != "items" && a != "state") return false;
   if (r.args.empty()) return *done = false, *out = a + " needs a control id", true;
   std::string why;
-  QWidget* control = ControlPath(target, r.args[0], &why);
+  QWidget* control = ControlPath(target, r.args[0], &why, a);
   if (!control) return *done = false, *out = why, true;
   const int id = ControlIdOf(control);
   QWidget* scope = control->parentWidget() ? control->parentWidget() : target;
   if (a == "text") {
-    if (auto* plain = qobject_cast<QPlainTextEdit*>(control)) *out = FromQString(plain->toPlainText());
+    if (auto* bar = qobject_cast<QTabBar*>(control)) *out = FromQString(Plain(bar->tabText(bar->currentIndex())));
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(control)) *out = FromQString(plain->toPlainText());
     else if (id == IDC_STATIC) *out = GetWindowText(control);
     else *out = driver::Text(scope, id);
   } else if (a == "lines") {

@@ -60,6 +60,12 @@ constexpr int kEdServices = 1003;
 constexpr int kEdNewComponent = 1004;
 constexpr int kEdInsert = 1005;
 constexpr int kEdNewService = 1065;
+constexpr int kEdChannels = 1000;
+constexpr int kEdSetChannel = 1008;  // the channel panel's "Set"
+constexpr int kEdChannelId = 1000;   // the channel panel's sub-channel id
+constexpr int kEdForeground = 1024;  // the component sheet: "Foreground Sound"
+constexpr int kEdLabel = 1091;       // the service sheet's label control
+constexpr int kEdInsertService = 1090;  // the insert sheet: the service
 
 std::string Ids(int id) { return std::to_string(id); }
 
@@ -180,6 +186,59 @@ bool MainWindowReady(std::string& detail) {
   return ready;
 }
 
+// The editor names a stream as the main program wrote it: blanks become "_".
+std::string EditorName(std::string name) {
+  std::replace(name.begin(), name.end(), ' ', '_');
+  return name;
+}
+
+// A label as the editor shows it: 16 characters, padded with blanks.
+std::string Label16(std::string label) {
+  label.resize(16, ' ');
+  return label;
+}
+
+// Until the tree shows at least that many top-level items.
+Act WaitRows(const std::string& window, int id, size_t rows) {
+  return {"tree " + Ids(id) + " of " + window + " with " + std::to_string(rows) + " item(s)", [=](std::string& d) {
+            const auto items = Get(window, "self", "items", {Ids(id)}, d);
+            if (!items) return false;
+            size_t top = 0;
+            for (const std::string& l : Rows(*items))
+              if (l.find('/') == std::string::npos) ++top;
+            if (top >= rows) return true;
+            d = "it shows: " + *items;
+            return false;
+          }};
+}
+
+// The label control edits in place: the preset label goes (Delete at every character),
+// then the label is typed.
+Act TypeLabel(const std::string& window, const std::string& label) {
+  return {"the label \"" + label + "\" typed", [=](std::string& d) {
+            if (!Do(window, "modal", "key", {Ids(kEdLabel), "Home"}, d)) return false;
+            for (int i = 0; i < 16; ++i)
+              if (!Do(window, "modal", "key", {Ids(kEdLabel), "Delete"}, d)) return false;
+            return Do(window, "modal", "keys", {Ids(kEdLabel), label}, d);
+          }};
+}
+
+// The questions a command asks: each box answered so, and its text noted; done when no
+// box is open any more.
+Act AnswerBoxes(const std::string& window, const std::string& answer) {
+  return {"the questions of " + window + " answered " + answer, [=](std::string& d) {
+            for (int i = 0; i < 10; ++i) {
+              const Answer box = Drive(window, Request{"modal", "box", {}}, 15000);
+              if (!box.done) return true;
+              std::printf("  %s asks: %s -> %s\n", window.c_str(), box.text.c_str(), answer.c_str());
+              // a box that only tells takes its OK
+              if (!Do(window, "modal", "answer", {answer}, d) && !Do(window, "modal", "answer", {"OK"}, d)) return false;
+            }
+            d = "the questions do not end";
+            return false;
+          }};
+}
+
 }  // namespace
 
 std::optional<double> SecondsToMavrokStarted(int64_t launchUs) {
@@ -274,31 +333,66 @@ int RunDay(const DayOptions& options) {
   streams.done_ = "Radio One and Radio Two on the two encoders";
   steps.push_back({3, "d3 two audio streams through the stream wizard", std::ref(streams)});
 
-  // d4. the configuration editor: for each stream a component (">>>"), a service ("New")
-  //     and the component in it; then Export back to the main program
+  // d4. the configuration editor: for each stream its sub-channel ("Set"), an audio
+  //     component (">>>"), a programme service ("New") with the stream's label, and the
+  //     component put into the service; then Config/Export back to the main program
   std::vector<Act> editor;
   editor.push_back(Action(kMain, "self", "menu", {"Configuration/MCI Config"}));
   editor.push_back({"the configuration editor showing the streams", [](std::string& d) {
                       const auto items = Get(kEditor, "self", "items", {Ids(kEdStreams)}, d);
                       if (!items) return false;
                       for (const DayStream& s : kStreams)
-                        if (items->find(s.name) == std::string::npos) return d = std::string("no ") + s.name, false;
+                        if (items->find(EditorName(s.name)) == std::string::npos)
+                          return d = "no " + EditorName(s.name) + " in " + *items, false;
                       return true;
                     }});
+  int row = 0;
   for (const DayStream& s : kStreams) {
-    editor.push_back(Action(kEditor, "self", "item", {Ids(kEdStreams), s.name}));
+    const std::string stream = EditorName(s.name);
+    editor.push_back(Action(kEditor, "self", "item", {Ids(kEdStreams), stream}));
+    // each sub-channel its own id (the panel offers 00 for every one)
+    char subChannel[8];
+    std::snprintf(subChannel, sizeof subChannel, "%02d", row);
+    editor.push_back(Action(kEditor, "self", "choosetext", {Ids(kEdChannelId), subChannel}));
+    editor.push_back(Action(kEditor, "self", "click", {Ids(kEdSetChannel)}));
+    editor.push_back(WaitRows(kEditor, kEdChannels, row + 1));
     editor.push_back(Action(kEditor, "self", "click", {Ids(kEdNewComponent)}));
+    editor.push_back(WaitModal(kEditor, "Create a Audio-Component !"));
+    editor.push_back(Action(kEditor, "modal", "click", {Ids(kEdForeground)}));
+    editor.push_back(Action(kEditor, "modal", "click", {"1"}));
+    editor.push_back(WaitNoModal(kEditor));
+    editor.push_back(WaitRows(kEditor, kEdComponents, row + 1));
     editor.push_back(Action(kEditor, "self", "click", {Ids(kEdNewService)}));
+    editor.push_back(WaitModal(kEditor, "Create a new Service !"));
+    editor.push_back(Action(kEditor, "modal", "tab", {"Define Label"}));
+    editor.push_back(TypeLabel(kEditor, s.service));
+    editor.push_back(Action(kEditor, "modal", "click", {"1"}));
+    editor.push_back(WaitNoModal(kEditor));
+    editor.push_back(WaitRows(kEditor, kEdServices, row + 1));
+    editor.push_back(Action(kEditor, "self", "select", {Ids(kEdComponents), std::to_string(row)}));
+    editor.push_back(Action(kEditor, "self", "click", {Ids(kEdInsert)}));
+    editor.push_back(WaitModal(kEditor, "Add a Component to a Service !"));
+    editor.push_back(Action(kEditor, "modal", "choosetext", {Ids(kEdInsertService), Label16(s.service)}));
+    editor.push_back(Action(kEditor, "modal", "tab", {"Define Label"}));
+    editor.push_back(TypeLabel(kEditor, s.service));
+    editor.push_back(Action(kEditor, "modal", "click", {"1"}));
+    editor.push_back(WaitNoModal(kEditor));
+    ++row;
   }
-  editor.push_back({"the editor's trees", [](std::string& d) {
-                      const auto comps = Get(kEditor, "self", "items", {Ids(kEdComponents)}, d);
+  editor.push_back({"the services with their components and labels", [](std::string& d) {
                       const auto services = Get(kEditor, "self", "items", {Ids(kEdServices)}, d);
-                      if (!comps || !services) return false;
-                      d = "components: " + *comps + " services: " + *services;
-                      return false;
+                      if (!services) return false;
+                      for (const DayStream& s : kStreams)
+                        if (services->find(Label16(s.service) + "/" + Label16(s.service)) == std::string::npos)
+                          return d = std::string("no service \"") + s.service + "\" with a component in: " + *services,
+                                 false;
+                      return true;
                     }});
+  editor.push_back(Action(kEditor, "self", "menu", {"Config/Export"}));
+  editor.push_back(AnswerBoxes(kEditor, "Yes"));
   Script edit(std::move(editor));
-  steps.push_back({4, "d4 services, components and labels in the configuration editor, Export", std::ref(edit), 60});
+  edit.done_ = "two programme services with their components and labels, exported";
+  steps.push_back({4, "d4 services, components and labels in the configuration editor, Export", std::ref(edit), 90});
 
   return RunSteps(steps, options.lastStep, options.timeout, notes);
 }
