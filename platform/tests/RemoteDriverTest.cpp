@@ -179,12 +179,14 @@ TEST_F(RemoteDriver, AModalDialogInsideAClickIsDriven) {
       << windows.text;
   EXPECT_EQ(windows.text.find("QComboBoxPrivateContainer"), std::string::npos) << windows.text;
   EXPECT_EQ(Do("modal", "title").text, "Details");
+  EXPECT_EQ(Do("self", "busy").text, "running: button Details (QDialog \"Drive Test\")\n");
   EXPECT_TRUE(Do("modal", "type", {"2001", "deep"}).done);
   EXPECT_EQ(Do("title:Details", "text", {"2001"}).text, "deep");
   EXPECT_TRUE(Do("modal", "click", {"1"}).done);
   std::string shown;
   EXPECT_TRUE(ReadsAs("self", "text", {"1005"}, "details 1 deep", &shown)) << shown;
   EXPECT_FALSE(Do("modal", "title").done);
+  EXPECT_EQ(Do("self", "busy").text, "idle");
 }
 
 }  // namespace

@@ -126,7 +126,7 @@ QWidget* ControlOf(QWidget* target, const std::string& idText, std::string* why,
   // the first visible control of the id: a window may hold the same id on several panels,
   // of which the operator sees one
   QWidget* c = nullptr;
-  const auto rank = [&](const QWidget* w) { return (w->isVisible() ? 2 : 0) + (Fits(w, action) ? 1 : 0); };
+  const auto rank = [&](const QWidget* w) { return (Fits(w, action) ? 2 : 0) + (w->isVisible() ? 1 : 0); };
   for (QWidget* w : target->findChildren<QWidget*>())
     if (ControlIdOf(w) == id && (!c || rank(w) > rank(c))) c = w;
   if (!c) *why = "no control " + idText + " in " + Describe(target);
@@ -257,6 +257,13 @@ std::string ButtonNames(QMessageBox* box) {
     out += FromQString(Plain(b->text()));
   }
   return out;
+}
+
+// The actions of the driver that still run (opened a modal loop or wait in one), innermost
+// last; the user-interface thread's only.
+std::vector<std::string>& Running() {
+  static std::vector<std::string> running;
+  return running;
 }
 
 // ---- reads -------------------------------------------------------------------------
@@ -499,6 +506,11 @@ bool Read(QWidget* target, const Request& r, std::string* out, bool* done) {
   const std::string& a = r.action;
   *done = true;
   if (a == "title") return *out = Title(target), true;
+  if (a == "busy") {
+    if (Running().empty()) return *out = "idle", true;
+    for (const std::string& action : Running()) *out += "running: " + action + "\n";
+    return true;
+  }
   if (a == "controls") return *out = ReadControls(target), true;
   if (a == "tabs") {
     for (QTabBar* bar : target->findChildren<QTabBar*>()) {
@@ -575,7 +587,11 @@ LRESULT ServeDriveRequest(QWidget* own, const Message& message) {
   // its answer as soon as that loop runs.
   auto* guard = new QObject;
   QTimer::singleShot(0, guard, [reply] { reply.Reply(1, "running"); });
+  std::string what = r->action;
+  for (const std::string& arg : r->args) what += " " + arg;
+  Running().push_back(what + " (" + Describe(target) + ")");
   done = Act(target, *r, &why);
+  Running().pop_back();
   delete guard;
   return answer(done, done ? "done" : why);
 }

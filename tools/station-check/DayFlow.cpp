@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -123,12 +124,27 @@ class Script {
   size_t next_ = 0;
 };
 
+// An operator's action, done once. When it is still running (it opened a modal window, or
+// it waits for a server), the next act comes only when a modal window is open or the
+// program is idle again, as an operator waits for a busy program.
 Act Action(const std::string& window, const std::string& target, const std::string& action,
            std::vector<std::string> args) {
   std::string what = action;
   for (const std::string& a : args) what += " " + a;
-  return {what + " (" + window + ", " + target + ")",
-          [=](std::string& d) { return Do(window, target, action, args, d); }};
+  auto running = std::make_shared<bool>(false);
+  return {what + " (" + window + ", " + target + ")", [=](std::string& d) {
+            if (!*running) {
+              const Answer a = Drive(window, Request{target, action, args}, 15000);
+              if (!a.done) return d = window + " " + target + " " + action + ": " + a.text, false;
+              if (a.text != "running") return true;
+              *running = true;
+            }
+            if (!ModalTitle(window).empty()) return true;
+            const Answer busy = Drive(window, Request{"self", "busy", {}}, 15000);
+            if (busy.done && busy.text == "idle") return true;
+            d = "the program is busy: " + busy.text;
+            return false;
+          }};
 }
 Act WaitModal(const std::string& window, const std::string& title) {
   return {"the window \"" + title + "\" of " + window, [=](std::string& d) {
@@ -198,14 +214,15 @@ std::string Label16(std::string label) {
   return label;
 }
 
-// Until the tree shows at least that many top-level items.
-Act WaitRows(const std::string& window, int id, size_t rows) {
-  return {"tree " + Ids(id) + " of " + window + " with " + std::to_string(rows) + " item(s)", [=](std::string& d) {
+// Until the tree shows at least that many top-level items with the text in them.
+Act WaitRows(const std::string& window, int id, size_t rows, const std::string& text) {
+  return {"tree " + Ids(id) + " of " + window + " with " + std::to_string(rows) + " item(s) \"" + text + "\"",
+          [=](std::string& d) {
             const auto items = Get(window, "self", "items", {Ids(id)}, d);
             if (!items) return false;
             size_t top = 0;
             for (const std::string& l : Rows(*items))
-              if (l.find('/') == std::string::npos) ++top;
+              if (l.find('/') == std::string::npos && l.find(text) != std::string::npos) ++top;
             if (top >= rows) return true;
             d = "it shows: " + *items;
             return false;
@@ -355,20 +372,20 @@ int RunDay(const DayOptions& options) {
     std::snprintf(subChannel, sizeof subChannel, "%02d", row);
     editor.push_back(Action(kEditor, "self", "choosetext", {Ids(kEdChannelId), subChannel}));
     editor.push_back(Action(kEditor, "self", "click", {Ids(kEdSetChannel)}));
-    editor.push_back(WaitRows(kEditor, kEdChannels, row + 1));
+    editor.push_back(WaitRows(kEditor, kEdChannels, row + 1, "SubChId"));
     editor.push_back(Action(kEditor, "self", "click", {Ids(kEdNewComponent)}));
     editor.push_back(WaitModal(kEditor, "Create a Audio-Component !"));
     editor.push_back(Action(kEditor, "modal", "click", {Ids(kEdForeground)}));
     editor.push_back(Action(kEditor, "modal", "click", {"1"}));
     editor.push_back(WaitNoModal(kEditor));
-    editor.push_back(WaitRows(kEditor, kEdComponents, row + 1));
+    editor.push_back(WaitRows(kEditor, kEdComponents, row + 1, "CmpId"));
     editor.push_back(Action(kEditor, "self", "click", {Ids(kEdNewService)}));
     editor.push_back(WaitModal(kEditor, "Create a new Service !"));
     editor.push_back(Action(kEditor, "modal", "tab", {"Define Label"}));
     editor.push_back(TypeLabel(kEditor, s.service));
     editor.push_back(Action(kEditor, "modal", "click", {"1"}));
     editor.push_back(WaitNoModal(kEditor));
-    editor.push_back(WaitRows(kEditor, kEdServices, row + 1));
+    editor.push_back(WaitRows(kEditor, kEdServices, 1, Label16(s.service)));
     editor.push_back(Action(kEditor, "self", "select", {Ids(kEdComponents), std::to_string(row)}));
     editor.push_back(Action(kEditor, "self", "click", {Ids(kEdInsert)}));
     editor.push_back(WaitModal(kEditor, "Add a Component to a Service !"));
