@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -45,6 +46,10 @@ constexpr int kStreamList = 1405;      // main view: the streams
 constexpr int kFigList = 1295;         // main view: the FIG files
 constexpr int kActivateFF = 1298;      // main view: Activate FF
 constexpr int kWizNext = 12324;
+// the scheduler sheet's activation times page: the start
+constexpr int kStartHour = 1060;
+constexpr int kStartMinute = 1061;
+constexpr int kStartSecond = 1062;
 constexpr int kWizFinish = 12325;
 // the stream wizard's pages
 constexpr int kTypeAudio = 1016;
@@ -112,6 +117,7 @@ class Script {
         detail = acts_[next_].what + (why.empty() ? "" : ": " + why);
         return false;
       }
+      if (std::getenv("STATION_CHECK_TRACE")) std::printf("  done: %s\n", acts_[next_].what.c_str());
       ++next_;
     }
     detail = done_;
@@ -208,6 +214,26 @@ std::string EditorName(std::string name) {
   return name;
 }
 
+// What the day learns on its way.
+struct DayState {
+  int64_t dueStartUs = 0;  // the reconfiguration's start
+  std::string profile;
+};
+
+// The next wall-clock time (now or later) with that local time of day.
+int64_t NextLocalTimeUs(int hour, int minute, int second) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  local.tm_hour = hour;
+  local.tm_min = minute;
+  local.tm_sec = second;
+  local.tm_isdst = -1;
+  std::time_t at = std::mktime(&local);
+  if (at + 60 < now) at += 86400;
+  return static_cast<int64_t>(at) * 1000000;
+}
+
 // A label as the editor shows it: 16 characters, padded with blanks.
 std::string Label16(std::string label) {
   label.resize(16, ' ');
@@ -254,6 +280,38 @@ Act AnswerBoxes(const std::string& window, const std::string& answer) {
             d = "the questions do not end";
             return false;
           }};
+}
+
+// The shutdown as the operator does it: the main window closed, each question it asks
+// answered Yes, until the main program has ended with "Mavrok stopped" (*closing is set
+// from the close on: the main program may end).
+Script Shutdown(bool* closing) {
+  Script s({{"the main window closed", [closing](std::string& d) {
+               const platform::WindowHandle w = platform::FindWindow(kMain);
+               if (!w || !platform::PostMessage(w, platform::WM_CLOSE)) return d = "the main window took no close", false;
+               *closing = true;
+               return true;
+             }},
+            {"its questions answered", [](std::string& d) {
+               if (fs::exists(OutputFolder() / "mavrok.ended")) return true;
+               const Answer box = Drive(kMain, Request{"modal", "box", {}}, 15000);
+               if (box.done) {
+                 std::printf("  the main program asks: %s -> Yes\n", box.text.c_str());
+                 Do(kMain, "modal", "answer", {"Yes"}, d);
+               }
+               d = "the main program has not ended";
+               return false;
+             }},
+            {"\"Mavrok stopped\" in the log", [](std::string& d) {
+               std::string last;
+               for (const LogLine& l : LogLines())
+                 if (!l.text.empty()) last = l.text;
+               if (last.find("Mavrok stopped") != std::string::npos) return true;
+               d = "the day's log ends with \"" + last + "\"";
+               return false;
+             }}});
+  s.done_ = "the main program ended after its questions";
+  return s;
 }
 
 }  // namespace
@@ -411,7 +469,176 @@ int RunDay(const DayOptions& options) {
   edit.done_ = "two programme services with their components and labels, exported";
   steps.push_back({4, "d4 services, components and labels in the configuration editor, Export", std::ref(edit), 90});
 
-  return RunSteps(steps, options.lastStep, options.timeout, notes);
+  // d5. the FIG file of the new configuration, generated in the FIG-encoding program from
+  //     the editor's labels, coded there and handed back (FIG File/Export FIG File): the
+  //     exchange file neloexport.fst names it, and the main view lists it
+  Script nelo({{"the FIG-encoding program's window", [](std::string& d) {
+                 const auto windows = Get(kNelo, "self", "windows", {}, d);
+                 if (!windows) return false;
+                 if (windows->find(std::string(kNelo) + "\tQMainWindow\tvisible") != std::string::npos) return true;
+                 d = "the window \"Nelo\" does not show";
+                 return false;
+               }},
+               Action(kNelo, "self", "menu", {"FIG File/Export FIG File"}), AnswerBoxes(kNelo, "OK"),
+               {"the FIG file back in the main program", [](std::string& d) {
+                  const auto exported = FindInStation("neloexport.fst");
+                  const auto figs = Get(kMain, "self", "lines", {Ids(kFigList)}, d);
+                  if (exported && figs && figs->find(kDayConfig) != std::string::npos) return true;
+                  std::string why = exported ? "neloexport.fst is there" : "no neloexport.fst";
+                  why += figs ? "; the main view's FIG files: \"" + *figs + "\"" : "";
+                  const auto mode = Get(kNelo, "self", "text", {"10009"}, d);
+                  if (mode) why += "; Nelo's status \"" + *mode + "\"";
+                  const std::string out = ReadAll(OutputFolder() / "mavrok.txt");
+                  const size_t at = out.rfind("the FIG file could not be sent");
+                  if (at != std::string::npos) why += "; " + out.substr(at, out.find('\n', at) - at);
+                  d = why;
+                  return false;
+                }}});
+  nelo.done_ = std::string("neloexport.fst written, the FIG file ") + kDayConfig + " in the main view";
+  steps.push_back({5, "d5 the FIG file coded in the FIG-encoding program and handed back", std::ref(nelo), 30});
+
+  // d6. Configuration/Reconfig at the proposed time: the sheet "Reconfiguration" with the
+  //     FIG file chosen, Finish; the configuration file is written into the (new) profile
+  //     folder and the scheduler holds the item
+  DayState state;
+  Script reconfig({Action(kMain, "self", "menu", {"Configuration/Reconfig"}),
+                   {"the sheet \"Reconfiguration\"", [](std::string& d) {
+                      const Answer box = Drive(kMain, Request{"modal", "box", {}}, 15000);
+                      if (box.done) throw std::runtime_error("Reconfig refused: " + box.text);
+                      const std::string shown = ModalTitle(kMain);
+                      if (shown == "Reconfiguration") return true;
+                      d = shown.empty() ? "no sheet open" : "\"" + shown + "\" is open";
+                      return false;
+                    }},
+                   {"the proposed time read", [&state](std::string& d) {
+                      int hms[3] = {0, 0, 0};
+                      const int ids[3] = {kStartHour, kStartMinute, kStartSecond};
+                      for (int i = 0; i < 3; ++i) {
+                        const auto t = Get(kMain, "modal", "text", {Ids(ids[i])}, d);
+                        if (!t || t->empty()) return false;
+                        hms[i] = std::atoi(t->c_str());
+                      }
+                      state.dueStartUs = NextLocalTimeUs(hms[0], hms[1], hms[2]);
+                      return true;
+                    }},
+                   Action(kMain, "modal", "click", {Ids(kWizFinish)}),
+                   {"the reconfiguration scheduled", [&state](std::string& d) {
+                      const Answer box = Drive(kMain, Request{"modal", "box", {}}, 15000);
+                      if (box.done) throw std::runtime_error("the reconfiguration's save said: " + box.text);
+                      if (!ModalTitle(kMain).empty()) return d = "a window is still open", false;
+                      const std::string log = LogText();
+                      const size_t canceled = log.rfind("Reconfiguration canceled");
+                      if (canceled != std::string::npos) {
+                        const size_t begin = log.rfind('\n', canceled);
+                        throw std::runtime_error("the main program logs \"" +
+                                                 log.substr(begin + 1, log.find('\n', canceled) - begin - 1) + "\"");
+                      }
+                      const auto profile = Get(kMain, "self", "text", {Ids(kShownProfile)}, d);
+                      if (!profile) return false;
+                      state.profile = *profile;
+                      const fs::path file = platform::StationFolder() / *profile / (std::string(kDayConfig) + ".MKC");
+                      if (!fs::exists(file)) return d = "no " + file.string() + " yet", false;
+                      return true;
+                    }}});
+  steps.push_back({6, "d6 Configuration/Reconfig at the proposed time", [&](std::string& detail) {
+                     if (!reconfig(detail)) return false;
+                     detail = std::string(kDayConfig) + ".MKC in the profile folder " + state.profile + ", due " +
+                              TimeOfDay(state.dueStartUs);
+                     return true;
+                   }, 60});
+
+  // d7. on air at its time: the simulator got the configuration (CONFDEF) and accepted the
+  //     reconfiguration, the device got the reconfiguration telegram (165) with the encoder
+  //     slots of the two streams at the execution time less KorvaTime, and CURRENT is the
+  //     day's configuration
+  const int korvaTime = platform::AppProfile("Mavrok").GetProfileInt("Scheduler", "KorvaTime", 15);
+  steps.push_back({7, "d7 the reconfiguration on air at its time", [&](std::string& detail) {
+                     if (state.dueStartUs == 0) throw std::runtime_error("no reconfiguration was scheduled");
+                     const SimulatorLog sim = ReadSimulatorLog();
+                     const std::optional<std::string> stored = sim.StoredConfiguration(kDayConfig);
+                     if (!stored) return detail = "the simulator has not received the configuration (CONFDEF)", false;
+                     for (const char* record : {"SERVICE DEF D100 ", "SERVICE DEF D101 ", "CONFDEF END;"})
+                       if (stored->find(record) == std::string::npos)
+                         return detail = std::string("the stored block lacks ") + record, false;
+                     const std::string storedName = FirstWordAfter(*stored, "CONFDEF DEF ");
+                     if (!sim.Got("RCONFIG REQ " + storedName + " "))
+                       return detail = "no RCONFIG REQ of " + storedName + " at the simulator", false;
+                     if (!sim.Sent("RCONFIG DEF " + storedName + " "))
+                       return detail = "the simulator did not accept the reconfiguration", false;
+                     const int64_t dueUs = state.dueStartUs - static_cast<int64_t>(korvaTime) * 1000000;
+                     const EmulatorRecord emulator = ReadEmulatorRecord();
+                     std::vector<std::string> timings;
+                     for (const std::string& port : emulator.ports) {
+                       const EmulatorLine* first = nullptr;
+                       bool taken = false;
+                       for (const EmulatorLine& l : emulator.On(port)) {
+                         if (l.data.rfind("6C A5", 0) != 0) continue;
+                         const int64_t off = DayDifferenceUs(l.timeOfDayUs, dueUs);
+                         if (off < -5000000 || off > 5000000) continue;
+                         if (!first) first = &l;
+                         taken = taken || l.taken;
+                       }
+                       if (!first) {
+                         if (WallClockUs() > dueUs + 5000000)
+                           throw std::runtime_error("no reconfiguration telegram (165) on " + port + " near its due time " +
+                                                    TimeOfDay(dueUs));
+                         return detail = "the reconfiguration telegram is not due yet on " + port + " (" +
+                                         TimeOfDay(dueUs) + ")", false;
+                       }
+                       if (!taken) return detail = "the reconfiguration telegram was not delivered on " + port, false;
+                       // the slots of the two encoders: 128 kbit/s (16 units of 8 kbit/s), DAB at 48 kHz
+                       std::vector<std::string> b;
+                       for (size_t i = 5; i < first->bytes.size(); ++i) b.push_back(first->bytes[i]);
+                       for (const DayStream& s : kStreams) {
+                         const size_t at = 2 + 2 + 3 * static_cast<size_t>(s.encoderLine);
+                         if (b.size() <= at + 2 || b[at] != "10" || b[at + 2] != "02")
+                           throw std::runtime_error("the reconfiguration telegram on " + port + " (" + first->data +
+                                                    ") does not carry " + s.name + " in encoder slot " +
+                                                    std::to_string(s.encoderLine));
+                       }
+                       const int64_t lateUs = DayDifferenceUs(first->timeOfDayUs, dueUs);
+                       char line[200];
+                       std::snprintf(line, sizeof line, "%s: reconfiguration telegram due %s, received %s (%+.3f ms)",
+                                     port.c_str(), TimeOfDay(dueUs).c_str(), first->timeText.c_str(),
+                                     static_cast<double>(lateUs) / 1000.0);
+                       timings.push_back(line);
+                       if (lateUs < -100000 || lateUs > 1000000) throw std::runtime_error(line);
+                     }
+                     const CurrentFile current = ReadCurrentFile();
+                     if (current.name != kDayConfig)
+                       return detail = "CURRENT.MKC names \"" + current.name + "\", not " + kDayConfig + " yet", false;
+                     for (const char* record : {"SERVICE DEF D100 ", "SERVICE DEF D101 "})
+                       if (current.mci.find(record) == std::string::npos)
+                         return detail = std::string("CURRENT.MKC lacks ") + record, false;
+                     notes.lines = timings;
+                     detail = "stored as " + storedName + "; CURRENT " + kDayConfig + " with its two services";
+                     return true;
+                   }, 240});
+
+  // d8. the FIG file activated after the switch (the CURRENT view's Activate FF) and on
+  //     the air: the simulator got it stored and activated
+  Script activate({Action(kMain, "self", "menu", {"View/Current Config"}),
+                   Action(kMain, "self", "selecttext", {Ids(kFigList), kDayConfig}),
+                   Action(kMain, "self", "click", {Ids(kActivateFF)}), AnswerBoxes(kMain, "Yes"),
+                   {"the FIG file on the air", [](std::string& d) {
+                      const SimulatorLog sim = ReadSimulatorLog();
+                      for (size_t i = 0; i < sim.received.size(); ++i)
+                        if (sim.received[i].rfind("FIGFILE", 0) == 0 && sim.received[i].find(kDayConfig) != std::string::npos &&
+                            sim.received[i].find("ACT") != std::string::npos)
+                          return true;
+                      d = "the simulator got no activation of the FIG file";
+                      return false;
+                    }}});
+  activate.done_ = std::string("the FIG file ") + kDayConfig + " activated";
+  steps.push_back({8, "d8 the FIG file activated and on the air", std::ref(activate), 60});
+
+  // d9. the shutdown: the main window closed, its save question answered Yes, every
+  //     further question answered; the main program ends with "Mavrok stopped"
+  bool closing = false;
+  Script shutdown = Shutdown(&closing);
+  steps.push_back({9, "d9 shutdown with the save question answered", std::ref(shutdown), 60});
+
+  return RunSteps(steps, options.lastStep, options.timeout, notes, [&] { return closing; }, options.goOn);
 }
 
 int RunDayRestart(const DayOptions& options) {
@@ -423,6 +650,11 @@ int RunDayRestart(const DayOptions& options) {
                      const std::optional<double> started = SecondsToMavrokStarted(launchUs);
                      if (!started) return detail = "no \"Mavrok started\" of this run in the day's log", false;
                      if (!MainWindowReady(detail)) return false;
+                     const EmulatorRecord emulator = ReadEmulatorRecord();
+                     bool up = false;
+                     for (const EmulatorLine& l : emulator.lines)
+                       up = up || (l.taken && l.data.rfind("6C A7 00", 0) == 0 && AtOrAfter(l.timeOfDayUs, launchUs));
+                     if (!up) return detail = "the device has not been told the STI-C link is up (167 0) since the start", false;
                      char text[120];
                      std::snprintf(text, sizeof text, "launch to \"Mavrok started\" %.2f s, to the main window ready "
                                    "%.2f s", *started, static_cast<double>(WallClockUs() - launchUs) / 1e6);
@@ -436,12 +668,70 @@ int RunDayRestart(const DayOptions& options) {
                      detail = std::string("CURRENT ") + kDayConfig;
                      return true;
                    }});
-  return RunSteps(steps, options.lastStep, options.timeout, notes);
+  bool closing = false;
+  Script shutdown = Shutdown(&closing);
+  steps.push_back({3, "r3 shutdown", std::ref(shutdown), 60});
+  return RunSteps(steps, options.lastStep, options.timeout, notes, [&] { return closing; }, options.goOn);
 }
 
 int RunDayFiles() {
-  std::printf("step files: FAILED (not reached)\n");
-  return 1;
+  std::vector<std::string> done;
+  const auto fail = [](const std::string& why) {
+    std::printf("step files: FAILED (%s)\n", why.c_str());
+    return 1;
+  };
+  std::string last;
+  for (const LogLine& l : LogLines())
+    if (!l.text.empty()) last = l.text;
+  if (last.find("Mavrok stopped") == std::string::npos)
+    return fail("the day's log does not end with \"Mavrok stopped\" but \"" + last + "\"");
+  done.push_back("the log ends with \"Mavrok stopped\"");
+
+  std::string error;
+  std::vector<ProfileRecord> profiles;
+  if (!ReadProfileDatabase(&profiles, &error)) return fail(error);
+  if (profiles.empty()) return fail("kestrin.sdb holds no profile");
+  done.push_back("kestrin.sdb " + std::to_string(profiles.size()) + " profile(s)");
+  std::vector<ProfileId> ids;
+  if (!ReadProfileIds(&ids, &error)) return fail(error);
+  done.push_back("IDMAP.BIN " + std::to_string(ids.size()) + " id(s)");
+  std::vector<std::string> configurations, figFiles;
+  if (!ReadStoredMapNames("MCIMAP.BIN", true, &configurations, &error)) return fail(error);
+  if (!ReadStoredMapNames("FFMAP.BIN", false, &figFiles, &error)) return fail(error);
+  const auto stored = std::find_if(configurations.begin(), configurations.end(), [](const std::string& n) {
+    return n.size() > 3 && n.compare(3, std::string::npos, kDayConfig) == 0;
+  });
+  if (stored == configurations.end()) return fail(std::string("MCIMAP.BIN does not hold ") + kDayConfig);
+  const auto fig = std::find_if(figFiles.begin(), figFiles.end(),
+                                [](const std::string& n) { return n.find(kDayConfig) != std::string::npos; });
+  if (fig == figFiles.end()) return fail(std::string("FFMAP.BIN does not hold the FIG file ") + kDayConfig);
+  done.push_back("MCIMAP.BIN " + *stored + ", FFMAP.BIN " + *fig);
+
+  const CurrentFile current = ReadCurrentFile();
+  if (current.name != kDayConfig) return fail("CURRENT.MKC names \"" + current.name + "\"");
+  for (const char* record : {"SERVICE DEF D100 ", "SERVICE DEF D101 ", "CONFDEF END;"})
+    if (current.mci.find(record) == std::string::npos) return fail(std::string("CURRENT.MKC lacks ") + record);
+  done.push_back("CURRENT.MKC " + current.name);
+
+  // the configuration in its profile folder, whole; no file without a name beside it
+  const std::string profile = profiles.back().name;
+  const fs::path folder = platform::StationFolder() / profile;
+  const std::string text = ReadAll(folder / (std::string(kDayConfig) + ".MKC"));
+  if (text.find("[MCI]") == std::string::npos || text.find("CONFDEF END;") == std::string::npos)
+    return fail((folder / (std::string(kDayConfig) + ".MKC")).string() + " is missing or does not read whole");
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(folder, ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.size() >= 4 && name[0] == '.') return fail("the profile folder holds a file without a name: " + name);
+  }
+  done.push_back(folder.filename().string() + "/" + kDayConfig + ".MKC");
+  for (const char* name : {"neloexport.fst", "neloimport.fst"})
+    if (!FindInStation(name)) return fail(std::string("no ") + name);
+
+  std::string line;
+  for (const std::string& d : done) line += (line.empty() ? "" : "; ") + d;
+  std::printf("step files: ok (%s)\n", line.c_str());
+  return 0;
 }
 
 }  // namespace vyd::stationcheck

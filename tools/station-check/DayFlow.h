@@ -13,10 +13,11 @@
 namespace vyd::stationcheck {
 
 struct DayOptions {
-  // how far ahead of the proposed time the reconfiguration is due (the sheet's own
-  // proposal: now + MinMciTime)
+  // the common time of a step
   double timeout = 120;
   int lastStep = 99;
+  // go on after a failed step (--go-on): how far the rest of the day gets
+  bool goOn = false;
 };
 
 // station-check day: start-up to the shutdown.

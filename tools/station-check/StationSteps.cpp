@@ -23,7 +23,8 @@ bool Until(const std::function<bool(std::string&)>& done, std::string& detail, d
 }
 
 int RunSteps(const std::vector<Step>& steps, int lastStep, double timeout, StepNotes& notes,
-             const std::function<bool()>& mavrokMayEnd) {
+             const std::function<bool()>& mavrokMayEnd, bool goOn) {
+  int failed = 0;
   for (const Step& step : steps) {
     if (step.number > lastStep) continue;
     std::string detail;
@@ -41,15 +42,19 @@ int RunSteps(const std::vector<Step>& steps, int lastStep, double timeout, StepN
       std::printf("step %s: %s (%s; %.1f s)\n", step.name.c_str(), ok ? "ok" : "FAILED", detail.c_str(), took);
       for (const std::string& note : notes.lines) std::printf("  %s\n", note.c_str());
       notes.lines.clear();
-      if (!ok) return 1;
+      if (!ok) {
+        failed = 1;
+        if (!goOn) return 1;
+      }
     } catch (const std::runtime_error& e) {
       std::printf("step %s: FAILED (%s)\n", step.name.c_str(), e.what());
       for (const std::string& note : notes.lines) std::printf("  %s\n", note.c_str());
       notes.lines.clear();
-      return 1;
+      failed = 1;
+      if (!goOn) return 1;
     }
   }
-  return 0;
+  return failed;
 }
 
 }  // namespace vyd::stationcheck

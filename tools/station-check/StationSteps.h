@@ -25,7 +25,9 @@ bool Until(const std::function<bool(std::string&)>& done, std::string& detail, d
 struct StepNotes {
   std::vector<std::string> lines;
 };
+// With goOn the steps after a failed one still run (to see how far the rest gets); the
+// result is 1 all the same.
 int RunSteps(const std::vector<Step>& steps, int lastStep, double timeout, StepNotes& notes,
-             const std::function<bool()>& mavrokMayEnd = {});
+             const std::function<bool()>& mavrokMayEnd = {}, bool goOn = false);
 
 }  // namespace vyd::stationcheck

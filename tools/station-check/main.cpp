@@ -21,7 +21,7 @@
 //   station-check drive TITLE TARGET ACTION [ARGUMENT ...]   one request of the remote
 //       driver to the window of that title (platform/ui/README-RemoteDriver.md), its
 //       answer printed
-//   station-check day [--steps N] [--timeout S]   the operator's first day through the
+//   station-check day [--steps N] [--timeout S] [--go-on]   the operator's first day through the
 //       station's windows, to the shutdown (DayFlow.h); day-restart: the main program
 //       started again in the same folder; day-files: after the end, the day's files
 //
@@ -326,9 +326,11 @@ int main(int argc, char** argv) {
     if (arg == "day" || arg == "day-restart") {
       std::setlocale(LC_ALL, "");
       DayOptions day;
-      for (int j = i + 1; j + 1 < argc; j += 2) {
-        if (std::string(argv[j]) == "--steps") day.lastStep = std::atoi(argv[j + 1]);
-        if (std::string(argv[j]) == "--timeout") day.timeout = std::strtod(argv[j + 1], nullptr);
+      for (int j = i + 1; j < argc; ++j) {
+        const std::string option = argv[j];
+        if (option == "--go-on") day.goOn = true;
+        else if (option == "--steps" && j + 1 < argc) day.lastStep = std::atoi(argv[++j]);
+        else if (option == "--timeout" && j + 1 < argc) day.timeout = std::strtod(argv[++j], nullptr);
       }
       return arg == "day" ? RunDay(day) : RunDayRestart(day);
     }
