@@ -1,6 +1,7 @@
 #include "platform/ui/QtMessageService.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QThread>
@@ -79,9 +80,12 @@ int QtMessageService::Show(const MessageBoxRequest& request) {
 bool DrivenFromOutside() {
   const char* driven = std::getenv("VYD_DRIVEN");
   if (!driven || !QCoreApplication::instance()) return false;
+  // the program by its executable's name (or its application name), letters without case
+  const QString file = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
   const QString self = QCoreApplication::applicationName();
   for (const QString& name : QString::fromLocal8Bit(driven).split(',', Qt::SkipEmptyParts))
-    if (name.trimmed() == self) return true;
+    if (name.trimmed().compare(file, Qt::CaseInsensitive) == 0 || name.trimmed().compare(self, Qt::CaseInsensitive) == 0)
+      return true;
   return false;
 }
 
