@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTabBar>
+#include <QTreeView>
 #include <QTableView>
 #include <QTextEdit>
 #include <QTimer>
@@ -101,6 +102,7 @@ QWidget* FindTarget(QWidget* own, const std::string& target, std::string* why) {
 bool Fits(const QWidget* w, const std::string& action) {
   if (action == "choose" || action == "choosetext" || action == "entries") return qobject_cast<const QComboBox*>(w);
   if (action == "click" || action == "check") return qobject_cast<const QAbstractButton*>(w);
+  if (action == "text") return !qobject_cast<const QTreeView*>(w);  // a tree's text is seldom meant
   if (action == "type")
     return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
            qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w);

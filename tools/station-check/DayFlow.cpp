@@ -244,6 +244,8 @@ std::string Label16(std::string label) {
 Act WaitRows(const std::string& window, int id, size_t rows, const std::string& text) {
   return {"tree " + Ids(id) + " of " + window + " with " + std::to_string(rows) + " item(s) \"" + text + "\"",
           [=](std::string& d) {
+            const Answer box = Drive(window, Request{"modal", "box", {}}, 15000);
+            if (box.done) throw std::runtime_error(window + " says: " + box.text);
             const auto items = Get(window, "self", "items", {Ids(id)}, d);
             if (!items) return false;
             size_t top = 0;
@@ -273,7 +275,9 @@ Act AnswerBoxes(const std::string& window, const std::string& answer) {
             for (int i = 0; i < 10; ++i) {
               const Answer box = Drive(window, Request{"modal", "box", {}}, 15000);
               if (!box.done) return true;
-              std::printf("  %s asks: %s -> %s\n", window.c_str(), box.text.c_str(), answer.c_str());
+              std::string text = box.text;
+              std::replace(text.begin(), text.end(), '\n', ' ');
+              std::printf("  %s asks: %s-> %s\n", window.c_str(), text.c_str(), answer.c_str());
               // a box that only tells takes its OK
               if (!Do(window, "modal", "answer", {answer}, d) && !Do(window, "modal", "answer", {"OK"}, d)) return false;
             }
@@ -296,8 +300,11 @@ Script Shutdown(bool* closing) {
                if (fs::exists(OutputFolder() / "mavrok.ended")) return true;
                const Answer box = Drive(kMain, Request{"modal", "box", {}}, 15000);
                if (box.done) {
-                 std::printf("  the main program asks: %s -> Yes\n", box.text.c_str());
-                 Do(kMain, "modal", "answer", {"Yes"}, d);
+                 std::string text = box.text;
+                 std::replace(text.begin(), text.end(), '\n', ' ');
+                 const bool yes = Do(kMain, "modal", "answer", {"Yes"}, d);
+                 if (yes || Do(kMain, "modal", "answer", {"OK"}, d))
+                   std::printf("  the main program asks: %s-> %s\n", text.c_str(), yes ? "Yes" : "OK");
                }
                d = "the main program has not ended";
                return false;
@@ -429,6 +436,7 @@ int RunDay(const DayOptions& options) {
     char subChannel[8];
     std::snprintf(subChannel, sizeof subChannel, "%02d", row);
     editor.push_back(Action(kEditor, "self", "choosetext", {Ids(kEdChannelId), subChannel}));
+    editor.push_back(WaitText(kEditor, "self", kEdChannelId, subChannel));
     editor.push_back(Action(kEditor, "self", "click", {Ids(kEdSetChannel)}));
     editor.push_back(WaitRows(kEditor, kEdChannels, row + 1, "SubChId"));
     editor.push_back(Action(kEditor, "self", "click", {Ids(kEdNewComponent)}));
@@ -504,7 +512,11 @@ int RunDay(const DayOptions& options) {
   Script reconfig({Action(kMain, "self", "menu", {"Configuration/Reconfig"}),
                    {"the sheet \"Reconfiguration\"", [](std::string& d) {
                       const Answer box = Drive(kMain, Request{"modal", "box", {}}, 15000);
-                      if (box.done) throw std::runtime_error("Reconfig refused: " + box.text);
+                      if (box.done) {
+                        std::string ignored;
+                        Do(kMain, "modal", "answer", {"OK"}, ignored);  // the operator closes it
+                        throw std::runtime_error("Reconfig refused: " + box.text);
+                      }
                       const std::string shown = ModalTitle(kMain);
                       if (shown == "Reconfiguration") return true;
                       d = shown.empty() ? "no sheet open" : "\"" + shown + "\" is open";
@@ -524,7 +536,11 @@ int RunDay(const DayOptions& options) {
                    Action(kMain, "modal", "click", {Ids(kWizFinish)}),
                    {"the reconfiguration scheduled", [&state](std::string& d) {
                       const Answer box = Drive(kMain, Request{"modal", "box", {}}, 15000);
-                      if (box.done) throw std::runtime_error("the reconfiguration's save said: " + box.text);
+                      if (box.done) {
+                        std::string ignored;
+                        Do(kMain, "modal", "answer", {"OK"}, ignored);
+                        throw std::runtime_error("the reconfiguration's save said: " + box.text);
+                      }
                       if (!ModalTitle(kMain).empty()) return d = "a window is still open", false;
                       const std::string log = LogText();
                       const size_t canceled = log.rfind("Reconfiguration canceled");
@@ -615,21 +631,32 @@ int RunDay(const DayOptions& options) {
                      return true;
                    }, 240});
 
-  // d8. the FIG file activated after the switch (the CURRENT view's Activate FF) and on
-  //     the air: the simulator got it stored and activated
-  Script activate({Action(kMain, "self", "menu", {"View/Current Config"}),
-                   Action(kMain, "self", "selecttext", {Ids(kFigList), kDayConfig}),
-                   Action(kMain, "self", "click", {Ids(kActivateFF)}), AnswerBoxes(kMain, "Yes"),
-                   {"the FIG file on the air", [](std::string& d) {
-                      const SimulatorLog sim = ReadSimulatorLog();
-                      for (size_t i = 0; i < sim.received.size(); ++i)
-                        if (sim.received[i].rfind("FIGFILE", 0) == 0 && sim.received[i].find(kDayConfig) != std::string::npos &&
-                            sim.received[i].find("ACT") != std::string::npos)
-                          return true;
-                      d = "the simulator got no activation of the FIG file";
+  // d8. the FIG file activated after the switch and on the air: the simulator got it
+  //     stored (FIGFILE DEF) and selected (FIGFILE SEL); where the reconfiguration did not
+  //     select it already, the operator does: the CURRENT view's FIG file, Activate FF
+  const auto figOnAir = [] {
+    const SimulatorLog sim = ReadSimulatorLog();
+    bool stored = false, selected = false;
+    for (const std::string& m : sim.received) {
+      if (m.find(kDayConfig) == std::string::npos) continue;
+      stored = stored || m.rfind("FIGFILE DEF", 0) == 0;
+      selected = selected || m.rfind("FIGFILE SEL", 0) == 0;
+    }
+    return stored && selected;
+  };
+  Script activate({{"the FIG file chosen in the CURRENT view", [&](std::string& d) {
+                      if (figOnAir()) return true;
+                      if (!Do(kMain, "self", "menu", {"View/Current Config"}, d)) return false;
+                      if (!Do(kMain, "self", "selecttext", {Ids(kFigList), kDayConfig}, d)) return false;
+                      return Do(kMain, "self", "click", {Ids(kActivateFF)}, d);
+                    }},
+                   AnswerBoxes(kMain, "Yes"),
+                   {"the FIG file on the air", [&](std::string& d) {
+                      if (figOnAir()) return true;
+                      d = "the simulator has not got the FIG file stored and selected (FIGFILE DEF, FIGFILE SEL)";
                       return false;
                     }}});
-  activate.done_ = std::string("the FIG file ") + kDayConfig + " activated";
+  activate.done_ = std::string("the FIG file ") + kDayConfig + " stored and selected at the simulator";
   steps.push_back({8, "d8 the FIG file activated and on the air", std::ref(activate), 60});
 
   // d9. the shutdown: the main window closed, its save question answered Yes, every
