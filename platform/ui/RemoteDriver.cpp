@@ -508,11 +508,7 @@ bool Read(QWidget* target, const Request& r, std::string* out, bool* done) {
   const std::string& a = r.action;
   *done = true;
   if (a == "title") return *out = Title(target), true;
-  if (a == "busy") {
-    if (Running().empty()) return *out = "idle", true;
-    for (const std::string& action : Running()) *out += "running: " + action + "\n";
-    return true;
-  }
+
   if (a == "controls") return *out = ReadControls(target), true;
   if (a == "tabs") {
     for (QTabBar* bar : target->findChildren<QTabBar*>()) {
@@ -576,6 +572,19 @@ LRESULT ServeDriveRequest(QWidget* own, const Message& message) {
   const std::optional<Request> r = drive::Decode(message.data);
   if (!r) return answer(false, "malformed request (lines: target, action, arguments)");
   if (r->action == "windows") return answer(true, ReadWindows());
+  if (r->action == "busy") {
+    // answered after the loop has gone round twice: what the program had queued when the
+    // request came (its own zero timers and posted events) has run by then
+    reply.Defer();
+    QTimer::singleShot(0, qApp, [reply] {
+      QTimer::singleShot(0, qApp, [reply] {
+        std::string text;
+        for (const std::string& action : Running()) text += "running: " + action + "\n";
+        reply.Reply(1, text.empty() ? "idle" : text);
+      });
+    });
+    return 1;
+  }
   std::string why;
   QWidget* target = FindTarget(own, r->target, &why);
   if (!target) return answer(false, why);

@@ -88,6 +88,18 @@ bool ReplyState::Done() {
   return done_;
 }
 
+ReplyState::~ReplyState() { Complete(0, kReplyHandled); }
+
+void ReplyState::Defer() {
+  std::lock_guard<std::mutex> g(mutex_);
+  deferred_ = true;
+}
+
+bool ReplyState::Deferred() {
+  std::lock_guard<std::mutex> g(mutex_);
+  return deferred_;
+}
+
 void ServeOneSent(IncomingSend send) {
   const uint64_t window = send.window;
   auto state = std::make_shared<ReplyState>(std::move(send));
@@ -95,7 +107,7 @@ void ServeOneSent(IncomingSend send) {
   LRESULT result = 0;
   const bool handled = DispatchToWindow(window, state->Sent(), &result);
   t_replies.pop_back();
-  state->Complete(result, handled ? kReplyHandled : kReplyNoWindow);
+  if (!handled || !state->Deferred()) state->Complete(result, handled ? kReplyHandled : kReplyNoWindow);
 }
 
 std::shared_ptr<ReplyState> CurrentReply() { return t_replies.empty() ? nullptr : t_replies.back(); }

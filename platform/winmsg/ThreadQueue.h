@@ -57,14 +57,21 @@ struct IncomingSend {
 class ReplyState {
  public:
   explicit ReplyState(IncomingSend send) : send_(std::move(send)) {}
+  // A sender not answered by anyone gets the result 0 when the last holder lets go.
+  ~ReplyState();
   // False when the sender has been answered already.
   bool Complete(LRESULT result, uint32_t status, std::string_view text = {});
   bool Done();
+  // The handler answers later (through a SentReply it keeps); the end of the handler
+  // does not answer.
+  void Defer();
+  bool Deferred();
   const Message& Sent() const { return send_.message; }
 
  private:
   std::mutex mutex_;
   bool done_ = false;
+  bool deferred_ = false;
   IncomingSend send_;
 };
 

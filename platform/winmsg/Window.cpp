@@ -623,6 +623,10 @@ bool SentReply::Reply(LRESULT result, std::string_view text) const {
 
 bool SentReply::Replied() const { return state_ && state_->Done(); }
 
+void SentReply::Defer() const {
+  if (state_) state_->Defer();
+}
+
 SentReply CurrentReply() {
   SentReply r;
   r.state_ = winmsg::CurrentReply();

@@ -155,6 +155,10 @@ class SentReply {
   // answered already or there is none.
   bool Reply(LRESULT result, std::string_view text = {}) const;
   bool Replied() const;
+  // The handler answers later, through this SentReply or a copy (kept by a timer of the
+  // window's thread, say); the value it returns is not sent. A sender that nobody answers
+  // gets the result 0 once the last copy has gone (or its own time-out).
+  void Defer() const;
 
  private:
   friend SentReply CurrentReply();
