@@ -50,6 +50,7 @@ constexpr int kWizNext = 12324;
 constexpr int kStartHour = 1060;
 constexpr int kStartMinute = 1061;
 constexpr int kStartSecond = 1062;
+constexpr int kSheetFigList = 1295;  // the scheduler sheet's FIG files page
 constexpr int kWizFinish = 12325;
 // the stream wizard's pages
 constexpr int kTypeAudio = 1016;
@@ -140,6 +141,12 @@ Act Action(const std::string& window, const std::string& target, const std::stri
   auto running = std::make_shared<bool>(false);
   return {what + " (" + window + ", " + target + ")", [=](std::string& d) {
             if (!*running) {
+              // an action on a window that is no modal one waits until the commands before
+              // it have ended (a command that opened a dialog goes on after its OK)
+              if (target != "modal") {
+                const Answer busy = Drive(window, Request{"self", "busy", {}}, 15000);
+                if (!busy.done || busy.text != "idle") return d = "the program is busy: " + busy.text, false;
+              }
               const Answer a = Drive(window, Request{target, action, args}, 15000);
               if (!a.done) return d = window + " " + target + " " + action + ": " + a.text, false;
               if (a.text != "running") return true;
@@ -148,6 +155,8 @@ Act Action(const std::string& window, const std::string& target, const std::stri
             if (!ModalTitle(window).empty()) return true;
             const Answer busy = Drive(window, Request{"self", "busy", {}}, 15000);
             if (busy.done && busy.text == "idle") return true;
+            // the command closed the window it came to (the editor's Export hides it)
+            if (!platform::FindWindow(window)) return true;
             d = "the program is busy: " + busy.text;
             return false;
           }};
@@ -480,28 +489,38 @@ int RunDay(const DayOptions& options) {
   // d5. the FIG file of the new configuration, generated in the FIG-encoding program from
   //     the editor's labels, coded there and handed back (FIG File/Export FIG File): the
   //     exchange file neloexport.fst names it, and the main view lists it
-  Script nelo({{"the FIG-encoding program's window", [](std::string& d) {
+  // (a generated FIG file goes back at once without the window; a shown one waits for
+  // the operator's Export)
+  bool exportAsked = false;
+  Script nelo({{"the FIG file back in the main program", [&exportAsked, &notes](std::string& d) {
+                 const auto exported = FindInStation("neloexport.fst");
+                 const auto figs = Get(kMain, "self", "lines", {Ids(kFigList)}, d);
+                 const bool named = exported && ReadAll(*exported).find(std::string("FIGFILE=") + kDayConfig) != std::string::npos;
+                 if (named && figs && figs->find(kDayConfig) != std::string::npos) return true;
+                 if (named && figs && !Rows(*figs).empty()) {
+                   // back, but the view shows no name for it (the name of a FIG file not yet
+                   // stored comes from the id manager)
+                   notes.lines.push_back("the main view lists the FIG file without its name: \"" + Rows(*figs).front() + "\"");
+                   return true;
+                 }
                  const auto windows = Get(kNelo, "self", "windows", {}, d);
-                 if (!windows) return false;
-                 if (windows->find(std::string(kNelo) + "\tQMainWindow\tvisible") != std::string::npos) return true;
-                 d = "the window \"Nelo\" does not show";
+                 const bool shown =
+                     windows && windows->find(std::string(kNelo) + "\tQMainWindow\tvisible") != std::string::npos;
+                 if (shown && !exportAsked) {
+                   std::string ignored;
+                   exportAsked = Do(kNelo, "self", "menu", {"FIG File/Export FIG File"}, ignored);
+                 }
+                 std::string why = exported ? "neloexport.fst is there" : "no neloexport.fst";
+                 why += figs ? "; the main view's FIG files: \"" + *figs + "\"" : "";
+                 why += shown ? "; Nelo shows" + std::string(exportAsked ? ", Export asked" : "") : "; Nelo does not show";
+                 const auto mode = Get(kNelo, "self", "text", {"10009"}, d);
+                 if (mode) why += "; Nelo's status \"" + *mode + "\"";
+                 const std::string out = ReadAll(OutputFolder() / "mavrok.txt");
+                 const size_t at = out.rfind("the FIG file could not be sent");
+                 if (at != std::string::npos) why += "; " + out.substr(at, out.find('\n', at) - at);
+                 d = why;
                  return false;
-               }},
-               Action(kNelo, "self", "menu", {"FIG File/Export FIG File"}), AnswerBoxes(kNelo, "OK"),
-               {"the FIG file back in the main program", [](std::string& d) {
-                  const auto exported = FindInStation("neloexport.fst");
-                  const auto figs = Get(kMain, "self", "lines", {Ids(kFigList)}, d);
-                  if (exported && figs && figs->find(kDayConfig) != std::string::npos) return true;
-                  std::string why = exported ? "neloexport.fst is there" : "no neloexport.fst";
-                  why += figs ? "; the main view's FIG files: \"" + *figs + "\"" : "";
-                  const auto mode = Get(kNelo, "self", "text", {"10009"}, d);
-                  if (mode) why += "; Nelo's status \"" + *mode + "\"";
-                  const std::string out = ReadAll(OutputFolder() / "mavrok.txt");
-                  const size_t at = out.rfind("the FIG file could not be sent");
-                  if (at != std::string::npos) why += "; " + out.substr(at, out.find('\n', at) - at);
-                  d = why;
-                  return false;
-                }}});
+               }}});
   nelo.done_ = std::string("neloexport.fst written, the FIG file ") + kDayConfig + " in the main view";
   steps.push_back({5, "d5 the FIG file coded in the FIG-encoding program and handed back", std::ref(nelo), 30});
 
@@ -521,6 +540,19 @@ int RunDay(const DayOptions& options) {
                       if (shown == "Reconfiguration") return true;
                       d = shown.empty() ? "no sheet open" : "\"" + shown + "\" is open";
                       return false;
+                    }},
+                   {"the sheet's FIG files page: the day's FIG file chosen, Next", [](std::string& d) {
+                      const auto state = Get(kMain, "modal", "state", {Ids(kStartHour)}, d);
+                      if (state && state->find("\tvisible") != std::string::npos) return true;  // the times page
+                      const auto lines = Get(kMain, "modal", "lines", {Ids(kSheetFigList)}, d);
+                      if (!lines) return false;
+                      const std::vector<std::string> rows = Rows(*lines);
+                      for (size_t i = 0; i < rows.size(); ++i)
+                        if (rows[i].rfind(kDayConfig, 0) == 0 &&
+                            !Do(kMain, "modal", "select", {Ids(kSheetFigList), std::to_string(i)}, d))
+                          return false;
+                      Do(kMain, "modal", "click", {Ids(kWizNext)}, d);
+                      return false;  // and look again
                     }},
                    {"the proposed time read", [&state](std::string& d) {
                       int hms[3] = {0, 0, 0};
@@ -634,26 +666,33 @@ int RunDay(const DayOptions& options) {
   // d8. the FIG file activated after the switch and on the air: the simulator got it
   //     stored (FIGFILE DEF) and selected (FIGFILE SEL); where the reconfiguration did not
   //     select it already, the operator does: the CURRENT view's FIG file, Activate FF
+  // the FIG file's state at the simulator after the messages so far: stored (DEF, gone
+  // with DEL) and selected (SEL, gone with DES or DEL)
   const auto figOnAir = [] {
     const SimulatorLog sim = ReadSimulatorLog();
     bool stored = false, selected = false;
     for (const std::string& m : sim.received) {
-      if (m.find(kDayConfig) == std::string::npos) continue;
-      stored = stored || m.rfind("FIGFILE DEF", 0) == 0;
-      selected = selected || m.rfind("FIGFILE SEL", 0) == 0;
+      if (m.rfind("FIGFILE ", 0) != 0 || FirstWordAfter(m, m.substr(0, 12)).find(kDayConfig) == std::string::npos)
+        continue;
+      const std::string verb = m.substr(8, 3);
+      if (verb == "DEF") stored = true;
+      if (verb == "SEL") selected = true;
+      if (verb == "DES") selected = false;
+      if (verb == "DEL") stored = selected = false;
     }
     return stored && selected;
   };
   Script activate({{"the FIG file chosen in the CURRENT view", [&](std::string& d) {
                       if (figOnAir()) return true;
                       if (!Do(kMain, "self", "menu", {"View/Current Config"}, d)) return false;
-                      if (!Do(kMain, "self", "selecttext", {Ids(kFigList), kDayConfig}, d)) return false;
+                      if (!Do(kMain, "self", "select", {Ids(kFigList), "0"}, d)) return false;  // the day's only one
                       return Do(kMain, "self", "click", {Ids(kActivateFF)}, d);
                     }},
                    AnswerBoxes(kMain, "Yes"),
                    {"the FIG file on the air", [&](std::string& d) {
                       if (figOnAir()) return true;
-                      d = "the simulator has not got the FIG file stored and selected (FIGFILE DEF, FIGFILE SEL)";
+                      d = "the FIG file is not stored and selected at the simulator (FIGFILE DEF and SEL, no DEL or DES "
+                          "after them)";
                       return false;
                     }}});
   activate.done_ = std::string("the FIG file ") + kDayConfig + " stored and selected at the simulator";
