@@ -374,7 +374,9 @@ bool WriteConfigurationFile(const std::string& profile, const std::string& name,
 }
 
 bool WriteSchedule(const std::string& profile, const std::vector<ScheduleItem>& items, std::string* error) {
-  const std::string file = platform::AppProfile("Mavrok").GetProfileString("Scheduler", "SclFile", "");
+  std::string file = platform::AppProfile("Mavrok").GetProfileString("Scheduler", "SclFile", "");
+  // a relative name is of the station folder, where every program works
+  if (!file.empty() && fs::path(file).is_relative()) file = (platform::StationFolder() / file).string();
   if (file.empty()) {
     if (error) *error = "the station has no scheduler list (Scheduler/SclFile)";
     return false;
