@@ -212,6 +212,13 @@ bool MainWindowReady(std::string& detail) {
     if (f.size() < 4) continue;
     if (f[0] == kMain) ready = f[2] == "visible" && f[3] == "enabled";
     if (f[2] == "visible" && f[1].find("Splash") != std::string::npos) return detail = "the splash shows", false;
+    // the wait for the device's initialisation: the operator waits for it to close
+    if (f[2] == "visible" && f[0] == "Please Wait") {
+      std::string said;
+      const auto text = Get(kMain, "title:Please Wait", "text", {"1191"}, said);
+      detail = "the main program still waits for the device (\"Please Wait\": " + (text ? *text : said) + ")";
+      return false;
+    }
   }
   if (!ready) detail = "the main window is hidden or disabled";
   return ready;
@@ -358,23 +365,45 @@ int RunDrive(int argc, char** argv, int first) {
 int RunDay(const DayOptions& options) {
   StepNotes notes;
   std::vector<Step> steps;
-  const int64_t launchUs = LaunchUs();
+  // the launch's time is written by scripts/station just before it starts the main program,
+  // which may be after this check started: read when the steps run
+  int64_t launchUs = 0;
+  double seenReady = -1;  // when the check first saw the main window ready
 
   // d1. start-up: the main window shows and takes input, the STI-C link is up; the two
   //     figures apart: launch to the "Mavrok started" line (its own time) and launch to
   //     the moment the check sees the window ready
   steps.push_back({1, "d1 start-up: the main window ready, the link up", [&](std::string& detail) {
+                     launchUs = LaunchUs();
                      const std::optional<double> started = SecondsToMavrokStarted(launchUs);
                      if (!started) return detail = "no \"Mavrok started\" of this run in the day's log", false;
                      if (!MainWindowReady(detail)) return false;
-                     const double seen = static_cast<double>(WallClockUs() - launchUs) / 1e6;
+                     if (seenReady < 0) seenReady = static_cast<double>(WallClockUs() - launchUs) / 1e6;
+                     const double seen = seenReady;
+                     // the start-up reads the device's settings between its two conformity
+                     // checks; the stream wizard needs them, and a dialog opened before the
+                     // second holds the start-up back: the operator waits for it
+                     int checks = 0;
+                     double initialised = 0;
+                     for (const LogLine& l : LogLines()) {
+                       if (l.text.find("Check system conformity") == std::string::npos) continue;
+                       const std::optional<double> s = SecondsSince(l.timeOfDayUs, launchUs);
+                       if (!s || *s < -1.0) continue;
+                       ++checks;
+                       initialised = std::max(0.0, *s);
+                     }
+                     if (checks < 2)
+                       return detail = "the start-up has not read the device's settings yet (" + std::to_string(checks) +
+                                       " of the two \"Check system conformity\" lines in the log)",
+                              false;
                      const EmulatorRecord emulator = ReadEmulatorRecord();
                      if (emulator.ports.empty() || !emulator.Delivered(emulator.ports.front(), "6C A7 00"))
                        return detail = "the device was not told the STI-C link is up (167 0)", false;
                      const auto profile = Get(kMain, "self", "text", {Ids(kShownProfile)}, detail);
-                     char text[160];
+                     char text[200];
                      std::snprintf(text, sizeof text, "launch to \"Mavrok started\" %.2f s (its log line), to the "
-                                   "main window seen ready %.2f s", *started, seen);
+                                   "main window seen ready %.2f s, to the device's settings read %.0f s (log line)",
+                                   *started, seen, initialised);
                      detail = text;
                      if (profile) detail += "; CURRENT in profile \"" + *profile + "\"";
                      return true;
@@ -710,9 +739,10 @@ int RunDay(const DayOptions& options) {
 int RunDayRestart(const DayOptions& options) {
   StepNotes notes;
   std::vector<Step> steps;
-  const int64_t launchUs = LaunchUs();
+  int64_t launchUs = 0;  // read when the step runs (see RunDay)
   steps.push_back({1, "r1 restart in the same station folder: connected within its bounds",
                    [&](std::string& detail) {
+                     launchUs = LaunchUs();
                      const std::optional<double> started = SecondsToMavrokStarted(launchUs);
                      if (!started) return detail = "no \"Mavrok started\" of this run in the day's log", false;
                      if (!MainWindowReady(detail)) return false;
