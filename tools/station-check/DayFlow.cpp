@@ -646,15 +646,18 @@ int RunDay(const DayOptions& options) {
                      const EmulatorRecord emulator = ReadEmulatorRecord();
                      std::vector<std::string> timings;
                      for (const std::string& port : emulator.ports) {
-                       const EmulatorLine* first = nullptr;
-                       bool taken = false;
+                       // the first sent near the due time gives the time, the first the device
+                       // took (the line may have lost or corrupted earlier ones) the slots
+                       std::optional<EmulatorLine> first, took;
                        for (const EmulatorLine& l : emulator.On(port)) {
-                         if (l.data.rfind("6C A5", 0) != 0) continue;
+                         if (l.data.rfind("6C A5", 0) != 0 && !(l.injected && l.data.find(" A5 ") != std::string::npos))
+                           continue;
                          const int64_t off = DayDifferenceUs(l.timeOfDayUs, dueUs);
                          if (off < -5000000 || off > 5000000) continue;
-                         if (!first) first = &l;
-                         taken = taken || l.taken;
+                         if (!first) first = l;
+                         if (!took && l.taken && l.data.rfind("6C A5", 0) == 0) took = l;
                        }
+                       const bool taken = took.has_value();
                        if (!first) {
                          if (WallClockUs() > dueUs + 5000000)
                            throw std::runtime_error("no reconfiguration telegram (165) on " + port + " near its due time " +
@@ -665,11 +668,11 @@ int RunDay(const DayOptions& options) {
                        if (!taken) return detail = "the reconfiguration telegram was not delivered on " + port, false;
                        // the slots of the two encoders: 128 kbit/s (16 units of 8 kbit/s), DAB at 48 kHz
                        std::vector<std::string> b;
-                       for (size_t i = 5; i < first->bytes.size(); ++i) b.push_back(first->bytes[i]);
+                       for (size_t i = 5; i < took->bytes.size(); ++i) b.push_back(took->bytes[i]);
                        for (const DayStream& s : kStreams) {
                          const size_t at = 2 + 2 + 3 * static_cast<size_t>(s.encoderLine);
                          if (b.size() <= at + 2 || b[at] != "10" || b[at + 2] != "02")
-                           throw std::runtime_error("the reconfiguration telegram on " + port + " (" + first->data +
+                           throw std::runtime_error("the reconfiguration telegram on " + port + " (" + took->data +
                                                     ") does not carry " + s.name + " in encoder slot " +
                                                     std::to_string(s.encoderLine));
                        }
