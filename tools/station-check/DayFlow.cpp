@@ -645,6 +645,7 @@ int RunDay(const DayOptions& options) {
                      const int64_t dueUs = state.dueStartUs - static_cast<int64_t>(korvaTime) * 1000000;
                      const EmulatorRecord emulator = ReadEmulatorRecord();
                      std::vector<std::string> timings;
+                     std::string slotError;
                      for (const std::string& port : emulator.ports) {
                        // the first sent near the due time gives the time, the first the device
                        // took (the line may have lost or corrupted earlier ones) the slots
@@ -666,30 +667,35 @@ int RunDay(const DayOptions& options) {
                                          TimeOfDay(dueUs) + ")", false;
                        }
                        if (!taken) return detail = "the reconfiguration telegram was not delivered on " + port, false;
+                       const int64_t lateUs = DayDifferenceUs(first->timeOfDayUs, dueUs);
+                       char line[200];
+                       std::snprintf(line, sizeof line, "%s: reconfiguration telegram due %s, received %s (%+.3f ms)",
+                                     port.c_str(), TimeOfDay(dueUs).c_str(), first->timeText.c_str(),
+                                     static_cast<double>(lateUs) / 1000.0);
                        // the slots of the two encoders: 128 kbit/s (16 units of 8 kbit/s), DAB at 48 kHz
                        std::vector<std::string> b;
                        for (size_t i = 5; i < took->bytes.size(); ++i) b.push_back(took->bytes[i]);
                        for (const DayStream& s : kStreams) {
                          const size_t at = 2 + 2 + 3 * static_cast<size_t>(s.encoderLine);
                          if (b.size() <= at + 2 || b[at] != "10" || b[at + 2] != "02")
-                           throw std::runtime_error("the reconfiguration telegram on " + port + " (" + took->data +
-                                                    ") does not carry " + s.name + " in encoder slot " +
-                                                    std::to_string(s.encoderLine));
+                           // the switch is still waited for: the day goes on from there
+                           if (slotError.empty())
+                             slotError = "the reconfiguration telegram on " + port + " (" + took->data.substr(0, 42) +
+                                         " ...) does not carry " + s.name + " in encoder slot " +
+                                         std::to_string(s.encoderLine) + "; " + line;
                        }
-                       const int64_t lateUs = DayDifferenceUs(first->timeOfDayUs, dueUs);
-                       char line[200];
-                       std::snprintf(line, sizeof line, "%s: reconfiguration telegram due %s, received %s (%+.3f ms)",
-                                     port.c_str(), TimeOfDay(dueUs).c_str(), first->timeText.c_str(),
-                                     static_cast<double>(lateUs) / 1000.0);
                        timings.push_back(line);
                        if (lateUs < -100000 || lateUs > 1000000) throw std::runtime_error(line);
                      }
+                     const std::string before = slotError.empty() ? "" : slotError + "; ";
                      const CurrentFile current = ReadCurrentFile();
                      if (current.name != kDayConfig)
-                       return detail = "CURRENT.MKC names \"" + current.name + "\", not " + kDayConfig + " yet", false;
+                       return detail = before + "CURRENT.MKC names \"" + current.name + "\", not " + kDayConfig + " yet",
+                              false;
                      for (const char* record : {"SERVICE DEF D100 ", "SERVICE DEF D101 "})
                        if (current.mci.find(record) == std::string::npos)
-                         return detail = std::string("CURRENT.MKC lacks ") + record, false;
+                         return detail = before + std::string("CURRENT.MKC lacks ") + record, false;
+                     if (!slotError.empty()) throw std::runtime_error(slotError + "; CURRENT then " + kDayConfig);
                      notes.lines = timings;
                      detail = "stored as " + storedName + "; CURRENT " + kDayConfig + " with its two services";
                      return true;
