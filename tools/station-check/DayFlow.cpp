@@ -1,6 +1,7 @@
 #include "tools/station-check/DayFlow.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -695,6 +696,18 @@ int RunDay(const DayOptions& options) {
                      for (const char* record : {"SERVICE DEF D100 ", "SERVICE DEF D101 "})
                        if (current.mci.find(record) == std::string::npos)
                          return detail = before + std::string("CURRENT.MKC lacks ") + record, false;
+                     // the main program's end of the switch (the FIG files' clean-up comes with it)
+                     bool switched = false;
+                     for (const LogLine& l : LogLines()) {
+                       std::string t = l.text;
+                       std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return std::tolower(c); });
+                       if (t.find("successful") == std::string::npos || t.find("reconfiguration") == std::string::npos)
+                         continue;
+                       if (DayDifferenceUs(l.timeOfDayUs, state.dueStartUs) >= -1000000) switched = true;
+                     }
+                     if (!switched)
+                       return detail = before + "no end of the switch in the day's log (\"... successful(l) "
+                                                "reconfiguration\")", false;
                      if (!slotError.empty()) throw std::runtime_error(slotError + "; CURRENT then " + kDayConfig);
                      notes.lines = timings;
                      detail = "stored as " + storedName + "; CURRENT " + kDayConfig + " with its two services";
@@ -806,11 +819,27 @@ int RunDayFiles() {
   const auto stored = std::find_if(configurations.begin(), configurations.end(), [](const std::string& n) {
     return n.size() > 3 && n.compare(3, std::string::npos, kDayConfig) == 0;
   });
-  if (stored == configurations.end()) return fail(std::string("MCIMAP.BIN does not hold ") + kDayConfig);
   const auto fig = std::find_if(figFiles.begin(), figFiles.end(),
                                 [](const std::string& n) { return n.find(kDayConfig) != std::string::npos; });
-  if (fig == figFiles.end()) return fail(std::string("FFMAP.BIN does not hold the FIG file ") + kDayConfig);
-  done.push_back("MCIMAP.BIN " + *stored + ", FFMAP.BIN " + *fig);
+  // the maps name what the ensemble provider holds: where the simulator, started again with
+  // the station, told the main program it holds nothing (CONNAME DEF 00 last), they are empty
+  std::vector<std::string> notes;
+  if (stored == configurations.end() || fig == figFiles.end()) {
+    const SimulatorLog sim = ReadSimulatorLog();
+    std::string lastNames;
+    for (const std::string& m : sim.sent)
+      if (m.rfind("CONNAME DEF", 0) == 0) lastNames = m;
+    if (lastNames.rfind("CONNAME DEF 00", 0) != 0) {
+      if (stored == configurations.end()) return fail(std::string("MCIMAP.BIN does not hold ") + kDayConfig);
+      return fail(std::string("FFMAP.BIN does not hold the FIG file ") + kDayConfig);
+    }
+    done.push_back("MCIMAP.BIN " + std::to_string(configurations.size()) + " and FFMAP.BIN " +
+                   std::to_string(figFiles.size()) + " stored name(s)");
+    notes.push_back(std::string("MCIMAP.BIN/FFMAP.BIN do not hold ") + kDayConfig +
+                    ": the simulator, started again, reported no stored configuration (" + lastNames + ")");
+  } else {
+    done.push_back("MCIMAP.BIN " + *stored + ", FFMAP.BIN " + *fig);
+  }
 
   const CurrentFile current = ReadCurrentFile();
   if (current.name != kDayConfig) return fail("CURRENT.MKC names \"" + current.name + "\"");
@@ -836,6 +865,7 @@ int RunDayFiles() {
   std::string line;
   for (const std::string& d : done) line += (line.empty() ? "" : "; ") + d;
   std::printf("step files: ok (%s)\n", line.c_str());
+  for (const std::string& n : notes) std::printf("  %s\n", n.c_str());
   return 0;
 }
 
