@@ -733,7 +733,17 @@ int RunDay(const DayOptions& options) {
     }
     return stored && selected;
   };
-  Script activate({{"the FIG file chosen in the CURRENT view", [&](std::string& d) {
+  // the main program's messages after the switch (its FIG files' clean-up comes some
+  // messages after its log line) are over once the simulator's link has been quiet a second
+  const auto simulatorQuiet = [](std::string& d) {
+    const SimulatorLog sim = ReadSimulatorLog();
+    if (sim.receivedAt.empty() || sim.receivedAt.back() < 0) return true;
+    if (DayDifferenceUs(sim.receivedAt.back(), WallClockUs()) <= -1000000) return true;
+    d = "the main program still talks to the simulator after the switch";
+    return false;
+  };
+  Script activate({{"the simulator's link quiet after the switch", simulatorQuiet},
+                   {"the FIG file chosen in the CURRENT view", [&](std::string& d) {
                       if (figOnAir()) return true;
                       if (!Do(kMain, "self", "menu", {"View/Current Config"}, d)) return false;
                       if (!Do(kMain, "self", "select", {Ids(kFigList), "0"}, d)) return false;  // the day's only one
