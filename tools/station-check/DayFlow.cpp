@@ -735,9 +735,13 @@ int RunDay(const DayOptions& options) {
   };
   // the main program's messages after the switch (its FIG files' clean-up comes some
   // messages after its log line) are over once the simulator's link has been quiet a second
-  const auto simulatorQuiet = [](std::string& d) {
+  // (the switch itself shows there as the counter asked for at its time)
+  const auto simulatorQuiet = [&state](std::string& d) {
     const SimulatorLog sim = ReadSimulatorLog();
-    if (sim.receivedAt.empty() || sim.receivedAt.back() < 0) return true;
+    bool afterSwitch = false;
+    for (size_t i = 0; i < sim.received.size() && i < sim.receivedAt.size(); ++i)
+      if (sim.receivedAt[i] >= 0 && DayDifferenceUs(sim.receivedAt[i], state.dueStartUs) >= -500000) afterSwitch = true;
+    if (!afterSwitch) return d = "the simulator's log holds nothing of the switch yet", false;
     if (DayDifferenceUs(sim.receivedAt.back(), WallClockUs()) <= -1000000) return true;
     d = "the main program still talks to the simulator after the switch";
     return false;
