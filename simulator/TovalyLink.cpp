@@ -112,6 +112,11 @@ int CTovalyLink::Flush(bool notify) {
     buffer_.clear();
     return 0;
   }
+  // The window first: a buffer that could not be announced stays to be written once,
+  // with what is queued after it, by a later flush; written now as well, the peer would
+  // read its records twice.
+  const platform::WindowHandle window = platform::FindWindow(peerTitle_);
+  if (!window) return 0;
   if (peer_) {
     std::string message = buffer_;
     message.push_back('\0');
@@ -119,8 +124,6 @@ int CTovalyLink::Flush(bool notify) {
       LogF(LogLevel::Warning, "the mailslot of \"%s\" took no message of %zu bytes", peerTitle_.c_str(),
            message.size());
   }
-  const platform::WindowHandle window = platform::FindWindow(peerTitle_);
-  if (!window) return 0;
   platform::PostMessage(window, platform::WM_COMMAND, static_cast<platform::WPARAM>(readId_), 0);
   buffer_.clear();
   if (notify) platform::PostMessage(window, platform::WM_COMMAND, static_cast<platform::WPARAM>(processId_), 0);

@@ -74,7 +74,8 @@ class CTovalyLink {
   // Adds a record to the outgoing buffer (split: each line of the text is a record).
   void Send(std::string_view text, bool split);
   // Writes the buffer and notifies the peer window; 1 when the window was found, else 0
-  // (the buffer then stays). An empty buffer writes and tells nothing (0).
+  // (nothing is written then and the buffer stays, so that its records reach the peer
+  // once). An empty buffer writes and tells nothing (0).
   int Flush(bool notify);
   // Reads the own mailslot and queues its records.
   void Read();

@@ -124,6 +124,21 @@ TEST_F(LinkTest, ARecordTooLongForAMailslotMessageIsDroppedAndNotAnnounced) {
   EXPECT_EQ(core.Records().back(), std::string(7997, 'w'));
 }
 
+// A flush that finds no window writes nothing: the records it kept reach the peer once,
+// with the next flush that finds the window again.
+TEST_F(LinkTest, RecordsKeptWithoutTheWindowReachThePeerOnce) {
+  core.DestroyWindow();
+  link.Send("one", false);
+  EXPECT_EQ(link.Flush(true), 0);
+  EXPECT_EQ(core.Waiting(), 0u);
+  ASSERT_TRUE(core.Create());
+  link.Send("two", false);
+  EXPECT_EQ(link.Flush(true), 1);
+  platform::PumpMessages();
+  EXPECT_EQ(core.Records(), (std::vector<std::string>{"one", "two"}));
+  EXPECT_EQ(core.Waiting(), 0u);
+}
+
 TEST_F(LinkTest, FlushKeepsTheBufferWhenThePeerWindowHasGone) {
   core.Destroy();
   link.Send("x", false);
