@@ -50,11 +50,15 @@ inline constexpr uint32_t kCloseLastPauseMs = 1000;
 inline constexpr const char* kSendLogName = "SMSendLog.txt";
 inline constexpr const char* kDefaultPortName = "COM1:";
 // The bounds of the two queues. The out queue refuses a telegram (QueueTelegram gives
-// false) when it holds kOutQueueLimit, some minutes of a line's work; the in queue drops
-// what arrives while it holds kInQueueLimit that the application has not taken. Each
-// keeps what it holds, and a full spell is logged (platform/QueueBoundLog.h).
+// false) when it holds kOutQueueLimit, minutes of a line's work with the acknowledgement
+// waits; the in queue drops what arrives while it holds kInQueueLimit that the
+// application has not taken, some 20 s of a device sending short telegrams at 38400 baud
+// without a pause (a record takes 259 bytes: about 2 MB). It stays below the bound of a
+// window thread's posted messages (10000), so that every record taken still gets its
+// notification. Each keeps what it holds, and a full spell is logged
+// (platform/QueueBoundLog.h).
 inline constexpr size_t kOutQueueLimit = 4096;
-inline constexpr size_t kInQueueLimit = 4096;
+inline constexpr size_t kInQueueLimit = 8192;
 
 // The name a port opens under: trimmed; "COMn" (any case) becomes "COM%d" below 10 and
 // "\\.\COM%d" from 10 on; any other name stays as it is (a device path).

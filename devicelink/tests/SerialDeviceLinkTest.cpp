@@ -262,7 +262,7 @@ TEST(SerialDeviceLink, TheOutQueueIsBoundedAndKeepsWhatItTook) {
     ASSERT_EQ(queued[i].Telegram[6], i >> 8) << i;
     ASSERT_EQ(queued[i].Telegram[7], i & 0xFF) << i;
   }
-  EXPECT_EQ(log.Count("out queue holds 4096 entries"), 1);
+  EXPECT_EQ(log.Count(Format("out queue holds %zu entries", kOutQueueLimit)), 1);
   EXPECT_EQ(log.Count("takes entries again"), 0);
 
   // offline, the opened link takes every telegram without sending it
@@ -285,7 +285,7 @@ TEST(SerialDeviceLink, TheInQueueIsBoundedAndKeepsWhatItTook) {
   for (size_t i = 0; i < kInQueueLimit + extra; ++i) bench.device.Send(Numbered(i));
   ASSERT_TRUE(platform::WaitPumping([&] { return bench.link->InQueueRefusals() == extra; }, kRealWaitMs,
                                     {.recheckMs = 2}) == platform::WaitOutcome::Done);
-  EXPECT_EQ(log.Count("in queue holds 4096 entries"), 1);
+  EXPECT_EQ(log.Count(Format("in queue holds %zu entries", kInQueueLimit)), 1);
   EXPECT_EQ(bench.link->InQueueCount(), kInQueueLimit);
   TelegramRecord first;
   ASSERT_TRUE(bench.link->PopReceived(first));
