@@ -652,7 +652,8 @@ TEST(CoreServer, AProfileDatabaseThatEndedIsMadeAgainAtItsNextUse) {
   std::shared_ptr<profiles::IKestrin> kestrin;
   ASSERT_EQ(a->CreateInstance(kKestrinBusName, &kestrin), S_OK);
   std::string first, namesBefore;
-  ASSERT_EQ(kestrin->AddProfile("RESOURC DEF 1;\nCHANCAP DEF MSC 120;\nRESOURC END;", &first), S_OK);
+  // blocks of this test's own: a block stored already gives its name and no event
+  ASSERT_EQ(kestrin->AddProfile("RESOURC DEF 1;\nCHANCAP DEF MSC 345;\nRESOURC END;", &first), S_OK);
   ASSERT_FALSE(first.empty());
   ASSERT_EQ(kestrin->Get_ProfileNames(&namesBefore), S_OK);  // with those of the station's file
   ASSERT_TRUE(main.WaitForEnvelope(ProfileNamesReply("CURRENT", namesBefore), kWait)) << bus.Output();
@@ -674,7 +675,7 @@ TEST(CoreServer, AProfileDatabaseThatEndedIsMadeAgainAtItsNextUse) {
   kestrin.reset();
   ASSERT_EQ(a->CreateInstance(kKestrinBusName, &kestrin), S_OK);
   std::string second, namesAfter;
-  ASSERT_EQ(kestrin->AddProfile("RESOURC DEF 1;\nCHANCAP DEF MSC 240;\nRESOURC END;", &second), S_OK);
+  ASSERT_EQ(kestrin->AddProfile("RESOURC DEF 1;\nCHANCAP DEF MSC 678;\nRESOURC END;", &second), S_OK);
   ASSERT_NE(second, first);
   ASSERT_EQ(kestrin->Get_ProfileNames(&namesAfter), S_OK);
   EXPECT_NE(namesAfter.find(first), std::string::npos);
