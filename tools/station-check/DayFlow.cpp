@@ -32,7 +32,7 @@ constexpr const char* kDayConfig = "TwoRadios";
 struct DayStream {
   const char* name;
   const char* service;
-  int encoderLine;  // the line of the encoder page's list
+  int encoderLine;  // its encoder: the line of the encoder page, its slot in the reconfiguration telegram
 };
 constexpr DayStream kStreams[] = {{"Radio One", "Radio One", 0}, {"Radio Two", "Radio Two", 1}};
 
@@ -425,7 +425,8 @@ int RunDay(const DayOptions& options) {
     wizard.push_back(WaitModal(kMain, "Stream Configuration"));
     wizard.push_back(Action(kMain, "modal", "click", {Ids(kTypeAudio)}));
     wizard.push_back(Action(kMain, "modal", "click", {Ids(kWizNext)}));
-    wizard.push_back(Action(kMain, "modal", "choose", {Ids(kCodecList), std::to_string(s.encoderLine)}));
+    // the list offers the encoders no stream has yet: the first of them is this stream's
+    wizard.push_back(Action(kMain, "modal", "choose", {Ids(kCodecList), "0"}));
     wizard.push_back(Action(kMain, "modal", "click", {Ids(kWizNext)}));
     wizard.push_back(Action(kMain, "modal", "type", {Ids(kStreamName), s.name}));
     wizard.push_back(Action(kMain, "modal", "click", {Ids(kWizNext)}));
