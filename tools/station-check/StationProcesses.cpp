@@ -54,6 +54,13 @@ std::string Canonical(const std::string& path) {
 
 }  // namespace
 
+std::string ProgramFile(pid_t pid) {
+  std::string exe = ReadLink("/proc/" + std::to_string(pid) + "/exe");
+  // a program file rebuilt while it runs reads " (deleted)"
+  if (const size_t d = exe.rfind(" (deleted)"); d != std::string::npos && d + 10 == exe.size()) exe.resize(d);
+  return exe;
+}
+
 bool Running(pid_t pid) {
   if (pid <= 0) return false;
   const std::string status = ReadProcFile(pid, "status");
@@ -73,9 +80,7 @@ std::vector<pid_t> StationProcesses(const std::string& program) {
     char* end = nullptr;
     const long pid = std::strtol(e->d_name, &end, 10);
     if (pid <= 0 || *end != '\0' || pid == ::getpid()) continue;
-    std::string exe = ReadLink("/proc/" + std::string(e->d_name) + "/exe");
-    // a program file rebuilt while it runs reads " (deleted)"
-    if (const size_t d = exe.rfind(" (deleted)"); d != std::string::npos && d + 10 == exe.size()) exe.resize(d);
+    const std::string exe = ProgramFile(static_cast<pid_t>(pid));
     if (fs::path(exe).filename() != program) continue;
     bool ours = false;
     for (const std::string& v : Split0(ReadProcFile(static_cast<pid_t>(pid), "environ")))
