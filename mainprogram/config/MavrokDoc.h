@@ -797,8 +797,6 @@ class CMavrokDoc {
   bool m_bHadResync = false;
   // How long a store waits for the AUTOMODIFY answer that completes its MCI.
   uint32_t m_nStoreAnswerWaitMs = 60000;
-  // The list of stored configuration names (dialog 9137).
-  std::vector<std::string> m_storedConfigNames;
   // The document is closing down (the shutdown flag): exports of the FIG-encoding program
   // are ignored.
   std::atomic<bool> m_bClosing{false};
