@@ -156,12 +156,10 @@ std::vector<std::string> CDocUiAdapter::GetProfileNames() {
 }
 
 void CDocUiAdapter::RenameShownConfig(const std::string& name) {
+  // the FIG file named after the configuration follows it, and so do the label lines that
+  // name that FIG file
   DocGuard g(doc_.m_cs);
-  const std::string old = doc_.m_cfgShown.GetName();
-  doc_.m_cfgShown.SetName(name);
-  // the FIG files named after the configuration follow it
-  for (CFIGFileData& f : doc_.m_cfgShown.GetFigFileList())
-    if (!old.empty() && EqualsNoCase(Trim(f.GetName()), Trim(old))) f.SetName(name);
+  doc_.m_cfgShown.Rename(name);
 }
 
 void CDocUiAdapter::CreateFigFile(const std::string& name, bool notWork, const CFIGFileData* record) {

@@ -47,7 +47,9 @@ class CDocUiAdapter final : public IUiDocument, public IViewCommandDocument, pub
   CConfiguration& GetCurrentConfig() override { return doc_.m_cfgCurrent; }
   CConfiguration& GetNextConfig() override { return doc_.m_cfgNext; }
   CConfiguration& GetWorkConfig() override { return doc_.m_cfgWork; }
-  bool IsCurrentConfigUnknown() override { return doc_.m_bCurrentFileMissing; }
+  // the mark of the conformity check: it has planned a reconfiguration to bring the
+  // multiplexer back to CURRENT, and View/Current Config waits for it as well
+  bool IsCurrentConfigUnknown() override { return doc_.m_bStartupReconfiguration; }
   const CCodecTable& GetCodecTable() override { return doc_.m_codecs[0]; }
   std::string GetFigFileDeviceName(const CConfiguration& configuration, const CFIGFileData& file) override;
   bool IsFigFileStored(const std::string& deviceName) override { return doc_.m_ffMap.Contains(deviceName); }

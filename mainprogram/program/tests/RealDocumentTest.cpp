@@ -33,9 +33,11 @@
 #include "common/Format.h"
 #include "common/QtText.h"
 #include "core/testing/CoreClient.h"
+#include "mainprogram/config/LabelData.h"
 #include "mainprogram/config/tests/ChannelTestHost.h"
 #include "mainprogram/program/KestrinClient.h"
 #include "mainprogram/program/ProgramAdapters.h"
+#include "mainprogram/ui/controls/GroupCheckBox.h"
 #include "mainprogram/ui/controls/LedStatic.h"
 #include "mainprogram/ui/dialogs/SystemStatusDlg.h"
 #include "mainprogram/ui/dialogs/ZudeDialogs.h"
@@ -496,6 +498,119 @@ TEST_F(RealDocument, TheAdapterSaysWhatTheDocumentIsDoing) {
   EXPECT_EQ(busyWhileConnecting, (std::vector<bool>{true, true}));
   EXPECT_FALSE(adapter->IsBusy());
   EXPECT_TRUE(adapter->IsEpLinkUp());
+}
+
+// The questions whose answer the windows' Parts tie to one piece of the document's state,
+// each with that state set and put back: the CURRENT tab is refused while the conformity
+// check's reconfiguration is planned, not because the start-up read no CURRENT.MKC; the
+// document is busy while it connects to the ensemble provider or checks its conformity,
+// not while the lost-link box waits for the operator; the pane "ZUDE err" shows a link to
+// the ensemble provider that is down only on a two-way link; the wait for an answer is the
+// wait for the configuration editor. Then the view's Rename: the FIG file named after the
+// configuration and the label lines that name it follow the new name.
+TEST_F(RealDocument, TheAdapterAnswersFromTheStateThePartsNameAndRenamesWithTheFigFile) {
+  struct Row {
+    const char* what;
+    std::function<void(bool on)> state;
+    std::function<bool()> ask;
+    bool answer;
+  };
+  const Row rows[] = {
+      {"CURRENT.MKC was not read at the start-up", [&](bool on) { Doc().m_bCurrentFileMissing = on; },
+       [&] { return adapter->IsCurrentConfigUnknown(); }, false},
+      {"the conformity check planned a reconfiguration", [&](bool on) { Doc().m_bStartupReconfiguration = on; },
+       [&] { return adapter->IsCurrentConfigUnknown(); }, true},
+      {"the connection to the ensemble provider runs", [&](bool on) { Doc().m_bEpConnecting = on; },
+       [&] { return adapter->IsBusy(); }, true},
+      {"the conformity check runs", [&](bool on) { Doc().m_bSystemCheckRunning = on; },
+       [&] { return adapter->IsBusy(); }, true},
+      {"the lost-link box waits for the operator", [&](bool on) { Doc().m_bLostLinkBoxOpen = on; },
+       [&] { return adapter->IsBusy(); }, false},
+      {"two-way link, the link to the ensemble provider down", [&](bool on) { Doc().m_bCommandHandlerConnected = !on; },
+       [&] { return adapter->IsPaneShown(kCmdPaneZudeError); }, true},
+      {"one-way link, the link to the ensemble provider down",
+       [&](bool on) {
+         Doc().m_bUni = on;
+         Doc().m_bCommandHandlerConnected = !on;
+       },
+       [&] { return adapter->IsPaneShown(kCmdPaneZudeError); }, false},
+      {"a request to the configuration editor waits for its answer", [&](bool on) { Doc().m_bEditorWait = on; },
+       [&] { return adapter->IsWaitingForAnswer(); }, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    EXPECT_FALSE(row.ask()) << "without the state";
+    row.state(true);
+    EXPECT_EQ(row.ask(), row.answer);
+    row.state(false);
+  }
+
+  // Rename: the FIG file "Alpha" and the label that names it become "Beta"; "Other" stays
+  CConfiguration alpha;
+  alpha.SetName("Alpha");
+  alpha.SetProfileName("P1");
+  alpha.GetFigFileList() = {Fig("Alpha", 100), Fig("Other", 100)};
+  for (const char* fig : {"Alpha", "Other"}) {
+    CLabelData label;
+    ASSERT_TRUE(label.SetText(std::string("0000D101 526164696F204F6E6520202020202020 F800 S P ") + fig));
+    alpha.GetLabelList().push_back(label);
+  }
+  {
+    std::lock_guard<std::recursive_mutex> g(Doc().m_cs);
+    Doc().m_cfgShown = alpha;
+  }
+  adapter->RenameShownConfig("Beta");
+  std::lock_guard<std::recursive_mutex> g(Doc().m_cs);
+  const CConfiguration& shown = Doc().m_cfgShown;
+  EXPECT_EQ(shown.GetName(), "Beta");
+  ASSERT_EQ(shown.GetFigFileList().size(), 2u);
+  EXPECT_EQ(shown.GetFigFileList()[0].GetName(), "Beta");
+  EXPECT_EQ(shown.GetFigFileList()[1].GetName(), "Other");
+  std::vector<std::string> named;
+  for (const CLabelData& label : shown.GetLabelList()) {
+    std::string name;
+    EXPECT_TRUE(label.GetLabelName(name));
+    named.push_back(name);
+  }
+  EXPECT_EQ(named, (std::vector<std::string>{"Beta", "Other"}));
+}
+
+// A CURRENT that the multiplexer does not run (the simulator has nothing on air): the
+// operator's check of target and actual state plans the reconfiguration that puts it on
+// air, and until that has run the main view refuses its tab "CURRENT Config", as the
+// document refuses View/Current Config (picture
+// mainprogram_realdoc_view_reconfiguration_planned.png). (The check that the link's
+// coming up posted may still be due: it finds the same and plans the same.)
+TEST_F(RealDocument, TheCheckThatPlansAReconfigurationRefusesTheCurrentTab) {
+  CConfiguration alpha;
+  alpha.SetName("Alpha");
+  alpha.SetProfileName("P1");
+  CStreamData s;
+  s.SetName("Radio1");
+  s.SetId(1);
+  s.SetType(0);
+  s.SetRate(96);
+  alpha.GetStreamList().push_back(s);
+  alpha.GetMCIData().GetTextRef() =
+      "CONFDEF DEF Alpha 1 0 1 1 0;\nSUBCHAN DEF 1 L 0 2 96;\nCMPNENT DEF 5 A 100 1 0 N;\n"
+      "SERVICE DEF D101 0 0 1 N 5;\nCONFDEF END;";
+  EXPECT_FALSE(adapter->IsCurrentConfigUnknown());
+  {
+    std::lock_guard<std::recursive_mutex> g(Doc().m_cs);
+    Doc().m_cfgCurrent = alpha;
+  }
+  Doc().OnCommand(kCmdCheckStateAndReconfigure);
+  ASSERT_TRUE(PumpUntil([&] { return Doc().m_bStartupReconfiguration.load(); })) << ProtocolText() << TovalyText();
+  EXPECT_NE(ProtocolText().find("The name of the CURRENT config (CURRENT) is not the old one (Alpha)."),
+            std::string::npos)
+      << ProtocolText();
+  EXPECT_TRUE(adapter->IsCurrentConfigUnknown());
+  OpenView();
+  EXPECT_FALSE(view->Tabs()->IsTabEnabled(0));
+  EXPECT_TRUE(view->Tabs()->IsTabEnabled(2));
+  ASSERT_TRUE(Doc().GetCommandUi(kCmdViewCurrentConfig).has_value());
+  EXPECT_FALSE(Doc().GetCommandUi(kCmdViewCurrentConfig)->enabled);
+  Picture(view.get(), "mainprogram_realdoc_view_reconfiguration_planned.png");
 }
 
 // A configuration with a static FIG file on air. The stored-items dialog: its Request List
