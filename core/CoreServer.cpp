@@ -37,10 +37,13 @@ int RunCoreServer(int argc, char** argv) {
                               return tray;
                             };
                             setup.makeController = [](std::shared_ptr<sti::ISTI_Logical>* controller) {
-                              return component::CreateInstance("com.vandrel.Pavonel", controller);
+                              return component::CreateInstance(kControllerBusName, controller);
+                            };
+                            setup.watchControllerEnd = [](std::function<void()> ended) {
+                              return component::WatchServerEnds(kControllerBusName, std::move(ended));
                             };
                             setup.makeKestrin = [](std::shared_ptr<profiles::IKestrin>* kestrin) {
-                              return component::CreateInstance("com.vandrel.Kestrin", kestrin);
+                              return component::CreateInstance(kKestrinBusName, kestrin);
                             };
                             setup.makeConfiguration = [](std::shared_ptr<mci::IMCIConfiguration>* configuration) {
                               std::shared_ptr<mci::CTavrinClient> client;

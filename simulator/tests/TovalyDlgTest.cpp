@@ -191,8 +191,9 @@ TEST_F(DialogTest, AnswersTheCoreAndReconfigures) {
   EXPECT_NE(std::find(log.begin(), log.end(), "-> CONFDEF DEF A 1 0 0 0 1;"), log.end());
   EXPECT_NE(std::find(log.begin(), log.end(), "<- CONNAME END;"), log.end());
 
-  // one second ahead on the test's clock: the dialog's timer 106 runs after 1000 ms
-  EXPECT_EQ(Exchange({"RCONFIG REQ A 12:00:01 00:000;"}, 1), Steps{"RCONFIG DEF A 12:00:01 00:000;"});
+  // two seconds ahead on the test's clock: the dialog's timer 106 runs a second before,
+  // after 1000 ms
+  EXPECT_EQ(Exchange({"RCONFIG REQ A 12:00:02 00:000;"}, 1), Steps{"RCONFIG DEF A 12:00:02 00:000;"});
   EXPECT_EQ(dialog->Answers().NextName(), "A");
   ASSERT_TRUE(Until([&] { return dialog->Answers().CurrentName() == "A"; }));
   EXPECT_EQ(TreeText(IDC_MCI_TREE), "A*(4)");

@@ -12,11 +12,14 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "platform/AppProfile.h"
 #include "platform/Folders.h"
 #include "platform/ui/DriveRequest.h"
 #include "platform/winmsg/Window.h"
 #include "tools/station-check/StationFiles.h"
+#include "tools/station-check/StationProcesses.h"
 #include "tools/station-check/StationSteps.h"
 
 namespace vyd::stationcheck {
@@ -788,10 +791,24 @@ int RunDayRestart(const DayOptions& options) {
                      for (const EmulatorLine& l : emulator.lines)
                        up = up || (l.taken && l.data.rfind("6C A7 00", 0) == 0 && AtOrAfter(l.timeOfDayUs, launchUs));
                      if (!up) return detail = "the device has not been told the STI-C link is up (167 0) since the start", false;
+                     // the restart runs on a copy of the build: every program of the station,
+                     // the servers the bus starts among them, runs from the copy's programs
+                     const fs::path mine = fs::path(ProgramFile(::getpid())).parent_path();
+                     for (const char* program : {"mavrok", "vyd_core", "pavonel", "kestrin", "tovaly"}) {
+                       const std::vector<pid_t> pids = StationProcesses(program);
+                       if (pids.empty()) return detail = std::string(program) + " does not run", false;
+                       for (const pid_t pid : pids)
+                         if (const std::string file = ProgramFile(pid); fs::path(file).parent_path() != mine)
+                           return detail = std::string(program) + " runs " + file + ", not the one in " + mine.string(), false;
+                     }
+                     // the schedule belongs to the station folder it is in, whatever folder that is
+                     const std::string scl = platform::AppProfile("Mavrok").GetProfileString("Scheduler", "SclFile", "");
+                     if (scl.empty() || fs::path(scl).is_absolute())
+                       return detail = "the scheduler list is \"" + scl + "\", not a name in the station folder", false;
                      char text[120];
                      std::snprintf(text, sizeof text, "launch to \"Mavrok started\" %.2f s, to the main window ready "
                                    "%.2f s", *started, static_cast<double>(WallClockUs() - launchUs) / 1e6);
-                     detail = text;
+                     detail = text + std::string("; every program from ") + mine.string();
                      return true;
                    }, 60});
   steps.push_back({2, "r2 the same CURRENT shown", [&](std::string& detail) {

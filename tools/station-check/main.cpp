@@ -619,11 +619,13 @@ int main(int argc, char** argv) {
                        for (size_t i = 0; i < items.size(); ++i) {
                          const int64_t dueUs = items[i].unixSeconds * 1000000 - static_cast<int64_t>(flow.korvaTime) * 1000000;
                          const EmulatorLine* first = nullptr;
+                         const EmulatorLine* took = nullptr;  // the first the device took
                          bool taken = false;
                          for (const EmulatorLine& l : reconfigurations) {
                            const int64_t d = DayDifferenceUs(l.timeOfDayUs, dueUs);
                            if (d < -5000000 || d > 5000000) continue;
                            if (!first) first = &l;
+                           if (!took && l.taken) took = &l;
                            taken = taken || l.taken;
                          }
                          if (!first) {
@@ -634,6 +636,23 @@ int main(int argc, char** argv) {
                                            std::to_string(items.size()) + " not yet on " + port, false;
                          }
                          if (!taken) return detail = "the reconfiguration telegram was not delivered on " + port, false;
+                         // its block (from byte 7 of the telegram) carries the two audio
+                         // streams in the slots of their encoders, 0x21 and 0x22, the first
+                         // two of the device's codec list: 128 kbit/s in 8 kbit/s units
+                         // (0x10), stereo on a DAB encoder (device code 0), 48 kHz (2); the
+                         // other audio slots and the external streams stay empty
+                         {
+                           std::string expected;
+                           for (int slot = 0; slot < 10; ++slot) expected += slot < 2 ? " 10 00 02" : " 00 00 00";
+                           for (int k = 0; k < 10; ++k) expected += " 00 00 00";
+                           std::string got;
+                           for (size_t b = 9; b < took->bytes.size() && b < 9 + 60; ++b) got += " " + took->bytes[b];
+                           if (got != expected)
+                             throw std::runtime_error("the reconfiguration telegram on " + port + " at " + took->timeText +
+                                                      " carries the slots" + got + ", not" + expected);
+                           timings.push_back(port + ": the telegram's encoder slots 1 and 2:" + got.substr(0, 18) +
+                                             ", the others and the external streams empty");
+                         }
                          const int64_t lateUs = DayDifferenceUs(first->timeOfDayUs, dueUs);
                          if (lateUs < -100000 || lateUs > 1000000) {
                            detail = "the reconfiguration telegram came " + std::to_string(lateUs / 1000) +
