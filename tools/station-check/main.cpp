@@ -18,6 +18,8 @@
 //       reads back whole
 //   station-check close     closes the main window (the shutdown)
 //   station-check post TITLE COMMAND   posts a window command to the window of that title
+//   station-check time-start LAUNCH_US, idle-cpu SECONDS   the figures of the start-up
+//       benchmark (StartTiming.h, tools/station-check/station-bench)
 //   station-check drive TITLE TARGET ACTION [ARGUMENT ...]   one request of the remote
 //       driver to the window of that title (platform/ui/README-RemoteDriver.md), its
 //       answer printed
@@ -57,6 +59,7 @@
 #include "tools/station-check/DayFlow.h"
 #include "tools/station-check/StationFiles.h"
 #include "tools/station-check/StationProcesses.h"
+#include "tools/station-check/StartTiming.h"
 #include "tools/station-check/StationSteps.h"
 
 namespace {
@@ -323,6 +326,8 @@ int main(int argc, char** argv) {
     if (arg == "close") return Close();
     if (arg == "files") return Files();
     if (arg == "drive") return RunDrive(argc, argv, i + 1);
+    if (arg == "time-start") return RunTimeStart(argc, argv, i + 1);
+    if (arg == "idle-cpu") return RunIdleCpu(argc, argv, i + 1);
     if (arg == "day" || arg == "day-restart") {
       std::setlocale(LC_ALL, "");
       DayOptions day;
