@@ -23,7 +23,7 @@ int RunCoreServer(int argc, char** argv) {
   // The exit's pauses are the core's own (57665); the server ends at once after it.
   info.exitPauseMs = 0;
   info.makeApplication = [](int& c, char** v) {
-    auto app = platform::StartApplication(c, v, {platform::ApplicationKind::TrayServer, "VYD_Core"});
+    auto app = platform::StartApplication(c, v, {platform::ApplicationKind::TrayIconServer, "VYD_Core"});
     // the window "VYD Command Handler" is served by the Qt loop
     platform::QtMessagePump::Install();
     return app;

@@ -251,7 +251,13 @@ QDBusMessage RuntimeCore::CallAndWait(const QDBusMessage& message, uint32_t time
     }
     return pending.reply();
   }
-  return connection.call(message, QDBus::Block, timeout);
+  // Not QDBusConnection::call: its blocking form stores each reply's error in the
+  // connection's shared last error without a lock, so blocking calls of several threads
+  // that end in errors (a server that has ended) corrupt the heap. A pending call is the
+  // calling thread's own.
+  QDBusPendingCall pending = connection.asyncCall(message, timeout);
+  pending.waitForFinished();
+  return pending.reply();
 }
 
 bool RuntimeCore::Send(const QDBusMessage& message) {
@@ -666,7 +672,9 @@ void RuntimeCore::CheckClientPresent(const QString& client) {
             QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
             QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
         ask << client;
-        QDBusMessage reply = core->connection.call(ask);
+        QDBusPendingCall pending = core->connection.asyncCall(ask);
+        pending.waitForFinished();
+        QDBusMessage reply = pending.reply();
         bool present = reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
                        reply.arguments()[0].toBool();
         if (!present) core->ClientGone(client);

@@ -141,6 +141,24 @@ TEST_F(DialogTest, StartsConnectedWithItsSettings) {
   EXPECT_TRUE(boxes.Shown().empty());
 }
 
+// The timers run while they have work: connected and idle they are stopped, the core's
+// frames start them, and they stop again once everything has gone and is acknowledged.
+TEST_F(DialogTest, TheTimersRunOnlyWhileTheyHaveWork) {
+  Start();
+  const auto stopped = [&] {
+    return !dialog->TimerRunning(kTovalyReceiveTimer) && !dialog->TimerRunning(kTovalySendTimer) &&
+           !dialog->TimerRunning(kTovalyAckTimeoutTimer);
+  };
+  EXPECT_TRUE(dialog->IsConnected());
+  EXPECT_TRUE(stopped());
+  Establish();
+  ASSERT_TRUE(Until(stopped));
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(Exchange({"CONNAME INF;"}, 2), (Steps{"CONNAME DEF 00;", "CONNAME END;"})) << round;
+    ASSERT_TRUE(Until(stopped)) << round;
+  }
+}
+
 TEST_F(DialogTest, WithoutTheCoreTheTimersStayStopped) {
   settingsFile = platform::StationFolder() / "Tovaly.ini";
   CTovalyDlg::Options options;

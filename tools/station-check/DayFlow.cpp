@@ -224,7 +224,15 @@ bool MainWindowReady(std::string& detail) {
       return false;
     }
   }
-  if (!ready) detail = "the main window is hidden or disabled";
+  if (!ready) {
+    // which windows show, for the one who reads the failure
+    std::string shown;
+    for (const std::string& line : Rows(*windows)) {
+      const std::vector<std::string> f = platform::drive::Fields(line);
+      if (f.size() >= 4 && f[2] == "visible") shown += (shown.empty() ? "" : ", ") + ("\"" + f[0] + "\" " + f[3]);
+    }
+    detail = "the main window is hidden or disabled (shown: " + (shown.empty() ? std::string("none") : shown) + ")";
+  }
   return ready;
 }
 
