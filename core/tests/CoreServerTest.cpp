@@ -587,7 +587,9 @@ TEST(CoreServer, AControllerThatEndedIsStartedAgainAtOnce) {
   const pid_t first = bus.PidOf("com.vandrel.Pavonel");
   ASSERT_GT(first, 0);
   ASSERT_EQ(::kill(first, SIGKILL), 0);
-  ASSERT_TRUE(FakeMainProgram::WaitFor([&] { return !bus.HasOwner("com.vandrel.Pavonel"); }, kWait));
+  // the name leaves the ended server (the core may have it taken again by a new one before
+  // this looks)
+  ASSERT_TRUE(FakeMainProgram::WaitFor([&] { return bus.PidOf("com.vandrel.Pavonel") != first; }, kWait));
 
   // no request: the controller is started again all the same
   ASSERT_TRUE(FakeMainProgram::WaitFor([&] { return bus.PidOf("com.vandrel.Pavonel") > 0; }, kWait)) << bus.Output();
@@ -629,7 +631,7 @@ TEST(CoreServer, AControllerThatEndedIsStartedAgainAtOnce) {
   const pid_t second = bus.PidOf("com.vandrel.Pavonel");
   ASSERT_GT(second, 0);
   ASSERT_EQ(::kill(second, SIGKILL), 0);
-  ASSERT_TRUE(FakeMainProgram::WaitFor([&] { return !bus.HasOwner("com.vandrel.Pavonel"); }, kWait));
+  ASSERT_TRUE(FakeMainProgram::WaitFor([&] { return bus.PidOf("com.vandrel.Pavonel") != second; }, kWait));
   ASSERT_TRUE(main.SendCommand("[COMMAND]\nCURRENT\nCOUNTER\n\n[END]"));
   ASSERT_TRUE(main.WaitForEnvelope(Internl1Reply(kCauseControllerEnded), kWait))
       << ::testing::PrintToString(main.Envelopes());
