@@ -16,6 +16,7 @@
 #include "mainprogram/config/DeviceLink.h"
 #include "platform/Log.h"
 #include "platform/MessageService.h"
+#include "platform/QueuedCall.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DataExchange.h"
@@ -255,10 +256,15 @@ void CTraceWindowDlg::Submit(int kind, std::string_view text) {
     platform::LogLine(platform::LogLevel::Warning,
                       "trace window: more text waits than the window holds; the oldest waiting texts are dropped");
   // the event carries nothing: the texts stay in the inbox under its lock
-  if (wake) QCoreApplication::postEvent(this, new QEvent(kInboxEvent));
+  if (wake) {
+    auto* e = new QEvent(kInboxEvent);
+    platform::HandOff(this);
+    QCoreApplication::postEvent(this, e);
+  }
 }
 
 bool CTraceWindowDlg::event(QEvent* e) {
+  platform::TakeOver(this);  // an event posted by another thread (Qt's queue keeps the order)
   if (e->type() != kInboxEvent) return Dialog::event(e);
   TakeInbox();
   return true;
