@@ -183,7 +183,10 @@ void CMavrokDoc::SendActivate(CSchedulerData& item, bool manual, bool withFigFil
     }
     return false;
   };
-  std::unique_lock<std::recursive_mutex> doc(m_cs);  // the id manager, CURRENT and the FIG-file map
+  // the id manager, CURRENT (its FIG file list under the FIG-list section too) and the
+  // FIG-file map
+  std::unique_lock<std::recursive_mutex> fig(FigListSection());
+  std::unique_lock<std::recursive_mutex> doc(m_cs);
   if (pendingFigFilesOnly && !mci && figs) {
     int count = 0;
     for (const CFIGFileData& f : item.GetFigFiles())
@@ -234,6 +237,7 @@ void CMavrokDoc::SendActivate(CSchedulerData& item, bool manual, bool withFigFil
     QueueEnd();
   }
   doc.unlock();
+  fig.unlock();
   if (m_bUni) CreateExecute();
   PostToMainWindow(kCmdUpdateAll);
 }
@@ -253,6 +257,8 @@ bool CMavrokDoc::StoreForActivation(CSchedulerData& item, bool withMci, bool wit
     itemCopy.SetProfileId(configuration.GetProfileId());
   };
   {
+    // the plan reads which FIG files of CURRENT run: their list is under the FIG-list section
+    std::lock_guard<std::recursive_mutex> fig(FigListSection());
     DocGuard doc(m_cs);
     // 2. the stored name
     if (item.IsEndOfBroadcast()) {
