@@ -85,7 +85,12 @@ void IoObject::IdleTimeout() {
   if (auto core = core_.lock()) core->IdleTimeout();
 }
 
+SignalRelay::~SignalRelay() { vyd::platform::TakeOver(this); }
+
+void SignalRelay::HandedOver() { vyd::platform::HandOff(this); }
+
 void SignalRelay::OnSignal(const QDBusMessage& message) {
+  vyd::platform::TakeOver(this);
   if (!active_) return;
   auto core = core_.lock();
   if (!core || core->stopped) return;
