@@ -18,10 +18,9 @@
 // until its flush, so that what waits stays whole and in order. The first refusal while
 // the window is missing is logged, and the number of refused messages when the window is
 // back. A message that begins while the bound is reached first tries the window again.
-// Senders hold the link's lock
-// from their first queued record to their flush, so that envelopes of the user-interface
-// thread and of the reconfiguration thread do not mix. Receive and PopMessage run on the
-// user-interface thread only.
+// Senders hold the link's lock from their first queued record to their flush, so that
+// envelopes of the user-interface thread and of the reconfiguration thread do not mix.
+// Receive and PopMessage run on the user-interface thread only.
 #include <cstdint>
 #include <deque>
 #include <functional>
