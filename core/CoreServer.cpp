@@ -23,7 +23,7 @@ int RunCoreServer(int argc, char** argv) {
   // The exit's pauses are the core's own (57665); the server ends at once after it.
   info.exitPauseMs = 0;
   info.makeApplication = [](int& c, char** v) {
-    auto app = platform::StartApplication(c, v, {platform::ApplicationKind::TrayServer, "VYD_Core"});
+    auto app = platform::StartApplication(c, v, {platform::ApplicationKind::TrayIconServer, "VYD_Core"});
     // the window "VYD Command Handler" is served by the Qt loop
     platform::QtMessagePump::Install();
     return app;
@@ -37,10 +37,13 @@ int RunCoreServer(int argc, char** argv) {
                               return tray;
                             };
                             setup.makeController = [](std::shared_ptr<sti::ISTI_Logical>* controller) {
-                              return component::CreateInstance("com.vandrel.Pavonel", controller);
+                              return component::CreateInstance(kControllerBusName, controller);
+                            };
+                            setup.watchControllerEnd = [](std::function<void()> ended) {
+                              return component::WatchServerEnds(kControllerBusName, std::move(ended));
                             };
                             setup.makeKestrin = [](std::shared_ptr<profiles::IKestrin>* kestrin) {
-                              return component::CreateInstance("com.vandrel.Kestrin", kestrin);
+                              return component::CreateInstance(kKestrinBusName, kestrin);
                             };
                             setup.makeConfiguration = [](std::shared_ptr<mci::IMCIConfiguration>* configuration) {
                               std::shared_ptr<mci::CTavrinClient> client;

@@ -83,12 +83,13 @@ void CLinkManager::ShutdownClose() {
   Arm(kTimerShutdownClose, kShutdownCloseMs);
 }
 
-void CLinkManager::ControllerRestarted() {
+bool CLinkManager::ControllerRestarted() {
   {
     std::lock_guard<std::recursive_mutex> g(mutex_);
-    if (!wanted_) return;
+    if (!wanted_) return false;
   }
   Arm(kTimerReopen, kShortDelayMs);
+  return true;
 }
 
 void CLinkManager::ArmProfileTimeout() {

@@ -102,8 +102,9 @@ class CLinkManager {
 
   // The controller was made anew (its server had ended and was started again): a link
   // that the main program asked for and has not given up is re-opened on the new one as
-  // after acknowledgement time-outs ("BROKEN" once, "OK" when it is up again).
-  void ControllerRestarted();
+  // after acknowledgement time-outs ("BROKEN" once, "OK" when it is up again). True when
+  // the link is re-opened so.
+  bool ControllerRestarted();
 
   // Events of the controller.
   void OnAckTimeOut();

@@ -58,12 +58,13 @@ void CTestScript::Stop(uint32_t boundMs) {
     thread = std::move(thread_);
   }
   stop_.Set();
-  if (done_.Wait(boundMs)) {
-    thread.join();
-  } else {
-    LogLine(LogLevel::Warning, "the test script did not end within its bound; it is left to end by itself");
-    thread.detach();
+  // A thread inside a send that outlasts the bound is still waited for: it uses this
+  // object until it ends, so the script never goes before its thread.
+  if (!done_.Wait(boundMs)) {
+    LogLine(LogLevel::Warning,
+            Format("the test script did not end within its bound of %u ms; waiting for its send to end", boundMs));
   }
+  thread.join();
 }
 
 std::string CTestScript::ReplaceTimeToken(const std::string& line, int64_t start) {

@@ -11,7 +11,8 @@
 //     ("%.2d:%.2d:%.2d").
 // Only one script runs at a time. The file is taken only from the station folder, under a
 // plain name (no separator, no ".."). Waits go through the clock and end at once when the
-// script is stopped, so that the core's end joins the thread within a bound.
+// script is stopped, so that the core's end joins the thread within a bound unless a send
+// blocks; the thread always ends before the script goes.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -51,7 +52,8 @@ class CTestScript {
   // ignored). The name must be plain (CheckName).
   bool Start(const std::string& fileName);
   bool Running() const;
-  // Ends a running script: its wait ends at once, the thread is joined within the bound.
+  // Ends a running script: its wait ends at once and the thread is joined. A thread that
+  // has not ended within the bound (a send that blocks) is logged and joined all the same.
   void Stop(uint32_t boundMs = kScriptJoinBoundMs);
 
   // Whether the name can name a script file of the station folder.

@@ -1,6 +1,7 @@
 #include "core/VYDCore.h"
 
 #include <algorithm>
+#include <cctype>
 #include <atomic>
 #include <cstdio>
 #include <sstream>
@@ -41,6 +42,35 @@ std::vector<std::string> Words(std::string_view text) {
   std::string w;
   while (in >> w) words.push_back(w);
   return words;
+}
+
+// A hexadecimal number of CONNECT's data as "%X" reads it: white space, a sign, "0x" and
+// the digits. read is false without a digit; a value that would pass 0xFFFFFFFF stays
+// there, and a negative one counts as that too, so that no value comes back cut.
+struct HexField {
+  bool read = false;
+  uint32_t value = 0;
+  size_t end = 0;  // where the reading stopped
+};
+HexField ReadHex(std::string_view text, size_t at) {
+  HexField f;
+  while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
+  bool negative = false;
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
+  if (at + 1 < text.size() && text[at] == '0' && (text[at + 1] == 'x' || text[at + 1] == 'X') && at + 2 < text.size() &&
+      std::isxdigit(static_cast<unsigned char>(text[at + 2])))
+    at += 2;
+  uint64_t v = 0;
+  for (; at < text.size() && std::isxdigit(static_cast<unsigned char>(text[at])); ++at) {
+    f.read = true;
+    const char c = text[at];
+    const unsigned digit = c <= '9' ? unsigned(c - '0') : unsigned((c | 0x20) - 'a' + 10);
+    v = std::min<uint64_t>(v * 16 + digit, 0xFFFFFFFFull);
+  }
+  if (negative && v != 0) v = 0xFFFFFFFFull;
+  f.value = static_cast<uint32_t>(v);
+  f.end = at;
+  return f;
 }
 
 std::string Status(HRESULT hr) {
@@ -184,6 +214,7 @@ CVYDCore::CVYDCore(Token, CoreSetup setup)
                       [this] { return setup_.timeoutCount ? setup_.timeoutCount() : uint16_t{80}; },
                       [this] { platform::PostMessage(window_.Handle(), platform::WM_COMMAND, ID_PROFILE_TIMEOUT); }}) {
   if (!setup_.now) setup_.now = [] { return std::time(nullptr); };
+  refs_ = std::make_shared<const ControllerRefs>();
   TestScriptSetup script;
   script.clock = setup_.clock;
   script.folder = setup_.scriptFolder.empty() ? platform::StationFolder() : setup_.scriptFolder;
@@ -214,10 +245,37 @@ HRESULT CVYDCore::FinalConstruct() {
   else
     LogLine(LogLevel::Info, std::string(kString102) + " The core runs without its tray icon.");
 
-  // 5. and 6. The STI controller and its six sinks; 7. the profile database.
+  // 5. and 6. The STI controller and its six sinks; 7. the profile database. The bus
+  // tells when the controller's server ends: it is made again at once, not only when a
+  // call of it fails.
+  if (setup_.watchControllerEnd) {
+    const platform::WindowHandle window = window_.Handle();
+    controllerWatch_ = setup_.watchControllerEnd([window] {
+      LogLine(LogLevel::Warning, "the STI controller's server has left the bus");
+      platform::PostMessage(window, platform::WM_COMMAND, ID_RESTART_CONTROLLER);
+    });
+  }
   if (ConnectController() != S_OK) return S_OK;
-  ConnectKestrin();
+  std::lock_guard<std::mutex> g(kestrinLock_);
+  ConnectKestrin(true);
   return S_OK;
+}
+
+std::shared_ptr<const CVYDCore::ControllerRefs> CVYDCore::Refs() const {
+  std::lock_guard<std::mutex> g(refsLock_);
+  return refs_;
+}
+
+void CVYDCore::SetRefs(std::shared_ptr<const ControllerRefs> refs) {
+  std::shared_ptr<const ControllerRefs> old;  // let go of outside the lock
+  std::lock_guard<std::mutex> g(refsLock_);
+  old = std::move(refs_);
+  refs_ = std::move(refs);
+}
+
+std::shared_ptr<profiles::IKestrin> CVYDCore::TheKestrin() const {
+  std::lock_guard<std::mutex> g(refsLock_);
+  return kestrin_;
 }
 
 void CVYDCore::SetupWindow() {
@@ -280,12 +338,15 @@ void CVYDCore::SetupWindow() {
 HRESULT CVYDCore::ConnectController() {
   HRESULT hr = E_FAIL;
   platform::ClearErrorInfo();
-  if (setup_.makeController) hr = setup_.makeController(&logical_);
-  if (hr == S_OK && logical_) {
-    const HRESULT queries[] = {component::Query(logical_, &action_),      component::Query(logical_, &config_),
-                               component::Query(logical_, &figFile_),     component::Query(logical_, &fibGrid_),
-                               component::Query(logical_, &ressource_),   component::Query(logical_, &info_),
-                               component::Query(logical_, &supervision_), component::Query(logical_, &dataLink_)};
+  auto refs = std::make_shared<ControllerRefs>();
+  if (setup_.makeController) hr = setup_.makeController(&refs->logical);
+  const auto& logical = refs->logical;
+  if (hr == S_OK && logical) {
+    const HRESULT queries[] = {
+        component::Query(logical, &refs->action),      component::Query(logical, &refs->config),
+        component::Query(logical, &refs->figFile),     component::Query(logical, &refs->fibGrid),
+        component::Query(logical, &refs->ressource),   component::Query(logical, &refs->info),
+        component::Query(logical, &refs->supervision), component::Query(logical, &refs->dataLink)};
     for (HRESULT q : queries)
       if (q != S_OK) hr = q;
   } else if (hr == S_OK) {
@@ -297,7 +358,8 @@ HRESULT CVYDCore::ConnectController() {
     platform::MessageBox(kString103, "");
     return E_FAIL;
   }
-  link_.SetController(logical_);
+  SetRefs(refs);
+  link_.SetController(logical);
 
   dataLinkSink_ = std::make_shared<DataLinkSink>(this);
   actionSink_ = std::make_shared<ActionSink>(this);
@@ -310,27 +372,27 @@ HRESULT CVYDCore::ConnectController() {
   const std::function<HRESULT()> advise[] = {
       [&] {
         return component::Advise<sti::_ISTI_DataLinkEvents>(
-            logical_, std::shared_ptr<sti::_ISTI_DataLinkEvents>(dataLinkSink_), &cookies_[0]);
+            logical, std::shared_ptr<sti::_ISTI_DataLinkEvents>(dataLinkSink_), &cookies_[0]);
       },
       [&] {
         return component::Advise<sti::_ISTI_LogicalActionEvents>(
-            logical_, std::shared_ptr<sti::_ISTI_LogicalActionEvents>(actionSink_), &cookies_[1]);
+            logical, std::shared_ptr<sti::_ISTI_LogicalActionEvents>(actionSink_), &cookies_[1]);
       },
       [&] {
         return component::Advise<sti::_ISTI_LogicalConfigEvents>(
-            logical_, std::shared_ptr<sti::_ISTI_LogicalConfigEvents>(configSink_), &cookies_[2]);
+            logical, std::shared_ptr<sti::_ISTI_LogicalConfigEvents>(configSink_), &cookies_[2]);
       },
       [&] {
         return component::Advise<sti::_ISTI_LogicalFigFileEvents>(
-            logical_, std::shared_ptr<sti::_ISTI_LogicalFigFileEvents>(figFileSink_), &cookies_[3]);
+            logical, std::shared_ptr<sti::_ISTI_LogicalFigFileEvents>(figFileSink_), &cookies_[3]);
       },
       [&] {
         return component::Advise<sti::_ISTI_LogicalInfoEvents>(
-            logical_, std::shared_ptr<sti::_ISTI_LogicalInfoEvents>(infoSink_), &cookies_[4]);
+            logical, std::shared_ptr<sti::_ISTI_LogicalInfoEvents>(infoSink_), &cookies_[4]);
       },
       [&] {
         return component::Advise<sti::_ISTI_LogicalSupervisionEvents>(
-            logical_, std::shared_ptr<sti::_ISTI_LogicalSupervisionEvents>(supervisionSink_), &cookies_[5]);
+            logical, std::shared_ptr<sti::_ISTI_LogicalSupervisionEvents>(supervisionSink_), &cookies_[5]);
       },
   };
   for (size_t i = 0; i < 6; ++i) {
@@ -344,21 +406,66 @@ HRESULT CVYDCore::ConnectController() {
   return S_OK;
 }
 
-void CVYDCore::ConnectKestrin() {
+void CVYDCore::ConnectKestrin(bool first) {
   HRESULT hr = E_FAIL;
+  std::shared_ptr<profiles::IKestrin> kestrin;
   platform::ClearErrorInfo();
-  if (setup_.makeKestrin) hr = setup_.makeKestrin(&kestrin_);
-  if (FAILED(hr) || !kestrin_) {
+  if (setup_.makeKestrin) hr = setup_.makeKestrin(&kestrin);
+  if (FAILED(hr) || !kestrin) {
     LogLine(LogLevel::Warning, "the profile database could not be made (" + Status(hr) + ")");
-    kestrin_.reset();
-    platform::MessageBox(kString104, "");
+    if (first) platform::MessageBox(kString104, "");
     return;
   }
   kestrinSink_ = std::make_shared<KestrinSink>(this);
+  kestrinCookie_ = 0;
   const HRESULT advised = component::Advise<profiles::_IKestrinEvents>(
-      kestrin_, std::shared_ptr<profiles::_IKestrinEvents>(kestrinSink_), &kestrinCookie_);
+      kestrin, std::shared_ptr<profiles::_IKestrinEvents>(kestrinSink_), &kestrinCookie_);
   if (FAILED(advised))
     LogLine(LogLevel::Warning, "the profile database's events could not be connected (" + Status(advised) + ")");
+  {
+    std::lock_guard<std::mutex> g(refsLock_);
+    kestrin_ = std::move(kestrin);
+  }
+  kestrinLost_ = false;
+  if (!first) LogLine(LogLevel::Info, "the profile database is made again");
+}
+
+std::shared_ptr<profiles::IKestrin> CVYDCore::KestrinForUse() {
+  if (auto k = TheKestrin()) return k;
+  // Made again only after its server had ended; a database that could not be made at
+  // the start stays away.
+  if (!kestrinLost_ || released_) return nullptr;
+  std::lock_guard<std::mutex> g(kestrinLock_);
+  if (auto k = TheKestrin()) return k;  // made meanwhile by another call
+  if (!kestrinLost_ || released_) return nullptr;
+  ConnectKestrin(false);
+  return TheKestrin();
+}
+
+void CVYDCore::DropKestrin(const std::shared_ptr<profiles::IKestrin>& gone) {
+  std::lock_guard<std::mutex> g(kestrinLock_);
+  std::shared_ptr<profiles::IKestrin> old;  // let go of outside refsLock_
+  {
+    std::lock_guard<std::mutex> r(refsLock_);
+    if (!gone || kestrin_ != gone) return;
+    old = std::move(kestrin_);
+  }
+  if (kestrinSink_) kestrinSink_->owner = nullptr;
+  kestrinSink_.reset();
+  kestrinCookie_ = 0;  // its server is gone, and the connection with it
+  kestrinLost_ = true;
+  LogLine(LogLevel::Warning, "the profile database (Kestrin) has ended: it is made again at its next use");
+}
+
+template <class F>
+HRESULT CVYDCore::CallKestrin(F&& call) {
+  for (int attempt = 1;; ++attempt) {
+    const auto kestrin = KestrinForUse();
+    if (!kestrin) return platform::Error(kNoKestrin);
+    const HRESULT hr = call(*kestrin);
+    if (hr != component::RPC_E_DISCONNECTED || attempt == 2) return hr;
+    DropKestrin(kestrin);
+  }
 }
 
 void CVYDCore::DisconnectController() {
@@ -368,29 +475,23 @@ void CVYDCore::DisconnectController() {
   if (figFileSink_) figFileSink_->owner = nullptr;
   if (infoSink_) infoSink_->owner = nullptr;
   if (supervisionSink_) supervisionSink_->owner = nullptr;
-  if (!logical_) return;
+  const auto refs = Refs();
+  const auto& logical = refs->logical;
+  if (!logical) return;
   // withdrawn in the order they were connected
-  if (cookies_[0]) component::Unadvise<sti::_ISTI_DataLinkEvents>(logical_, cookies_[0]);
-  if (cookies_[1]) component::Unadvise<sti::_ISTI_LogicalActionEvents>(logical_, cookies_[1]);
-  if (cookies_[2]) component::Unadvise<sti::_ISTI_LogicalConfigEvents>(logical_, cookies_[2]);
-  if (cookies_[3]) component::Unadvise<sti::_ISTI_LogicalFigFileEvents>(logical_, cookies_[3]);
-  if (cookies_[4]) component::Unadvise<sti::_ISTI_LogicalInfoEvents>(logical_, cookies_[4]);
-  if (cookies_[5]) component::Unadvise<sti::_ISTI_LogicalSupervisionEvents>(logical_, cookies_[5]);
+  if (cookies_[0]) component::Unadvise<sti::_ISTI_DataLinkEvents>(logical, cookies_[0]);
+  if (cookies_[1]) component::Unadvise<sti::_ISTI_LogicalActionEvents>(logical, cookies_[1]);
+  if (cookies_[2]) component::Unadvise<sti::_ISTI_LogicalConfigEvents>(logical, cookies_[2]);
+  if (cookies_[3]) component::Unadvise<sti::_ISTI_LogicalFigFileEvents>(logical, cookies_[3]);
+  if (cookies_[4]) component::Unadvise<sti::_ISTI_LogicalInfoEvents>(logical, cookies_[4]);
+  if (cookies_[5]) component::Unadvise<sti::_ISTI_LogicalSupervisionEvents>(logical, cookies_[5]);
   for (auto& c : cookies_) c = 0;
 }
 
 void CVYDCore::ReleaseController() {
   DisconnectController();
   link_.SetController(nullptr);
-  logical_.reset();
-  action_.reset();
-  config_.reset();
-  figFile_.reset();
-  fibGrid_.reset();
-  ressource_.reset();
-  info_.reset();
-  supervision_.reset();
-  dataLink_.reset();
+  SetRefs(std::make_shared<const ControllerRefs>());
 }
 
 bool CVYDCore::ControllerEnded(HRESULT hr) {
@@ -405,35 +506,42 @@ void CVYDCore::RestartController() {
   if (released_ || shuttingDown_ || exiting_) return;
   // made anew already by an earlier notice
   int16_t state = kStateUnknown;
-  if (logical_ && logical_->get_SocketState(&state) != component::RPC_E_DISCONNECTED) return;
+  const auto refs = Refs();
+  if (refs->logical && refs->logical->get_SocketState(&state) != component::RPC_E_DISCONNECTED) return;
   LogLine(LogLevel::Warning, "the STI controller (Pavonel) has ended: it is made again");
   ReleaseController();
   if (ConnectController() != S_OK) return;
   LogLine(LogLevel::Info, "the STI controller is made again; a link that was up is re-opened");
-  link_.ControllerRestarted();
+  // until the link is up again, a request fails for the controller's end, whether it
+  // met the ended controller or the new one
+  if (link_.ControllerRestarted()) reopening_ = true;
 }
 
 void CVYDCore::FinalRelease() {
-  if (released_) return;
-  released_ = true;
+  if (released_.exchange(true)) return;
+  controllerWatch_.reset();
   // 1. A script that runs ends (its wait is cut short), joined within a bound.
   if (script_) script_->Stop();
   // 2. The tray icon.
   if (tray_) tray_->Remove();
   // 3. The link closed, at most 20 tries.
-  if (logical_) {
-    for (int i = 0; i < 20 && link_.SocketState() != kStateClosed; ++i) logical_->Close();
+  if (const auto refs = Refs(); refs->logical) {
+    for (int i = 0; i < 20 && link_.SocketState() != kStateClosed; ++i) refs->logical->Close();
   }
   // 4. and 5. The sinks and the nine references.
   ReleaseController();
   // 6. The profile database.
+  std::lock_guard<std::mutex> g(kestrinLock_);
   if (kestrinSink_) kestrinSink_->owner = nullptr;
-  if (kestrin_) {
-    if (kestrinCookie_ &&
-        SUCCEEDED(component::Unadvise<profiles::_IKestrinEvents>(kestrin_, kestrinCookie_)))
-      kestrin_->ShutDown();
+  std::shared_ptr<profiles::IKestrin> kestrin;
+  {
+    std::lock_guard<std::mutex> r(refsLock_);
+    kestrin = std::move(kestrin_);
+  }
+  if (kestrin) {
+    if (kestrinCookie_ && SUCCEEDED(component::Unadvise<profiles::_IKestrinEvents>(kestrin, kestrinCookie_)))
+      kestrin->ShutDown();
     kestrinCookie_ = 0;
-    kestrin_.reset();
   }
   // 7. The channels and the window.
   CloseChannels();
@@ -502,20 +610,22 @@ void CVYDCore::OnAckTimeOut() { link_.OnAckTimeOut(); }
 void CVYDCore::OnZudeReconnectNeeded() { link_.OnZudeReconnectNeeded(); }
 
 void CVYDCore::ForwardTransportLayerFrame() {
+  const auto refs = Refs();
   std::string frame;
   while (transport_.PopMessage(&frame)) {
-    if (dataLink_)
-      dataLink_->ReceiveIt(frame);
+    if (refs->dataLink)
+      refs->dataLink->ReceiveIt(frame);
     else
       LogLine(LogLevel::Debug, "a frame of the transport-layer channel is dropped: no STI controller");
   }
 }
 
 void CVYDCore::ForwardSimulatorFrame() {
+  const auto refs = Refs();
   std::string frame;
   while (simulator_.PopMessage(&frame)) {
-    if (dataLink_)
-      dataLink_->ReceiveIt(frame);
+    if (refs->dataLink)
+      refs->dataLink->ReceiveIt(frame);
     else
       LogLine(LogLevel::Debug, "a frame of the simulator channel is dropped: no STI controller");
   }
@@ -548,20 +658,25 @@ void CVYDCore::OnAppExit() {
 
 template <class F>
 HRESULT CVYDCore::Request(F&& send) {
-  if (!logical_) return platform::Error(kNoController);
+  const auto refs = Refs();
+  if (!refs->logical) return platform::Error(kNoController);
   int16_t state = kStateUnknown;
-  const HRESULT asked = logical_->get_SocketState(&state);
+  const HRESULT asked = refs->logical->get_SocketState(&state);
   if (ControllerEnded(asked)) return platform::Error(kControllerEnded);
-  if (FAILED(asked) || state != kStateEstablished) return platform::Error(kLinkNotEstablished);
-  const HRESULT sent = send();
+  if (SUCCEEDED(asked) && state == kStateEstablished) reopening_ = false;
+  if (FAILED(asked) || state != kStateEstablished)
+    return platform::Error(reopening_ ? kControllerEnded : kLinkNotEstablished);
+  const HRESULT sent = send(*refs);
   return ControllerEnded(sent) ? platform::Error(kControllerEnded) : sent;
 }
 
 ProfileView CVYDCore::ProfileOf(const std::string& name) {
   ProfileView view;
-  if (!kestrin_) return view;
+  if (!KestrinForUse()) return view;
   std::shared_ptr<component::IUnknown> object;
-  if (FAILED(kestrin_->Get_Profile(name, "IUnknown", &object)) || !object) return view;
+  if (FAILED(CallKestrin([&](profiles::IKestrin& k) { return k.Get_Profile(name, "IUnknown", &object); })) ||
+      !object)
+    return view;
   component::Query(object, &view.profile);
   component::Query(object, &view.capacity);
   component::Query(object, &view.limits);
@@ -650,10 +765,10 @@ HRESULT CVYDCore::StoreMCI(const std::string& PSPP, const std::string& PConfig, 
   if (CheckAgainstProfile(*c, ProfileOf(PSPP)) != kCheckFits) return S_OK;
   std::string block;
   if (FAILED(c->Get(&block))) return platform::Error("The configuration cannot be read");
-  HRESULT hr = Request([&] { return config_->Send_CONFDEF(block); });
+  HRESULT hr = Request([&](const ControllerRefs& c) { return c.config->Send_CONFDEF(block); });
   if (FAILED(hr)) return hr;
   if (!blocks.empty()) {
-    hr = Request([&] { return figFile_->Send_FIGFILE(blocks); });
+    hr = Request([&](const ControllerRefs& c) { return c.figFile->Send_FIGFILE(blocks); });
     if (FAILED(hr)) return hr;
   }
   *Result = 1;
@@ -689,7 +804,7 @@ HRESULT CVYDCore::StoreFIGFile(const std::string& PFIGFile, int32_t* Result) {
   if (!Result) return E_POINTER;
   *Result = 0;
   if (PFIGFile.empty()) return S_OK;
-  const HRESULT hr = Request([&] { return figFile_->Send_FIGFILE(PFIGFile); });
+  const HRESULT hr = Request([&](const ControllerRefs& c) { return c.figFile->Send_FIGFILE(PFIGFile); });
   if (SUCCEEDED(hr)) *Result = 1;
   return hr;
 }
@@ -697,7 +812,7 @@ HRESULT CVYDCore::StoreFIGFile(const std::string& PFIGFile, int32_t* Result) {
 HRESULT CVYDCore::ActivateConfig(const std::string& PConfig, uint32_t PUTC, uint16_t PFCT, int32_t* Result) {
   if (!Result) return E_POINTER;
   *Result = 0;
-  const HRESULT hr = Request([&] { return action_->Send_RCONFIG_REQ(PConfig, PUTC, PFCT); });
+  const HRESULT hr = Request([&](const ControllerRefs& c) { return c.action->Send_RCONFIG_REQ(PConfig, PUTC, PFCT); });
   if (SUCCEEDED(hr)) *Result = 1;
   return hr;
 }
@@ -705,7 +820,7 @@ HRESULT CVYDCore::ActivateConfig(const std::string& PConfig, uint32_t PUTC, uint
 HRESULT CVYDCore::ActivateFIGFile(const std::string& PFIGFile, int32_t* Result) {
   if (!Result) return E_POINTER;
   *Result = 0;
-  const HRESULT hr = Request([&] { return figFile_->Send_FIGFILE_SEL(PFIGFile); });
+  const HRESULT hr = Request([&](const ControllerRefs& c) { return c.figFile->Send_FIGFILE_SEL(PFIGFile); });
   if (SUCCEEDED(hr)) *Result = 1;
   return hr;
 }
@@ -713,7 +828,7 @@ HRESULT CVYDCore::ActivateFIGFile(const std::string& PFIGFile, int32_t* Result) 
 HRESULT CVYDCore::DeactivateFIGFile(const std::string& PFIGFile, int32_t* Result) {
   if (!Result) return E_POINTER;
   *Result = 0;
-  const HRESULT hr = Request([&] { return figFile_->Send_FIGFILE_DES(PFIGFile); });
+  const HRESULT hr = Request([&](const ControllerRefs& c) { return c.figFile->Send_FIGFILE_DES(PFIGFile); });
   if (SUCCEEDED(hr)) *Result = 1;
   return hr;
 }
@@ -721,7 +836,7 @@ HRESULT CVYDCore::DeactivateFIGFile(const std::string& PFIGFile, int32_t* Result
 HRESULT CVYDCore::UnstoreConfig(const std::string& PConfig, int32_t* Result) {
   if (!Result) return E_POINTER;
   *Result = 0;
-  const HRESULT hr = Request([&] { return config_->Send_CONFDEF_DEL(PConfig); });
+  const HRESULT hr = Request([&](const ControllerRefs& c) { return c.config->Send_CONFDEF_DEL(PConfig); });
   if (SUCCEEDED(hr)) *Result = 1;
   return hr;
 }
@@ -729,25 +844,25 @@ HRESULT CVYDCore::UnstoreConfig(const std::string& PConfig, int32_t* Result) {
 HRESULT CVYDCore::UnstoreFIGFile(const std::string& PFIGFile, int32_t* Result) {
   if (!Result) return E_POINTER;
   *Result = 0;
-  const HRESULT hr = Request([&] { return figFile_->Send_FIGFILE_DEL(PFIGFile); });
+  const HRESULT hr = Request([&](const ControllerRefs& c) { return c.figFile->Send_FIGFILE_DEL(PFIGFile); });
   if (SUCCEEDED(hr)) *Result = 1;
   return hr;
 }
 
 HRESULT CVYDCore::CancelReconfig() {
-  return Request([&] { return action_->Send_RCONFIG_CAN(); });
+  return Request([&](const ControllerRefs& c) { return c.action->Send_RCONFIG_CAN(); });
 }
 
 HRESULT CVYDCore::RequestCounter() {
-  return Request([&] { return info_->Send_COUNTER_REQ(); });
+  return Request([&](const ControllerRefs& c) { return c.info->Send_COUNTER_REQ(); });
 }
 
 HRESULT CVYDCore::ReadProfile() {
-  const HRESULT hr = Request([&] {
-    HRESULT r = info_->Send_CONINFO_INF();
-    if (SUCCEEDED(r)) r = info_->Send_FIGINFO_INF();
-    if (SUCCEEDED(r)) r = ressource_->Send_RESOURC_INF();
-    if (SUCCEEDED(r)) r = figFile_->Send_FIGFILE_INF(kEnsembleGlobalFigFile);
+  const HRESULT hr = Request([&](const ControllerRefs& c) {
+    HRESULT r = c.info->Send_CONINFO_INF();
+    if (SUCCEEDED(r)) r = c.info->Send_FIGINFO_INF();
+    if (SUCCEEDED(r)) r = c.ressource->Send_RESOURC_INF();
+    if (SUCCEEDED(r)) r = c.figFile->Send_FIGFILE_INF(kEnsembleGlobalFigFile);
     return r;
   });
   // The time-out comes in any case, so the main program always hears of the request.
@@ -759,37 +874,40 @@ HRESULT CVYDCore::ReadConfig(const std::string& PMCI, int32_t* pResult) {
   if (!pResult) return E_POINTER;
   *pResult = 1;
   // Not handed to the controller: 0. A failure of the controller's call leaves the 1.
-  if (!logical_) return *pResult = 0, platform::Error(kNoController);
+  const auto refs = Refs();
+  if (!refs->logical) return *pResult = 0, platform::Error(kNoController);
   int16_t state = kStateUnknown;
-  const HRESULT asked = logical_->get_SocketState(&state);
+  const HRESULT asked = refs->logical->get_SocketState(&state);
   if (ControllerEnded(asked)) return *pResult = 0, platform::Error(kControllerEnded);
-  if (FAILED(asked) || state != kStateEstablished) return *pResult = 0, platform::Error(kLinkNotEstablished);
-  const HRESULT sent = config_->Send_CONFDEF_INF(PMCI);
+  if (SUCCEEDED(asked) && state == kStateEstablished) reopening_ = false;
+  if (FAILED(asked) || state != kStateEstablished)
+    return *pResult = 0, platform::Error(reopening_ ? kControllerEnded : kLinkNotEstablished);
+  const HRESULT sent = refs->config->Send_CONFDEF_INF(PMCI);
   return ControllerEnded(sent) ? platform::Error(kControllerEnded) : sent;
 }
 
 HRESULT CVYDCore::ReadFIGFile(const std::string& PFIGFile, int32_t* pResult) {
   if (!pResult) return E_POINTER;
   *pResult = 0;
-  const HRESULT hr = Request([&] { return figFile_->Send_FIGFILE_INF(PFIGFile); });
+  const HRESULT hr = Request([&](const ControllerRefs& c) { return c.figFile->Send_FIGFILE_INF(PFIGFile); });
   if (SUCCEEDED(hr)) *pResult = 1;
   return hr;
 }
 
 HRESULT CVYDCore::ReadStoredConfigNames() {
-  return Request([&] { return info_->Send_CONNAME_INF(); });
+  return Request([&](const ControllerRefs& c) { return c.info->Send_CONNAME_INF(); });
 }
 
 HRESULT CVYDCore::ReadStoredFIGFileNames() {
-  return Request([&] { return info_->Send_FIGNAME_INF(); });
+  return Request([&](const ControllerRefs& c) { return c.info->Send_FIGNAME_INF(); });
 }
 
 HRESULT CVYDCore::RequestAlarmstate() {
-  return Request([&] { return supervision_->Send_ALARMST_INF(); });
+  return Request([&](const ControllerRefs& c) { return c.supervision->Send_ALARMST_INF(); });
 }
 
 HRESULT CVYDCore::RequestStreamerror() {
-  return Request([&] { return supervision_->Send_STERROR_INF(); });
+  return Request([&](const ControllerRefs& c) { return c.supervision->Send_STERROR_INF(); });
 }
 
 HRESULT CVYDCore::Send_Defined(const std::string& PName, const std::string& PMCI, const std::string& PLabel) {
@@ -824,6 +942,7 @@ HRESULT CVYDCore::Send_Modified_Canceld(const std::string& PName) {
 
 HRESULT CVYDCore::Connect(uint16_t PEP, uint16_t PSP, uint16_t PUDP_Size, int32_t* pResult) {
   if (!pResult) return E_POINTER;
+  reopening_ = false;  // a link asked for anew
   link_.Connect(PEP, PSP, PUDP_Size);
   *pResult = 1;
   return S_OK;
@@ -831,6 +950,7 @@ HRESULT CVYDCore::Connect(uint16_t PEP, uint16_t PSP, uint16_t PUDP_Size, int32_
 
 HRESULT CVYDCore::Disconnect(int32_t* pResult) {
   if (!pResult) return E_POINTER;
+  reopening_ = false;
   link_.Disconnect();
   *pResult = 1;
   return S_OK;
@@ -873,14 +993,14 @@ HRESULT CVYDCore::Debug(const std::string& DebugMsg) {
     if (!script_->Start(DebugMsg)) LogLine(LogLevel::Info, "a test script runs already; " + DebugMsg + " is ignored");
     return S_OK;
   }
-  return Request([&] { return logical_->Send(DebugMsg); });
+  return Request([&](const ControllerRefs& c) { return c.logical->Send(DebugMsg); });
 }
 
 HRESULT CVYDCore::ReadProfileNames(std::string* PNames) {
   if (!PNames) return E_POINTER;
   PNames->clear();
-  if (!kestrin_) return S_OK;  // no profile database: no names
-  return kestrin_->Get_ProfileNames(PNames);
+  if (!KestrinForUse()) return S_OK;  // no profile database: no names
+  return CallKestrin([&](profiles::IKestrin& k) { return k.Get_ProfileNames(PNames); });
 }
 
 // ======================================================================= answers
@@ -985,6 +1105,10 @@ void CVYDCore::OnKestrinChanged() {
     SendProfileNames(kTargetCurrent);
   } catch (const CallFailed&) {
     LogLine(LogLevel::Warning, "the profile names could not be read");
+  } catch (const std::exception& e) {
+    LogLine(LogLevel::Warning, std::string("the profile names could not be sent: ") + e.what());
+  } catch (...) {
+    LogLine(LogLevel::Warning, "the profile names could not be sent");
   }
 }
 
@@ -1064,7 +1188,8 @@ void CVYDCore::ParseCommandMessage(const std::string& text) {
     }
     const auto getProfile = [&](std::shared_ptr<component::IUnknown>* profile) {
       profile->reset();
-      if (!kestrin_ || FAILED(kestrin_->Get_Profile(profileName, "IUnknown", profile)) || !*profile) {
+      if (FAILED(CallKestrin([&](profiles::IKestrin& k) { return k.Get_Profile(profileName, "IUnknown", profile); })) ||
+          !*profile) {
         Reply(ProfileErrorReply(kTargetCurrent));
         return false;
       }
@@ -1167,22 +1292,37 @@ void CVYDCore::ParseCommandMessage(const std::string& text) {
         SendProfileNames(target);
     } else if (word == "CONNECT") {
       if (!s.data) return;
-      unsigned ep = 0, sp = 0;
-      if (std::sscanf(s.data->c_str(), "EP:%X SP:%X", &ep, &sp) != 2) return;
-      unsigned packet = kDefaultPacketSize;
-      const size_t cf = s.data->find("CF:");
-      const size_t cl = s.data->find("CL:");
-      unsigned v = 0;
-      if (cf != std::string::npos && std::sscanf(s.data->c_str() + cf, "CF:%X", &v) == 1)
-        packet = v - 32;
-      else if (cl != std::string::npos && std::sscanf(s.data->c_str() + cl, "CL:%X", &v) == 1)
-        packet = v;  // the main program gives the packet size itself
-      if (packet < 33 || packet > 255) {
-        LogLine(LogLevel::Warning, Format("CONNECT with a packet size of %d is refused", static_cast<int>(packet)));
+      // "EP:%X SP:%X": both ids, or the command is dropped
+      const std::string& d = *s.data;
+      if (d.compare(0, 3, "EP:") != 0) return;
+      const HexField ep = ReadHex(d, 3);
+      if (!ep.read) return;
+      size_t at = ep.end;
+      while (at < d.size() && std::isspace(static_cast<unsigned char>(d[at]))) ++at;
+      if (d.compare(at, 3, "SP:") != 0) return;
+      const HexField sp = ReadHex(d, at + 3);
+      if (!sp.read) return;
+      if (ep.value > 0xFFFF || sp.value > 0xFFFF) {
+        LogLine(LogLevel::Warning,
+                Format("CONNECT with an ensemble-provider or service-provider id beyond 16 bits is refused (EP %X, SP %X)",
+                       ep.value, sp.value));
         Reply(LinkFailedReply());
         return;
       }
-      Check(Connect(static_cast<uint16_t>(ep), static_cast<uint16_t>(sp), static_cast<uint16_t>(packet), &result));
+      uint32_t packet = kDefaultPacketSize;
+      const size_t cf = d.find("CF:");
+      const size_t cl = d.find("CL:");
+      if (const HexField v = cf != std::string::npos ? ReadHex(d, cf + 3) : HexField{}; v.read)
+        packet = v.value >= 32 ? v.value - 32 : 0;
+      else if (const HexField w = cl != std::string::npos ? ReadHex(d, cl + 3) : HexField{}; w.read)
+        packet = w.value;  // the main program gives the packet size itself
+      if (packet < 33 || packet > 255) {
+        LogLine(LogLevel::Warning, Format("CONNECT with a packet size of %u is refused", packet));
+        Reply(LinkFailedReply());
+        return;
+      }
+      Check(Connect(static_cast<uint16_t>(ep.value), static_cast<uint16_t>(sp.value), static_cast<uint16_t>(packet),
+                    &result));
     } else if (word == "DISCONNECT") {
       Check(Disconnect(&result));
     } else if (word == "SPPCHANGE") {
@@ -1191,13 +1331,13 @@ void CVYDCore::ParseCommandMessage(const std::string& text) {
         LogLine(LogLevel::Warning, "SPPCHANGE with a profile name longer than 17 characters is dropped");
         return;
       }
-      if (!kestrin_) throw CallFailed{E_FAIL};
-      Check(kestrin_->Change_ProfileName(*s.spp, *s.data));
+      if (!KestrinForUse()) throw CallFailed{platform::Error(kNoKestrin)};
+      Check(CallKestrin([&](profiles::IKestrin& k) { return k.Change_ProfileName(*s.spp, *s.data); }));
     } else if (word == "STIMESSAGE") {
       if (!s.data) return;
       Check(Debug(*s.data));
     } else if (word == "REQEXECUTE") {
-      Check(Request([&] { return action_->Send_RCONFIG_INF(); }));
+      Check(Request([&](const ControllerRefs& c) { return c.action->Send_RCONFIG_INF(); }));
     } else if (word == "GETMAXRATE") {
       if (!s.spp || !s.stream) return;
       if (s.spp->size() > kMaxProfileName) {
@@ -1214,6 +1354,13 @@ void CVYDCore::ParseCommandMessage(const std::string& text) {
     const auto info = platform::GetErrorInfo();
     LogLine(LogLevel::Warning, "the command " + word + " failed: " + Status(f.hr));
     Reply(Internl1Reply(info && info->description == kControllerEnded ? kCauseControllerEnded : ""));
+  } catch (const std::exception& e) {
+    // whatever else goes wrong in a command's work is answered the same way
+    LogLine(LogLevel::Warning, "the command " + word + " failed: " + e.what());
+    Reply(Internl1Reply());
+  } catch (...) {
+    LogLine(LogLevel::Warning, "the command " + word + " failed");
+    Reply(Internl1Reply());
   }
 }
 

@@ -14,6 +14,12 @@
 // held by the command parser for a whole command and while the editor's events are
 // raised. A timer armed on another thread is started on the window's thread.
 //
+// The controller's nine interfaces are replaced whole: a restart puts a new set in place
+// under a lock of its own, and every call path works on the set it took (a set of the
+// ended controller fails its calls with RPC_E_DISCONNECTED and is let go). The profile
+// database's reference is kept the same way; a database whose server has ended is let go
+// and made again at its next use.
+//
 // The collaborators come in through CoreSetup, so that the object can be made with
 // stand-ins (tests) or with the real tray icon, controller and database (vyd_core's main).
 #include <atomic>
@@ -74,6 +80,9 @@ inline constexpr platform::UINT ID_FORWARD_TRANSPORT = 3002;
 inline constexpr platform::UINT ID_PROFILE_TIMEOUT = 3003;
 // The STI controller's server has ended: the controller is made anew (through activation).
 inline constexpr platform::UINT ID_RESTART_CONTROLLER = 3004;
+// The bus names of the two servers the core holds.
+inline constexpr const char* kControllerBusName = "com.vandrel.Pavonel";
+inline constexpr const char* kKestrinBusName = "com.vandrel.Kestrin";
 inline constexpr platform::UINT ID_SHUTDOWN = 4020;
 inline constexpr platform::UINT ID_APP_EXIT = 57665;
 // The pauses of 4020 and 57665, as single-shot timers of the window.
@@ -90,6 +99,7 @@ inline constexpr const char* kControllerEnded =
     "The STI controller (Pavonel) had ended: it is started again and the STI-C link re-opened";
 // The cause word of the INTERNL 1 answer to a command that failed so.
 inline constexpr const char* kCauseControllerEnded = "STICTRL";
+inline constexpr const char* kNoKestrin = "The profile database (Kestrin) is not available";
 // The longest target, command word or name the command reader takes.
 inline constexpr size_t kMaxCommandWord = 19;
 // Profile names (AddProfile makes them 17 characters long), and the names of
@@ -113,6 +123,9 @@ struct CoreSetup {
   std::function<HRESULT(std::shared_ptr<sti::ISTI_Logical>*)> makeController;
   // The profile database (Kestrin).
   std::function<HRESULT(std::shared_ptr<profiles::IKestrin>*)> makeKestrin;
+  // Runs ended each time the controller's server has gone, for as long as the returned
+  // token lives (the bus tells when the name loses its owner); none when not set.
+  std::function<std::shared_ptr<void>(std::function<void()> ended)> watchControllerEnd;
   // A new MCI configuration object (Tavrin) for a stored configuration's answer.
   std::function<HRESULT(std::shared_ptr<mci::IMCIConfiguration>*)> makeConfiguration;
   // The shared settings of the checks (default: automatic protection off, levels 3).
@@ -227,8 +240,8 @@ class CVYDCore final : public IVYDCore, public component::ConnectionPoint<_IVYDC
 
   // For the server's main and tests.
   platform::WindowHandle Window() const { return window_.Handle(); }
-  bool HasController() const { return logical_ != nullptr; }
-  bool HasKestrin() const { return kestrin_ != nullptr; }
+  bool HasController() const { return Refs()->logical != nullptr; }
+  bool HasKestrin() const { return TheKestrin() != nullptr; }
   CLinkManager& Link() { return link_; }
   std::recursive_mutex& Lock() { return lock_; }
 
@@ -241,13 +254,41 @@ class CVYDCore final : public IVYDCore, public component::ConnectionPoint<_IVYDC
   class SupervisionSink;
   class KestrinSink;
 
+  // The STI controller's interfaces, made together and replaced whole.
+  struct ControllerRefs {
+    std::shared_ptr<sti::ISTI_Logical> logical;
+    std::shared_ptr<sti::ISTI_LogicalAction> action;
+    std::shared_ptr<sti::ISTI_LogicalConfig> config;
+    std::shared_ptr<sti::ISTI_LogicalFigFile> figFile;
+    std::shared_ptr<sti::ISTI_LogicalFibGrid> fibGrid;
+    std::shared_ptr<sti::ISTI_LogicalRessource> ressource;
+    std::shared_ptr<sti::ISTI_LogicalInfo> info;
+    std::shared_ptr<sti::ISTI_LogicalSupervision> supervision;
+    std::shared_ptr<sti::ISTI_DataLink> dataLink;
+  };
+  // The present set (never null; empty without a controller) and its replacement.
+  std::shared_ptr<const ControllerRefs> Refs() const;
+  void SetRefs(std::shared_ptr<const ControllerRefs> refs);
+  // The profile database as it is held (null when it is not), and as a use needs it: one
+  // whose server had ended is made again first.
+  std::shared_ptr<profiles::IKestrin> TheKestrin() const;
+  std::shared_ptr<profiles::IKestrin> KestrinForUse();
+  // A call of the profile database; a database whose server has ended is let go, made
+  // again and asked once more. kNoKestrin without one.
+  template <class F>
+  HRESULT CallKestrin(F&& call);
+  // Lets go of a database whose server has ended (when it is still the one held).
+  void DropKestrin(const std::shared_ptr<profiles::IKestrin>& gone);
+
   // ILinkTimers
   void ArmTimer(uint32_t id, uint32_t ms) override;
   void KillTimer(uint32_t id) override;
 
   void SetupWindow();
   HRESULT ConnectController();
-  void ConnectKestrin();
+  // Under kestrinLock_. The first connection shows message 104 when it fails; a later one
+  // (after the database's server had ended) logs.
+  void ConnectKestrin(bool first);
   void DisconnectController();
   void ReleaseController();
   // Whether a call of the controller failed because its server has ended; the window then
@@ -258,7 +299,8 @@ class CVYDCore final : public IVYDCore, public component::ConnectionPoint<_IVYDC
   // Writes one envelope on the command channel, line by line, with both ids.
   void Reply(const std::string& envelope);
   void SetTip(const std::string& tip);
-  // A request to the ensemble provider: needs the controller and an established link.
+  // A request to the ensemble provider: needs the controller and an established link;
+  // send gets the controller's interfaces.
   template <class F>
   HRESULT Request(F&& send);
   void FireCloseGUI();
@@ -280,16 +322,14 @@ class CVYDCore final : public IVYDCore, public component::ConnectionPoint<_IVYDC
   std::shared_ptr<ICoreTray> tray_;
   std::unique_ptr<CTestScript> script_;
 
-  std::shared_ptr<sti::ISTI_Logical> logical_;
-  std::shared_ptr<sti::ISTI_LogicalAction> action_;
-  std::shared_ptr<sti::ISTI_LogicalConfig> config_;
-  std::shared_ptr<sti::ISTI_LogicalFigFile> figFile_;
-  std::shared_ptr<sti::ISTI_LogicalFibGrid> fibGrid_;
-  std::shared_ptr<sti::ISTI_LogicalRessource> ressource_;
-  std::shared_ptr<sti::ISTI_LogicalInfo> info_;
-  std::shared_ptr<sti::ISTI_LogicalSupervision> supervision_;
-  std::shared_ptr<sti::ISTI_DataLink> dataLink_;
-  std::shared_ptr<profiles::IKestrin> kestrin_;
+  mutable std::mutex refsLock_;
+  std::shared_ptr<const ControllerRefs> refs_;  // under refsLock_
+  std::shared_ptr<profiles::IKestrin> kestrin_;  // under refsLock_
+  // Connecting, letting go of and releasing the database, one at a time; also guards
+  // kestrinSink_ and kestrinCookie_.
+  std::mutex kestrinLock_;
+  std::atomic<bool> kestrinLost_{false};  // its server had ended: made again at the next use
+  std::shared_ptr<void> controllerWatch_;
 
   std::shared_ptr<DataLinkSink> dataLinkSink_;
   std::shared_ptr<ActionSink> actionSink_;
@@ -302,10 +342,13 @@ class CVYDCore final : public IVYDCore, public component::ConnectionPoint<_IVYDC
   uint32_t kestrinCookie_ = 0;
 
   bool constructed_ = false;
-  bool released_ = false;
+  std::atomic<bool> released_{false};
   bool shuttingDown_ = false;
   bool exiting_ = false;
   std::atomic<bool> restartPosted_{false};
+  // The controller was made again after its server had ended, and the link that it
+  // re-opens is not up yet.
+  std::atomic<bool> reopening_{false};
 };
 
 }  // namespace vyd::core

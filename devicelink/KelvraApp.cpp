@@ -76,7 +76,12 @@ int32_t CKelvraApp::SendCommand(uint32_t code, const void* data) {
       return 0;
     case SendPlan::Kind::SelectDevice: link.SetMode(plan.mode); return 1;
     case SendPlan::Kind::Send:
-      for (const OutTelegram& t : plan.Telegrams()) link.QueueTelegram(t.Bytes(), t.delay);
+      for (const OutTelegram& t : plan.Telegrams())
+        if (!link.QueueTelegram(t.Bytes(), t.delay)) {
+          // a full out queue (logged there): what is left of the command is not sent
+          platform::LogF(LogLevel::Warning, "SendCommand %u: the telegram was not queued", code);
+          return 0;
+        }
       return 1;
   }
   return 1;

@@ -152,6 +152,11 @@ bool CSerialDeviceLink::QueueTelegram(std::span<const uint8_t> telegram, uint32_
   bool wasEmpty = false;
   {
     std::lock_guard<std::mutex> g(OutQueueLock());
+    if (OutQueue.size() >= kOutQueueLimit) {
+      m_OutRefusals.Refused(kOutQueueLimit);
+      return false;
+    }
+    m_OutRefusals.Accepted();
     wasEmpty = OutQueue.empty();
     OutQueue.push_back(record);
   }
@@ -217,6 +222,12 @@ bool CSerialDeviceLink::PopReceived(TelegramRecord& record) {
 void CSerialDeviceLink::PushReceived(const TelegramRecord& record) {
   {
     std::lock_guard<std::mutex> g(InQueueLock());
+    if (InQueue.size() >= kInQueueLimit) {
+      // the application has stopped taking what comes: what waits stays, the new one goes
+      m_InRefusals.Refused(kInQueueLimit);
+      return;
+    }
+    m_InRefusals.Accepted();
     InQueue.push_back(record);
   }
   Notify();
@@ -242,6 +253,16 @@ std::vector<TelegramRecord> CSerialDeviceLink::QueuedTelegrams() const {
 size_t CSerialDeviceLink::InQueueCount() const {
   std::lock_guard<std::mutex> g(InQueueLock());
   return InQueue.size();
+}
+
+uint64_t CSerialDeviceLink::OutQueueRefusals() const {
+  std::lock_guard<std::mutex> g(OutQueueLock());
+  return m_OutRefusals.TotalRefused();
+}
+
+uint64_t CSerialDeviceLink::InQueueRefusals() const {
+  std::lock_guard<std::mutex> g(InQueueLock());
+  return m_InRefusals.TotalRefused();
 }
 
 void CSerialDeviceLink::PushStatus(uint8_t code, const uint8_t* extra, size_t extraSize) {
@@ -307,12 +328,13 @@ bool CSerialDeviceLink::SendRecord(const TelegramRecord& record, int& timeouts, 
       return Running.load() != 0;
     }
     if (code == TG_ACK_CRC_ERROR) {
+      // A CRC error at the device: the attempt failed, and the application hears of it
+      // as of an attempt without an answer; the device is there all the same.
       timeouts = 0;
       broken = false;
+      PushStatus(SM_TG_NOT_ACKNOWLEDGED, notAcknowledged, sizeof notAcknowledged);
     }
-    // A CRC error at the device, or a code the link does not know: the attempt failed,
-    // and the application hears of it as of any other failed attempt.
-    PushStatus(SM_TG_NOT_ACKNOWLEDGED, notAcknowledged, sizeof notAcknowledged);
+    // A code the link does not know: the next attempt, without a status telegram.
   }
   return true;  // dropped after the third attempt
 }

@@ -33,6 +33,7 @@
 #include "devicelink/DeviceLink.h"
 #include "platform/Clock.h"
 #include "platform/Event.h"
+#include "platform/QueueBoundLog.h"
 #include "platform/Thread.h"
 #include "platform/serial/SerialPort.h"
 
@@ -48,6 +49,16 @@ inline constexpr uint32_t kCloseThreadWaitMs = 2500;
 inline constexpr uint32_t kCloseLastPauseMs = 1000;
 inline constexpr const char* kSendLogName = "SMSendLog.txt";
 inline constexpr const char* kDefaultPortName = "COM1:";
+// The bounds of the two queues. The out queue refuses a telegram (QueueTelegram gives
+// false) when it holds kOutQueueLimit, minutes of a line's work with the acknowledgement
+// waits; the in queue drops what arrives while it holds kInQueueLimit that the
+// application has not taken, some 20 s of a device sending short telegrams at 38400 baud
+// without a pause (a record takes 259 bytes: about 2 MB). It stays below the bound of a
+// window thread's posted messages (10000), so that every record taken still gets its
+// notification. Each keeps what it holds, and a full spell is logged
+// (platform/QueueBoundLog.h).
+inline constexpr size_t kOutQueueLimit = 4096;
+inline constexpr size_t kInQueueLimit = 8192;
 
 // The name a port opens under: trimmed; "COMn" (any case) becomes "COM%d" below 10 and
 // "\\.\COM%d" from 10 on; any other name stays as it is (a device path).
@@ -90,7 +101,8 @@ class CSerialDeviceLink : public CDeviceLink, private FrameWriter, private Parse
   bool WaitAnyByte(uint8_t& byte, uint32_t timeoutMs, uint32_t count, const uint8_t* set) override;
 
   // Appends a record to the receive queue and notifies the application's window (one
-  // posted message per record), unless a download runs or no window is set.
+  // posted message per record), unless a download runs or no window is set. A full queue
+  // (kInQueueLimit) takes nothing: the record is dropped and no message posted.
   void PushReceived(const TelegramRecord& record);
   // One notification to the application's window, as PushReceived posts it (for a record
   // the dispatcher keeps in its own queue).
@@ -104,6 +116,9 @@ class CSerialDeviceLink : public CDeviceLink, private FrameWriter, private Parse
   // For the dispatcher and for tests.
   size_t OutQueueCount() const;
   size_t InQueueCount() const;
+  // What each queue has refused over the link's life.
+  uint64_t OutQueueRefusals() const;
+  uint64_t InQueueRefusals() const;
   // What waits to be sent, oldest first.
   std::vector<TelegramRecord> QueuedTelegrams() const;
   std::string GetPortName() const;
@@ -156,8 +171,10 @@ class CSerialDeviceLink : public CDeviceLink, private FrameWriter, private Parse
   platform::WorkerThread m_SendThread;
   platform::WorkerThread m_ReceiveThread;
 
-  std::deque<TelegramRecord> OutQueue;  // under OutQueueLock()
-  std::deque<TelegramRecord> InQueue;   // under InQueueLock()
+  std::deque<TelegramRecord> OutQueue;  // under OutQueueLock(), at most kOutQueueLimit
+  std::deque<TelegramRecord> InQueue;   // under InQueueLock(), at most kInQueueLimit
+  platform::QueueBoundLog m_OutRefusals{"the device link's out queue"};  // under OutQueueLock()
+  platform::QueueBoundLog m_InRefusals{"the device link's in queue"};    // under InQueueLock()
   std::FILE* SendLog = nullptr;
 
   TelegramReader m_Reader;  // the receive thread's

@@ -147,6 +147,19 @@ std::string CFigCheck::Check_FIGs(const std::string& frame) {
   while (pos < size) {
     const uint8_t* fig = bytes + pos;
     const uint8_t* end = nullptr;
+    // A FIG 2 (labels) is no FIG the codec decodes: it is counted under its type and the
+    // extension of its own header (the low three bits of its second byte) and passed
+    // over, so that the FIGs after it are counted and checked as well. It does not go to
+    // the output.
+    if (Bits(fig[0] >> 5, 3) == 2 && Bits(fig[0], 5) >= 1) {
+      const size_t length = 1 + static_cast<size_t>(Bits(fig[0], 5));
+      if (length > size - pos) break;  // the FIG runs past the frame
+      const auto extension = static_cast<uint8_t>(Bits(fig[1], 3));
+      m_InCount[2][extension] += 1;
+      m_OutCount[2].try_emplace(extension, 0);
+      pos += length;
+      continue;
+    }
     // padding, the end marker, an undecodable FIG or any error bit end the check
     if (m_Codec.Decode(fig, size - pos, &end, nullptr, nullptr) != 0) break;
     const CodecState& s = m_Codec.Fig();
@@ -162,7 +175,7 @@ std::string CFigCheck::Check_FIGs(const std::string& frame) {
       case 1: extension = static_cast<uint8_t>(Bits(s.fig1Header[2], 3)); break;
       case 5: extension = static_cast<uint8_t>(Bits(s.fig5Header[3], 3)); break;
       case 6: extension = static_cast<uint8_t>(Bits(s.fig6Header[1], 6)); break;
-      default: extension = 0; break;  // FIG 7: no extension field
+      default: extension = 0; break;  // FIG 7: no extension field (FIG 2 is counted above)
     }
     m_InCount[type][extension] += 1;
     m_OutCount[type].try_emplace(extension, 0);

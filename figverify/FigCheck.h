@@ -15,7 +15,9 @@
 //
 // The frame is taken with its length: zero bytes inside it are data. Its end, the end
 // marker, a padding byte (0x00 where a header belongs), a FIG the codec cannot decode or
-// a FIG that runs past the frame ends the check; what came before stays counted.
+// a FIG that runs past the frame ends the check; what came before stays counted. A FIG 2
+// (labels), which the codec does not decode, is counted under type 2 and the extension of
+// its header (bits 2 to 0 of its second byte) and passed over; the check goes on after it.
 //
 // Before a profile is given, every FIG is counted in and none passes.
 //

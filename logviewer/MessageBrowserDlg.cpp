@@ -295,12 +295,12 @@ void CMessageBrowserDlg::OnReload() { LoadLog(); }
 
 void CMessageBrowserDlg::OnFilterChange() {
   WriteFilterSelection(settings_, FilterSelection());
-  // The place to go back to: the selected row's own line time. The Time cell of a row
-  // that repeats the time before it is empty; the line keeps its time all the same.
+  // The place to go back to: the selected row's Time cell as it is shown. A row that
+  // repeats the time before it shows none, and then no row is selected after the change.
   std::optional<std::string> target;
   const QModelIndexList selected = list_->selectionModel()->selectedRows();
   if (!selected.isEmpty()) {
-    const std::string_view time = model_->List().LineTime(static_cast<size_t>(selected.front().row()));
+    const std::string_view time = model_->List().Cell(static_cast<size_t>(selected.front().row()), kTimeColumn);
     if (!time.empty()) target = std::string(time);
   }
   FillList(target);

@@ -13,6 +13,7 @@
 
 #include "platform/Log.h"
 #include "platform/Thread.h"
+#include "platform/WaitRecord.h"
 
 namespace vyd::platform {
 
@@ -81,10 +82,13 @@ int Clock::WaitAnyUntil(const std::vector<Event*>& events, int64_t unixUs, uint3
 }
 
 void Clock::Sleep(uint32_t ms, Event* wake) {
-  if (wake)
-    wake->Wait(ms);
-  else if (ms > 0)
+  const int64_t startUs = ms >= kRecordedWaitMs && RecordingWaits() ? WaitRecordNowUs() : 0;
+  if (wake) {
+    if (wake->Wait(ms)) return;
+  } else if (ms > 0) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  }
+  if (startUs) RecordFixedWait("pause", startUs, ms);
 }
 
 SystemTime Clock::UtcTime() { return ToSystemTime(UnixTimeMs(), false); }

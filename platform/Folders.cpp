@@ -14,11 +14,13 @@
 namespace vyd::platform {
 namespace {
 
-std::filesystem::path Home() {
-  if (const char* h = std::getenv("HOME"); h && *h) return h;
+std::filesystem::path HomeFor(const char* home) {
+  if (home && *home) return home;
   if (passwd* pw = ::getpwuid(::getuid())) return pw->pw_dir;
   return "/tmp";
 }
+
+std::filesystem::path Home() { return HomeFor(std::getenv("HOME")); }
 
 std::filesystem::path EnsureDir(const std::filesystem::path& p) {
   std::error_code ec;
@@ -28,10 +30,12 @@ std::filesystem::path EnsureDir(const std::filesystem::path& p) {
 
 }  // namespace
 
-std::filesystem::path StationFolder() {
-  if (const char* v = std::getenv("VYD_HOME"); v && *v) return EnsureDir(v);
-  return EnsureDir(Home() / ".local/share/Vandrel/Station");
+std::filesystem::path StationFolderFor(const char* vydHome, const char* home) {
+  if (vydHome && *vydHome) return vydHome;
+  return HomeFor(home) / ".local/share/Vandrel/Station";
 }
+
+std::filesystem::path StationFolder() { return EnsureDir(StationFolderFor(std::getenv("VYD_HOME"), std::getenv("HOME"))); }
 
 bool EnterStationFolder() {
   std::filesystem::path p = StationFolder();

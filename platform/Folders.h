@@ -19,6 +19,9 @@ class FolderError : public std::runtime_error {
 };
 
 std::filesystem::path StationFolder();
+// The station folder that these values of $VYD_HOME and $HOME give (null or empty: not
+// set; then the user's home from the password database); nothing is created.
+std::filesystem::path StationFolderFor(const char* vydHome, const char* home);
 // Makes the station folder the working directory; false (and a log line) on failure.
 bool EnterStationFolder();
 // Throws FolderError when the folder cannot be made, or is not ours or not private.

@@ -147,7 +147,9 @@ void CTovalyAnswers::CounterInf(Answers& out) {
 std::string CTovalyAnswers::Refusal(TovalyStore store, const std::string& name) const {
   const Store& s = StoreOf(store);
   const int limit = store == TovalyStore::Mci ? mciStoreCount_ : figFileStoreCount_;
-  if (static_cast<long long>(s.size()) >= limit) return Format("%s ERR %-16s NOSPACE;", TypeOf(store), name.c_str());
+  // the count is exceeded only when more blocks than it are stored already: with a count
+  // of 4 a fifth block is still taken, the sixth refused
+  if (static_cast<long long>(s.size()) > limit) return Format("%s ERR %-16s NOSPACE;", TypeOf(store), name.c_str());
   if (s.count(name)) return Format("%s ERR %-16s USED;", TypeOf(store), name.c_str());
   return {};
 }
@@ -357,7 +359,8 @@ void CTovalyAnswers::RconfigReq(const Request& r, Answers& out) {
   definition_ = definition;
   countdown_ = static_cast<int>(countdown);
   timers_.SetTimer(kTovalyCountdownTimer, kTovalyCountdownPeriodMs);
-  timers_.SetTimer(kTovalyReconfigurationTimer, static_cast<uint32_t>(countdown) * 1000u);
+  // the switch comes a second before the requested time: the countdown shows 1 s then
+  timers_.SetTimer(kTovalyReconfigurationTimer, static_cast<uint32_t>(countdown - 1) * 1000u);
 }
 
 void CTovalyAnswers::RconfigCan(const Request& r, Answers& out) {

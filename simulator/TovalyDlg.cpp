@@ -94,8 +94,10 @@ CTovalyDlg::CTovalyDlg(Options options)
 
   m_Window.OnCommand(kTovalyCoreWroteId, [this](const Message&) -> LRESULT {
     m_Link.Read();
+    WorkArrived();
     return 0;
   });
+  MapCommand(IDC_BACKCHANNEL, [this] { WorkArrived(); });
   m_Window.OnMessage(platform::WM_CLOSE, [this](const Message&) -> LRESULT {
     close();
     return 0;
@@ -108,17 +110,78 @@ CTovalyDlg::CTovalyDlg(Options options)
 void CTovalyDlg::OnTimer(unsigned id) {
   switch (id) {
     case kTovalyReceiveTimer:
-      OnReceiveTimer();
+      AfterTick(id, OnReceiveTimer());
       break;
     case kTovalySendTimer:
-      OnSendTimer();
+      AfterTick(id, OnSendTimer());
       break;
     case kTovalyAckTimeoutTimer:
-      sti::ZNT_check_ack_timeout(&m_Socket);
+      AfterTick(id, OnAckTimeoutTimer());
       break;
     default:
       m_Answers.OnTimer(id);
-      break;
+      return;
+  }
+  // what the tick did may be work for the others
+  WorkArrived();
+}
+
+bool CTovalyDlg::ReceiveWork() {
+  if (m_Link.Queued() > 0) return true;
+  {
+    std::lock_guard<std::recursive_mutex> g(sti::ZNT_lock());
+    if (m_Socket.recvWrite != m_Socket.recvRead) return true;
+  }
+  return !m_Outgoing.empty() && Backchannel();
+}
+
+bool CTovalyDlg::SendWork() {
+  if (!Backchannel()) return false;
+  std::lock_guard<std::recursive_mutex> g(sti::ZNT_lock());
+  // what the next frame would be: the acknowledgement waiting, a PDU of the window not
+  // sent yet, or new data for a free place of the window
+  return m_Socket.controlPending || m_Socket.winRead != m_Socket.winWrite ||
+         (m_Socket.sendWrite != m_Socket.sendRead &&
+          sti::RingFree(m_Socket.winWrite, m_Socket.winAck, sti::kZntWindowSlots) > 0);
+}
+
+bool CTovalyDlg::AckWork() {
+  std::lock_guard<std::recursive_mutex> g(sti::ZNT_lock());
+  return m_Socket.winRead != m_Socket.winAck;
+}
+
+void CTovalyDlg::WorkArrived() {
+  if (!m_Connected) return;
+  if (!m_Timer[kTovalyReceiveTimer].running && ReceiveWork()) StartTimer(kTovalyReceiveTimer);
+  if (!m_Timer[kTovalySendTimer].running && SendWork()) StartTimer(kTovalySendTimer);
+  if (!m_Timer[kTovalyAckTimeoutTimer].running && AckWork()) StartTimer(kTovalyAckTimeoutTimer);
+}
+
+void CTovalyDlg::StartTimer(unsigned id) {
+  TimerState& t = m_Timer[id];
+  uint32_t delay = t.period;
+  // the time-out's ticks count from the frame that went; the others come at once unless
+  // their last tick lies less than a period back
+  if (id != kTovalyAckTimeoutTimer) {
+    const uint32_t since = t.ticked ? platform::TicksSince(t.lastTick, platform::DefaultClock().TickCount()) : t.period;
+    delay = since >= t.period ? 0 : t.period - since;
+  }
+  t.running = true;
+  t.atOnce = delay != t.period;
+  m_Window.SetTimer(id, delay);
+}
+
+void CTovalyDlg::AfterTick(unsigned id, bool found) {
+  TimerState& t = m_Timer[id];
+  t.ticked = true;
+  t.lastTick = platform::DefaultClock().TickCount();
+  if (!t.running) return;  // a tick called by hand
+  if (!found) {
+    m_Window.KillTimer(id);
+    t.running = false;
+  } else if (t.atOnce) {
+    t.atOnce = false;
+    m_Window.SetTimer(id, t.period);
   }
 }
 
@@ -222,10 +285,12 @@ void CTovalyDlg::OnConnect() {
     return;
   const int receivePeriod = m_Settings.GetInt(kTovalyHandlerSection, "ReceiveTimer", 25);
   const int sendPeriod = m_Settings.GetInt(kTovalyHandlerSection, "SendTimer", 25);
-  m_Window.SetTimer(kTovalyReceiveTimer, static_cast<uint32_t>(receivePeriod));
-  m_Window.SetTimer(kTovalySendTimer, static_cast<uint32_t>(sendPeriod));
-  m_Window.SetTimer(kTovalyAckTimeoutTimer, kTovalyAckTimeoutTickMs);
+  // the timers start with their first work (the core opens the link)
+  m_Timer[kTovalyReceiveTimer].period = static_cast<uint32_t>(std::max(receivePeriod, 1));
+  m_Timer[kTovalySendTimer].period = static_cast<uint32_t>(std::max(sendPeriod, 1));
+  m_Timer[kTovalyAckTimeoutTimer].period = kTovalyAckTimeoutTickMs;
   m_Connected = true;
+  WorkArrived();
   GetDlgItem(IDC_CONNECT)->setEnabled(false);
   GetDlgItem(IDC_SEND_VYDMSG)->setEnabled(true);
   GetDlgItem(IDC_DISCONNECT)->setEnabled(true);
@@ -233,9 +298,10 @@ void CTovalyDlg::OnConnect() {
 
 void CTovalyDlg::OnDisconnect() {
   if (!m_Link.Close()) return;
-  m_Window.KillTimer(kTovalyReceiveTimer);
-  m_Window.KillTimer(kTovalySendTimer);
-  m_Window.KillTimer(kTovalyAckTimeoutTimer);
+  for (unsigned id : {kTovalyReceiveTimer, kTovalySendTimer, kTovalyAckTimeoutTimer}) {
+    m_Window.KillTimer(id);
+    m_Timer[id].running = false;
+  }
   m_Connected = false;
   GetDlgItem(IDC_CONNECT)->setEnabled(true);
   GetDlgItem(IDC_DISCONNECT)->setEnabled(false);
@@ -271,6 +337,7 @@ void CTovalyDlg::OnSendVydMsg() {
       at += kTovalyInputLine;
     } while (at < line.size());
   }
+  WorkArrived();
 }
 
 void CTovalyDlg::OnOpenFile(int editId, std::string& member, const char* filter, bool forReading) {
@@ -301,21 +368,28 @@ bool CTovalyDlg::Backchannel() {
   return box && box->isChecked();
 }
 
-void CTovalyDlg::OnReceiveTimer() {
+bool CTovalyDlg::OnReceiveTimer() {
   const bool backchannel = Backchannel();
+  bool found = false;
   std::string record;
-  if (m_Link.Pop(&record) && backchannel)
-    ZNT_receive_text(&m_Socket, record.data(), static_cast<int>(std::min<size_t>(record.size(), 0x7FFFFFFF)));
+  if (m_Link.Pop(&record)) {
+    found = true;
+    if (backchannel)
+      ZNT_receive_text(&m_Socket, record.data(), static_cast<int>(std::min<size_t>(record.size(), 0x7FFFFFFF)));
+  }
 
   ZNT_AppRecord message;
   const int16_t got = ZNT_get_message(&m_Socket, &message);
   if (got != sti::kZntNothing) {
+    found = true;
     const std::string text(message.text, static_cast<size_t>(std::clamp<int>(got, 0, kZntMessageCapacity)));
     AddLog("-> " + text, true);
     if (backchannel) AnswerStiMessage(text);
   }
 
-  if (m_Outgoing.empty() || !backchannel) return;
+  // a message of the list that the transport does not take yet is tried at the next tick
+  if (m_Outgoing.empty() || !backchannel) return found;
+  found = true;
   const std::string& next = m_Outgoing.front();
   ZNT_AppRecord out;
   out.localPort = static_cast<uint16_t>(m_LocalPort);
@@ -334,19 +408,28 @@ void CTovalyDlg::OnReceiveTimer() {
          next.size(), put, next.c_str());
     m_Outgoing.pop_front();
   }
+  return found;
 }
 
-void CTovalyDlg::OnSendTimer() {
-  if (!Backchannel()) return;
+bool CTovalyDlg::OnSendTimer() {
+  if (!Backchannel()) return false;
   char frame[kTovalyFrameBuffer];
   const int16_t n = ZNT_get_frame(&m_Socket, frame, kTovalyFrameBuffer);
-  if (n <= 0) return;
+  if (n <= 0) return false;
   m_Link.Send(std::string_view(frame, static_cast<size_t>(n)), false);
   m_Link.Flush(true);
+  return true;
+}
+
+bool CTovalyDlg::OnAckTimeoutTimer() {
+  const bool waiting = AckWork();
+  sti::ZNT_check_ack_timeout(&m_Socket);
+  return waiting;
 }
 
 void CTovalyDlg::AnswerStiMessage(const std::string& message) {
   for (std::string& answer : m_Answers.Answer(message)) m_Outgoing.push_back(std::move(answer));
+  WorkArrived();
 }
 
 void CTovalyDlg::AddLog(const std::string& line, bool select) {

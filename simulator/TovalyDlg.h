@@ -9,6 +9,13 @@
 // received message (logged "-> ", answered by CTovalyAnswers) and queues the head of the
 // outgoing list (logged "<- "); timer 2 writes the next transport frame to the core; a
 // third timer ticks the transport's acknowledgement time-out at the STI controller's rate.
+// Each timer runs while it has work and stops at the first tick that finds none: timer 1
+// while records wait in the link's queue, received text in the transport or messages in
+// the outgoing list, timer 2 while the transport has a frame to send, timer 3 while sent
+// frames wait for their acknowledgement. What brings work (the core's records, an answer,
+// "Send VYDMsg", the box checked again, a tick of another timer) starts a stopped timer
+// again: timers 1 and 2 at once when their period since their last tick is over (so one
+// record, message and frame a period still), timer 3 one period after the frame went.
 // With "Backchannel is OK" unchecked nothing is taken from the transport or given to it,
 // and records that arrive are dropped. "Send VYDMsg" adds the lines of the input file to
 // the outgoing list. Every line of the log also goes, with its local time, to the end of
@@ -110,6 +117,8 @@ class CTovalyDlg : public platform::Dialog, private TovalyTimers, private Tovaly
   const std::deque<std::string>& Outgoing() const { return m_Outgoing; }
   int Repeats() const { return m_Repeats; }
   bool IsConnected() const { return m_Connected; }
+  // Whether the timer (1, 2 or 3) runs now.
+  bool TimerRunning(unsigned id) const { return id < kTimers && m_Timer[id].running; }
   platform::Window& TitledWindow() { return m_Window; }
 
  protected:
@@ -123,8 +132,19 @@ class CTovalyDlg : public platform::Dialog, private TovalyTimers, private Tovaly
   void OnSendVydMsg();
   void OnOpenFile(int editId, std::string& member, const char* filter, bool forReading);
   void OnAutomatic();
-  void OnReceiveTimer();
-  void OnSendTimer();
+  // The ticks; true when the tick found work (the timer goes on).
+  bool OnReceiveTimer();
+  bool OnSendTimer();
+  bool OnAckTimeoutTimer();
+  // Whether each timer has work now.
+  bool ReceiveWork();
+  bool SendWork();
+  bool AckWork();
+  // Starts the stopped timers that have work.
+  void WorkArrived();
+  void StartTimer(unsigned id);
+  // After a tick: the timer goes on at its period, or stops when the tick found nothing.
+  void AfterTick(unsigned id, bool found);
   bool Backchannel();
   void AddLog(const std::string& line, bool select);
   // The line with its local time ("%H:%M:%S.mmm ") at the end of the output file, when one
@@ -151,6 +171,19 @@ class CTovalyDlg : public platform::Dialog, private TovalyTimers, private Tovaly
   ZNT_Socket m_Socket;
   std::deque<std::string> m_Outgoing;
   bool m_Connected = false;
+
+  // Timers 1 to 3: their periods, whether they run, whether the running one was started
+  // to fire at once (and gets its period at its first tick), and the time of the last tick
+  // (the window timers' clock).
+  static constexpr unsigned kTimers = 4;
+  struct TimerState {
+    uint32_t period = 25;
+    bool running = false;
+    bool atOnce = false;
+    bool ticked = false;
+    uint32_t lastTick = 0;
+  };
+  TimerState m_Timer[kTimers];
 
   int m_LocalPort = 256;
   int m_ForeignPort = 257;

@@ -83,6 +83,7 @@ void CTovalyLink::Send(std::string_view text, bool split) {
     if (buffer_.size() + text.size() >= kTovalyMaxRecord) {
       Flush(false);
       buffer_.assign(text);
+      written_ = 0;
     } else {
       buffer_.append(text);
     }
@@ -97,7 +98,10 @@ void CTovalyLink::Send(std::string_view text, bool split) {
     start = end + 1;
     if (tooLong(line)) continue;
     if (buffer_.size() + line.size() >= kTovalyMaxRecord - 1) {
-      if (!Flush(false)) buffer_.clear();
+      if (!Flush(false)) {
+        buffer_.clear();
+        written_ = 0;
+      }
     }
     buffer_.append(line);
     buffer_.append(kTovalyRecordSeparator);
@@ -106,23 +110,28 @@ void CTovalyLink::Send(std::string_view text, bool split) {
 
 int CTovalyLink::Flush(bool notify) {
   if (buffer_.empty()) return 0;  // nothing to write (a record too long was dropped)
-  if (buffer_.size() >= kTovalyMessageSize) {
+  if (buffer_.size() - written_ >= kTovalyMessageSize) {
     // never written, so the peer is not told about it
-    LogF(LogLevel::Error, "%zu characters do not fit a mailslot message and are dropped", buffer_.size());
+    LogF(LogLevel::Error, "%zu characters do not fit a mailslot message and are dropped", buffer_.size() - written_);
     buffer_.clear();
+    written_ = 0;
     return 0;
   }
-  if (peer_) {
-    std::string message = buffer_;
+  // Only what no flush has written yet: a buffer kept because the window was missing is
+  // in the peer's mailslot already, and written again the peer would read it twice.
+  if (peer_ && written_ < buffer_.size()) {
+    std::string message = buffer_.substr(written_);
     message.push_back('\0');
     if (!peer_->Write(message))
       LogF(LogLevel::Warning, "the mailslot of \"%s\" took no message of %zu bytes", peerTitle_.c_str(),
            message.size());
   }
+  if (peer_) written_ = buffer_.size();
   const platform::WindowHandle window = platform::FindWindow(peerTitle_);
   if (!window) return 0;
   platform::PostMessage(window, platform::WM_COMMAND, static_cast<platform::WPARAM>(readId_), 0);
   buffer_.clear();
+  written_ = 0;
   if (notify) platform::PostMessage(window, platform::WM_COMMAND, static_cast<platform::WPARAM>(processId_), 0);
   return 1;
 }

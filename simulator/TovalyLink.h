@@ -74,7 +74,9 @@ class CTovalyLink {
   // Adds a record to the outgoing buffer (split: each line of the text is a record).
   void Send(std::string_view text, bool split);
   // Writes the buffer and notifies the peer window; 1 when the window was found, else 0
-  // (the buffer then stays). An empty buffer writes and tells nothing (0).
+  // (the buffer then stays; what was written stays in the peer's mailslot and is not
+  // written again by a later flush, so that each record reaches the peer once). An empty
+  // buffer writes and tells nothing (0).
   int Flush(bool notify);
   // Reads the own mailslot and queues its records.
   void Read();
@@ -95,6 +97,7 @@ class CTovalyLink {
   int readId_ = 0;
   int processId_ = 0;
   std::string buffer_;
+  size_t written_ = 0;  // how much of buffer_ a flush has written to the peer's mailslot
   std::unique_ptr<platform::MailslotWriter> peer_;
   std::unique_ptr<platform::Mailslot> own_;
   std::unique_ptr<std::deque<std::string>> queue_;

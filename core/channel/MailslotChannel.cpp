@@ -182,12 +182,25 @@ void CMailslotChannel::Receive() {
     if (read_->Read(message, kChannelMessageBytes) != platform::MailslotRead::Message) break;
     text.append(TextOf(message));
   }
+  std::vector<std::string> records;
   size_t pos = 0;
   for (;;) {
     const size_t end = text.find(kRecordSeparator, pos);
     if (end == std::string::npos) break;
-    queue_->push_back(text.substr(pos, end - pos));
+    records.push_back(text.substr(pos, end - pos));
     pos = end + kSeparatorLength;
+  }
+  // A message is taken whole or not at all, so that the records that wait stay and no
+  // envelope or frame is cut by the bound.
+  if (!records.empty()) {
+    if (queue_->size() + records.size() > kChannelQueueLimit) {
+      refusals_.Refused(kChannelQueueLimit);
+      LogF(LogLevel::Warning, "%s: a message of %zu records is refused; %zu records wait to be taken", name_.c_str(),
+           records.size(), queue_->size());
+    } else {
+      refusals_.Accepted();
+      for (std::string& r : records) queue_->push_back(std::move(r));
+    }
   }
   if (pos < text.size())
     LogF(LogLevel::Debug, "%s: %zu characters without an empty line after them are dropped", name_.c_str(),

@@ -18,6 +18,9 @@
 //     lines of one. An envelope that cannot be delivered at all is dropped whole.
 //   - A record or line of 7998 characters or more can never be written; it is refused
 //     and logged.
+//   - The receive queue holds at most kChannelQueueLimit records: a peer that writes
+//     faster than the core takes its records gets a message refused whole (and logged)
+//     while the queue would pass the bound; what waits is kept.
 //   - Every call takes the channel's lock: the window thread and the threads of the
 //     controller's events use a channel at the same time.
 #include <cstdint>
@@ -27,6 +30,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/QueueBoundLog.h"
 #include "platform/mailslot/Mailslot.h"
 
 namespace vyd::core {
@@ -36,6 +40,9 @@ inline constexpr size_t kChannelMaxText = 7999;
 inline constexpr uint32_t kChannelMessageBytes = 8000;
 inline constexpr uint32_t kChannelReadTimeoutMs = 500;
 inline constexpr const char* kRecordSeparator = "\n\n";
+// The records the receive queue holds at most (each at most one message long): far more
+// than the longest envelope, a configuration block with its FIG files, has lines.
+inline constexpr size_t kChannelQueueLimit = 4096;
 
 class CMailslotChannel {
  public:
@@ -91,6 +98,7 @@ class CMailslotChannel {
   std::unique_ptr<platform::MailslotWriter> write_;
   std::unique_ptr<platform::Mailslot> read_;
   std::unique_ptr<std::deque<std::string>> queue_;
+  platform::QueueBoundLog refusals_{name_ + "'s receive queue"};
 };
 
 }  // namespace vyd::core

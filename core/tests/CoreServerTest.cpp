@@ -53,10 +53,35 @@ class EditorSink final : public _IVYDCoreEvents {
     defines.push_back(PConfig + "|" + PStreams);
     profile = PSPP;
   }
+  void ModifyConfig(const std::string& PConfig, const std::string& PStreams, const std::string& PLabel,
+                    const std::shared_ptr<component::IUnknown>& PSPP) override {
+    Edit("ModifyConfig", PConfig, PStreams, PLabel, PSPP);
+  }
+  void ShowConfig(const std::string& PConfig, const std::string& PStreams, const std::string& PLabel,
+                  const std::shared_ptr<component::IUnknown>& PSPP) override {
+    Edit("ShowConfig", PConfig, PStreams, PLabel, PSPP);
+  }
+  // "<event>|<configuration>|<streams>|<label>|<the profile's block>"
+  std::vector<std::string> Edits() {
+    std::lock_guard<std::mutex> g(mutex);
+    return edits;
+  }
   std::atomic<int> closes{0};
   std::mutex mutex;
   std::vector<std::string> defines;
+  std::vector<std::string> edits;
   std::shared_ptr<component::IUnknown> profile;
+
+ private:
+  void Edit(const char* what, const std::string& config, const std::string& streams, const std::string& label,
+            const std::shared_ptr<component::IUnknown>& spp) {
+    // the profile is asked from this process, as the editor does
+    std::string block = "(no profile)";
+    std::shared_ptr<profiles::IProviderProfile> p;
+    if (spp && component::Query(spp, &p) == S_OK) p->Get(&block);
+    std::lock_guard<std::mutex> g(mutex);
+    edits.push_back(std::string(what) + "|" + config + "|" + streams + "|" + label + "|" + block);
+  }
 };
 
 // The editor's round trip: DEFINE raises DefineConfig with the profile object, which the
@@ -260,8 +285,23 @@ TEST(CoreServer, TheCommandWordsAsATable) {
   ASSERT_EQ(kestrin->InsertProfile("P1", "RESOURC DEF 5;\nCHANCAP DEF MSC 120;\nIDALLOC DEF SUB 0 3;\n"
                                          "IDALLOC DEF PS C000 C00F;\nIDLIMIT DEF SUB 2;\nIDLIMIT DEF SCS 3;\nRESOURC END;"),
             S_OK);
+  ASSERT_EQ(kestrin->InsertProfile("P2", "RESOURC DEF 1;\nCHANCAP DEF MSC 60;\nRESOURC END;"), S_OK);
+  std::string p1;
+  {
+    std::shared_ptr<component::IUnknown> object;
+    std::shared_ptr<profiles::IProviderProfile> profile;
+    ASSERT_EQ(kestrin->Get_Profile("P1", "IUnknown", &object), S_OK);
+    ASSERT_EQ(component::Query(object, &profile), S_OK);
+    ASSERT_EQ(profile->Get(&p1), S_OK);
+  }
+  auto editor = std::make_shared<EditorSink>();
+  uint32_t cookie = 0;
+  ASSERT_EQ(component::Advise<_IVYDCoreEvents>(core, std::shared_ptr<_IVYDCoreEvents>(editor), &cookie), S_OK);
   FakeMainProgram main;
   ASSERT_TRUE(main.Start()) << bus.Output();
+  // P1 is the current profile
+  ASSERT_EQ(kestrin->Select_Current_Profile("P1"), S_OK);
+  ASSERT_TRUE(main.WaitForEnvelope(NewProfileReply("P1"), kWait)) << bus.Output();
   MailslotDataLink link(main);
   sti::testing::SocketPeer peer(kDefaultEpId, kDefaultSpId);
   main.onFrame = [&](const std::string& frame) { peer.SendIt(frame); };
@@ -286,7 +326,10 @@ TEST(CoreServer, TheCommandWordsAsATable) {
     std::string envelope;
     std::string reply;                 // empty: none
     std::vector<std::string> toPeer;   // what the ensemble provider receives, in order
+    std::string edit = {};             // the editor's event it raises, as EditorSink notes it
+    std::string names = {};            // the profile database's names afterwards (when not empty)
   };
+  const std::string modify = "[SPP]\nP1\n\n[STREAM]\nS1 1\nS2 2\n\n[MCI]\n" + fits + "\n\n";
   const Row rows[] = {
       {"CONNECT with blank data", command("CURRENT", "CONNECT", "[DATA]\n  \n\n"), "", {}},
       {"CONNECT with CF:0120 is refused", command("CURRENT", "CONNECT", "[DATA]\nEP:0100\nSP:0300\nCF:0120\n\n"),
@@ -335,11 +378,53 @@ TEST(CoreServer, TheCommandWordsAsATable) {
       {"GETMAXRATE for type 4",
        command("Cfg1", "GETMAXRATE", "[SPP]\nP1\n\n[MCI]\n" + fits + "\n\n[STREAM]\nF1 200 200 4 0 1770 0 0 0 0\n\n"),
        GetMaxRateReply("Cfg1", "0200 07D0 0"), {}},
+
+      // the editor's words: the [MCI] text, the streams, the label and the profile
+      {"MODIFY with a label", command("Cfg1", "MODIFY", modify + "[LABEL]\nS1 Morning\n\n"), "", {},
+       "ModifyConfig|" + fits + "|S1 1\nS2 2|S1 Morning|" + p1},
+      {"MODIFY without a label", command("Cfg1", "MODIFY", modify), "", {}, "ModifyConfig|" + fits + "|S1 1\nS2 2||" + p1},
+      {"MODIFY with an unknown profile",
+       command("Cfg1", "MODIFY", "[SPP]\nNOSUCH\n\n[STREAM]\nS1 1\n\n[MCI]\n" + fits + "\n\n"),
+       ProfileErrorReply("CURRENT"), {}},
+      {"MODIFY without [MCI]", command("Cfg1", "MODIFY", "[SPP]\nP1\n\n[STREAM]\nS1 1\n\n"), "", {}},
+      {"SHOW with a label", command("Cfg1", "SHOW", modify + "[LABEL]\nS2 Noon\n\n"), "", {},
+       "ShowConfig|" + fits + "|S1 1\nS2 2|S2 Noon|" + p1},
+      {"SHOW without a label", command("Cfg1", "SHOW", modify), "", {}, "ShowConfig|" + fits + "|S1 1\nS2 2||" + p1},
+      {"SHOW with an unknown profile",
+       command("Cfg1", "SHOW", "[SPP]\nNOSUCH\n\n[STREAM]\nS1 1\n\n[MCI]\n" + fits + "\n\n"),
+       ProfileErrorReply("CURRENT"), {}},
+      {"SHOW without [STREAM]", command("Cfg1", "SHOW", "[SPP]\nP1\n\n[MCI]\n" + fits + "\n\n"), "", {}},
+
+      // requests to the ensemble provider
+      {"DELETE: the configurations first, whatever the order of the sections",
+       command("CURRENT", "DELETE", "[FIGFILE]\nF1 F2\n\n[MCI]\nC1\nC2\n\n"), "",
+       {"CONFDEF DEL C1;", "CONFDEF DEL C2;", "FIGFILE DEL F1;", "FIGFILE DEL F2;"}},
+      {"DELETE of FIG files alone", command("CURRENT", "DELETE", "[FIGFILE]\nF3\n\n"), "", {"FIGFILE DEL F3;"}},
+      {"CANCEL", command("CURRENT", "CANCEL", ""), "", {"RCONFIG CAN;"}},
+      {"ACK does nothing", command("CURRENT", "ACK", ""), "", {}},
+      {"EXECUTE does nothing", command("CURRENT", "EXECUTE", ""), "", {}},
+      {"ERROR with both words: the alarm state first",
+       command("CURRENT", "ERROR", "[DATA]\nSTERROR ALARMST\n\n"), "", {"ALARMST INF;", "STERROR INF;"}},
+      {"ERROR with STERROR alone", command("CURRENT", "ERROR", "[DATA]\nSTERROR\n\n"), "", {"STERROR INF;"}},
+      {"ERROR without [DATA]", command("CURRENT", "ERROR", ""), "", {}},
+      {"CONFINF with [MCI]", command("CURRENT", "CONFINF", "[MCI]\nCfg1\n\n"), "", {"CONFDEF INF Cfg1;"}},
+      {"CONFINF without [MCI]", command("CURRENT", "CONFINF", ""), "", {"CONNAME INF;"}},
+      {"FIGINF without [FIGFILE]", command("CURRENT", "FIGINF", ""), "", {"FIGNAME INF;"}},
+      {"FIGINF with two names", command("CURRENT", "FIGINF", "[FIGFILE]\nF1\nF2\n\n"), "",
+       {"FIGFILE INF F1;", "FIGFILE INF F2;"}},
+      {"REQEXECUTE", command("CURRENT", "REQEXECUTE", ""), "", {"RCONFIG INF;"}},
+
+      // the profile database: the current profile keeps its name
+      {"SPPCHANGE onto the current profile's name", command("CURRENT", "SPPCHANGE", "[SPP]\nP2\n\n[DATA]\nP1\n\n"),
+       Internl1Reply(), {}, "", "P1\nP2"},
+      {"SPPCHANGE", command("CURRENT", "SPPCHANGE", "[SPP]\nP2\n\n[DATA]\nP3\n\n"), "", {}, "", "P1\nP3"},
+      {"SPPCHANGE without [DATA]", command("CURRENT", "SPPCHANGE", "[SPP]\nP3\n\n"), "", {}, "", "P1\nP3"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     const size_t before = main.Envelopes().size();
     const size_t peerBefore = peer.Received().size();
+    const size_t editsBefore = editor->Edits().size();
     ASSERT_TRUE(main.SendCommand(row.envelope));
     if (row.reply.empty()) {
       ASSERT_TRUE(main.SendCommand(command("CURRENT", "FOO", "")));
@@ -352,8 +437,100 @@ TEST(CoreServer, TheCommandWordsAsATable) {
     }
     const auto got = peer.Received();
     EXPECT_EQ(std::vector<std::string>(got.begin() + static_cast<std::ptrdiff_t>(peerBefore), got.end()), row.toPeer);
+    // the editor's event, raised inside the command, reaches this process on its own way
+    if (!row.edit.empty()) {
+      ASSERT_TRUE(FakeMainProgram::WaitFor([&] { return editor->Edits().size() > editsBefore; }, kWait));
+    }
+    std::vector<std::string> edits = editor->Edits();
+    EXPECT_EQ(std::vector<std::string>(edits.begin() + static_cast<std::ptrdiff_t>(editsBefore), edits.end()),
+              row.edit.empty() ? std::vector<std::string>{} : std::vector<std::string>{row.edit});
+    if (!row.names.empty()) {
+      // the names of this test's profiles (the station's file may hold others)
+      std::string names, line;
+      ASSERT_EQ(kestrin->Get_ProfileNames(&names), S_OK);
+      std::istringstream lines(names);
+      std::string mine;
+      while (std::getline(lines, line))
+        if (line.size() == 2 && line[0] == 'P') mine += (mine.empty() ? "" : "\n") + line;
+      EXPECT_EQ(mine, row.names);
+    }
   }
   peer.Stop();
+  a->Shutdown();
+}
+
+// CONNECT's data without an ensemble provider, row by row: the ids the core keeps, and
+// the ports and packet size it sets up the STI controller with. A value that does not
+// fit is refused with the CONNECT error and changes nothing.
+TEST(CoreServer, TheConnectDataAsATable) {
+  PrivateBus bus;
+  ASSERT_TRUE(bus.Running()) << bus.Failure();
+  auto a = Connect();
+  std::shared_ptr<IVYDCore> core;
+  ASSERT_EQ(a->CreateInstance(kCoreBusName, &core), S_OK) << bus.Output();
+  // the core's controller: one object for every client
+  std::shared_ptr<sti::ISTI_Logical> controller;
+  ASSERT_EQ(a->CreateInstance(kControllerBusName, &controller), S_OK) << bus.Output();
+  std::shared_ptr<sti::ISTI_DataLink> dataLink;
+  ASSERT_EQ(component::Query(controller, &dataLink), S_OK);
+  FakeMainProgram main;
+  ASSERT_TRUE(main.Start()) << bus.Output();
+  const auto command = [](const std::string& data) {
+    return "[COMMAND]\nCURRENT\nCONNECT\n\n" + (data.empty() ? std::string() : "[DATA]\n" + data + "\n\n") + "[END]";
+  };
+  struct Row {
+    const char* name;
+    std::string data;
+    std::string reply;  // empty: none
+    uint16_t ep, sp;    // afterwards, in the core and as the controller's ports
+    int16_t packet;     // afterwards, the controller's packet size
+  };
+  const Row rows[] = {
+      {"two lines", "EP:0110\nSP:0310", "", 0x110, 0x310, 128},
+      {"one line, CF:00C0 less 32", "EP:0111 SP:0311 CF:00C0", "", 0x111, 0x311, 160},
+      {"CF:00A0 gives 128", "EP:0112\nSP:0312\nCF:00A0", "", 0x112, 0x312, 128},
+      {"CL:0090 is the packet size itself", "EP:0113\nSP:0313\nCL:0090", "", 0x113, 0x313, 144},
+      {"lower-case digits and a leading 0x", "EP:0x1a4\nSP:3b5", "", 0x1A4, 0x3B5, 128},
+      {"CF:0120 is refused", "EP:0114\nSP:0314\nCF:0120", LinkFailedReply(), 0x1A4, 0x3B5, 128},
+      {"an ensemble-provider id beyond 16 bits is refused", "EP:10110\nSP:0315", LinkFailedReply(), 0x1A4, 0x3B5,
+       128},
+      {"a service-provider id beyond 16 bits is refused", "EP:0116\nSP:FFFFFFFFFFFF0316", LinkFailedReply(), 0x1A4,
+       0x3B5, 128},
+      {"a negative id is refused", "EP:-110\nSP:0317", LinkFailedReply(), 0x1A4, 0x3B5, 128},
+      {"the highest ids pass", "EP:FFFE\nSP:FFFF", "", 0xFFFE, 0xFFFF, 128},
+      {"SP alone does nothing", "SP:0318", "", 0xFFFE, 0xFFFF, 128},
+      {"EP without a number does nothing", "EP:\nSP:0319", "", 0xFFFE, 0xFFFF, 128},
+      {"blank data does nothing", "  \n  ", "", 0xFFFE, 0xFFFF, 128},
+      {"no data does nothing", "", "", 0xFFFE, 0xFFFF, 128},
+      {"back to ordinary ids", "EP:0120\nSP:0320\nCF:0100", "", 0x120, 0x320, 224},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const size_t before = main.Envelopes().size();
+    ASSERT_TRUE(main.SendCommand(command(row.data)));
+    if (row.reply.empty()) {
+      ASSERT_TRUE(main.SendCommand("[COMMAND]\nCURRENT\nFOO\n\n[END]"));
+    }
+    ASSERT_TRUE(FakeMainProgram::WaitFor([&] { return main.Envelopes().size() > before; }, kWait)) << bus.Output();
+    EXPECT_EQ(main.Envelopes()[before], row.reply.empty() ? UnknownReply() : row.reply);
+    int16_t ep = 0;
+    uint16_t sp = 0;
+    ASSERT_EQ(core->get_EP_ID(&ep), S_OK);
+    ASSERT_EQ(core->get_SP_ID(&sp), S_OK);
+    EXPECT_EQ(static_cast<uint16_t>(ep), row.ep);
+    EXPECT_EQ(sp, row.sp);
+    // the controller is set up a moment later, on the core's timer
+    int16_t local = 0, foreign = 0, packet = 0;
+    const bool set = FakeMainProgram::WaitFor(
+        [&] {
+          return controller->get_LocalPort(&local) == S_OK && controller->get_ForeignPort(&foreign) == S_OK &&
+                 dataLink->get_MaxPacketSize(&packet) == S_OK && static_cast<uint16_t>(local) == row.sp &&
+                 static_cast<uint16_t>(foreign) == row.ep && packet == row.packet;
+        },
+        5000);
+    EXPECT_TRUE(set) << "ports " << static_cast<uint16_t>(local) << " " << static_cast<uint16_t>(foreign)
+                     << ", packet size " << packet;
+  }
   a->Shutdown();
 }
 
@@ -380,11 +557,12 @@ TEST(CoreServer, ARequestWhileTheLinkIsDownFailsAndIsAnsweredInternl1) {
   a->Shutdown();
 }
 
-// The STI controller's server ends between two requests: the next request fails with a
-// clear text and starts it again through activation; the link the main program asked for
-// comes back on the new controller ("BROKEN", then "OK"), requests reach the ensemble
-// provider again, and the profile database takes the provider's profiles from the new one.
-TEST(CoreServer, AControllerThatEndedIsStartedAgainByTheNextRequest) {
+// The STI controller's server ends between two requests: the bus tells the core, which
+// starts it again through activation at once, without waiting for a request; the link
+// the main program asked for comes back on the new controller ("BROKEN", then "OK"),
+// requests reach the ensemble provider again, and the profile database takes the
+// provider's profiles from the new one.
+TEST(CoreServer, AControllerThatEndedIsStartedAgainAtOnce) {
   PrivateBus bus;
   ASSERT_TRUE(bus.Running()) << bus.Failure();
   auto a = Connect();
@@ -409,14 +587,11 @@ TEST(CoreServer, AControllerThatEndedIsStartedAgainByTheNextRequest) {
   const pid_t first = bus.PidOf("com.vandrel.Pavonel");
   ASSERT_GT(first, 0);
   ASSERT_EQ(::kill(first, SIGKILL), 0);
-  ASSERT_TRUE(FakeMainProgram::WaitFor([&] { return !bus.HasOwner("com.vandrel.Pavonel"); }, kWait));
+  // the name leaves the ended server (the core may have it taken again by a new one before
+  // this looks)
+  ASSERT_TRUE(FakeMainProgram::WaitFor([&] { return bus.PidOf("com.vandrel.Pavonel") != first; }, kWait));
 
-  // the next request: refused with the reason, the controller started again
-  platform::ClearErrorInfo();
-  EXPECT_EQ(core->RequestCounter(), platform::E_FAIL);
-  auto info = platform::GetErrorInfo();
-  ASSERT_TRUE(info.has_value());
-  EXPECT_EQ(info->description, kControllerEnded);
+  // no request: the controller is started again all the same
   ASSERT_TRUE(FakeMainProgram::WaitFor([&] { return bus.PidOf("com.vandrel.Pavonel") > 0; }, kWait)) << bus.Output();
   EXPECT_NE(bus.PidOf("com.vandrel.Pavonel"), first);
   // the link back on the new controller: BROKEN once, then OK
@@ -450,17 +625,65 @@ TEST(CoreServer, AControllerThatEndedIsStartedAgainByTheNextRequest) {
   ASSERT_FALSE(added.empty()) << names;
   ASSERT_TRUE(main.WaitForEnvelope(NewProfileReply(added), kWait)) << ::testing::PrintToString(main.Envelopes());
 
-  // it ends once more, and this time a command of the main program meets it first: the
-  // answer names the cause, so that the operator is told what happened
+  // it ends once more, and a command of the main program comes at once: whether it meets
+  // the ended controller or the one made again while the link re-opens, the answer names
+  // the cause, so that the operator is told what happened
   const pid_t second = bus.PidOf("com.vandrel.Pavonel");
   ASSERT_GT(second, 0);
   ASSERT_EQ(::kill(second, SIGKILL), 0);
-  ASSERT_TRUE(FakeMainProgram::WaitFor([&] { return !bus.HasOwner("com.vandrel.Pavonel"); }, kWait));
+  ASSERT_TRUE(FakeMainProgram::WaitFor([&] { return bus.PidOf("com.vandrel.Pavonel") != second; }, kWait));
   ASSERT_TRUE(main.SendCommand("[COMMAND]\nCURRENT\nCOUNTER\n\n[END]"));
   ASSERT_TRUE(main.WaitForEnvelope(Internl1Reply(kCauseControllerEnded), kWait))
       << ::testing::PrintToString(main.Envelopes());
   EXPECT_TRUE(FakeMainProgram::WaitFor([&] { return bus.PidOf("com.vandrel.Pavonel") > 0; }, kWait)) << bus.Output();
   peer.Stop();
+  a->Shutdown();
+}
+
+// The profile database's server ends: the core lets go of it and makes it again at its
+// next use; the database reads its file again, and its events reach the main program
+// again.
+TEST(CoreServer, AProfileDatabaseThatEndedIsMadeAgainAtItsNextUse) {
+  PrivateBus bus;
+  ASSERT_TRUE(bus.Running()) << bus.Failure();
+  auto a = Connect();
+  std::shared_ptr<IVYDCore> core;
+  ASSERT_EQ(a->CreateInstance(kCoreBusName, &core), S_OK) << bus.Output();
+  FakeMainProgram main;
+  ASSERT_TRUE(main.Start()) << bus.Output();
+  std::shared_ptr<profiles::IKestrin> kestrin;
+  ASSERT_EQ(a->CreateInstance(kKestrinBusName, &kestrin), S_OK);
+  std::string first, namesBefore;
+  // blocks of this test's own: a block stored already gives its name and no event
+  ASSERT_EQ(kestrin->AddProfile("RESOURC DEF 1;\nCHANCAP DEF MSC 345;\nRESOURC END;", &first), S_OK);
+  ASSERT_FALSE(first.empty());
+  ASSERT_EQ(kestrin->Get_ProfileNames(&namesBefore), S_OK);  // with those of the station's file
+  ASSERT_TRUE(main.WaitForEnvelope(ProfileNamesReply("CURRENT", namesBefore), kWait)) << bus.Output();
+
+  const pid_t pid = bus.PidOf(kKestrinBusName);
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(::kill(pid, SIGKILL), 0);
+  ASSERT_TRUE(FakeMainProgram::WaitFor([&] { return !bus.HasOwner(kKestrinBusName); }, kWait));
+
+  // the next use: the names, from a database made again
+  const size_t before = main.Envelopes().size();
+  ASSERT_TRUE(main.SendCommand("[COMMAND]\nCURRENT\nSPPROFILE\n\n[DATA]\nNAMES\n\n[END]"));
+  ASSERT_TRUE(FakeMainProgram::WaitFor([&] { return main.Envelopes().size() > before; }, kWait)) << bus.Output();
+  EXPECT_EQ(main.Envelopes()[before], ProfileNamesReply("CURRENT", namesBefore)) << bus.Output();
+  EXPECT_GT(bus.PidOf(kKestrinBusName), 0);
+  EXPECT_NE(bus.PidOf(kKestrinBusName), pid);
+
+  // the new database's events reach the core
+  kestrin.reset();
+  ASSERT_EQ(a->CreateInstance(kKestrinBusName, &kestrin), S_OK);
+  std::string second, namesAfter;
+  ASSERT_EQ(kestrin->AddProfile("RESOURC DEF 1;\nCHANCAP DEF MSC 678;\nRESOURC END;", &second), S_OK);
+  ASSERT_NE(second, first);
+  ASSERT_EQ(kestrin->Get_ProfileNames(&namesAfter), S_OK);
+  EXPECT_NE(namesAfter.find(first), std::string::npos);
+  EXPECT_NE(namesAfter.find(second), std::string::npos);
+  EXPECT_TRUE(main.WaitForEnvelope(ProfileNamesReply("CURRENT", namesAfter), kWait))
+      << ::testing::PrintToString(main.Envelopes()) << bus.Output();
   a->Shutdown();
 }
 

@@ -3,6 +3,7 @@
 // window records the notifications it gets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -223,6 +224,52 @@ TEST_F(ChannelPair, AFullMessageMakesTheReaderReadOnceMore) {
   EXPECT_EQ(Drain(B), Records{Text(7997, 'q')});
   EXPECT_FALSE(A.Write(Text(8000, 'q')));  // 8000 characters are never written
   EXPECT_EQ(Drain(B), Records{});
+}
+
+// The receive queue takes at most kChannelQueueLimit records: a message that would pass
+// the bound is refused whole, what waits stays in its order, and room taken by the core
+// makes the queue take messages again.
+TEST_F(ChannelPair, TheReceiveQueueIsBoundedAndKeepsWhatItTook) {
+  std::vector<std::string> logged;
+  platform::SetLogSink([&](platform::LogLevel, const std::string& line) { logged.push_back(line); });
+  Records expected;
+  int n = 0;
+  // a message of so many records, each named by its message
+  const auto send = [&](size_t records, bool taken) {
+    ++n;
+    std::string text;
+    Records mine;
+    for (size_t i = 0; i < records; ++i) {
+      mine.push_back("m" + std::to_string(n) + "r" + std::to_string(i));
+      text += mine.back() + "\n\n";
+    }
+    ASSERT_TRUE(A.Write(text));
+    const size_t before = B.Queued();
+    B.Receive();
+    EXPECT_EQ(B.Queued(), taken ? before + records : before) << "message " << n;
+    if (taken) expected.insert(expected.end(), mine.begin(), mine.end());
+  };
+  for (int m = 0; m < 6; ++m) send(600, true);  // 3600
+  send(kChannelQueueLimit - 3600 + 1, false);   // one record too many: all of it refused
+  send(kChannelQueueLimit - 3600, true);         // exactly full
+  send(1, false);
+  ASSERT_EQ(B.Queued(), kChannelQueueLimit);
+  std::string first;
+  ASSERT_TRUE(B.PopMessage(&first));
+  EXPECT_EQ(first, expected.front());
+  expected.erase(expected.begin());
+  send(1, true);  // room again
+  Records got;
+  for (std::string t; B.PopMessage(&t);) got.push_back(t);
+  EXPECT_EQ(got, expected);
+  platform::SetLogSink({});
+  const auto count = [&](const char* what) {
+    return std::count_if(logged.begin(), logged.end(),
+                         [&](const std::string& l) { return l.find(what) != std::string::npos; });
+  };
+  EXPECT_EQ(count("new ones are refused"), 2);  // each full spell once
+  EXPECT_EQ(count("takes entries again"), 2);
+  EXPECT_EQ(count("is refused"), 2);
 }
 
 TEST_F(ChannelPair, OpeningAgainDropsWhatWaitsForReading) {

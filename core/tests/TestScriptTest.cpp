@@ -3,13 +3,16 @@
 // waiting script within its bound.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/TestScript.h"
+#include "platform/Log.h"
 #include "platform/testing/Sandbox.h"
 
 namespace vyd::core {
@@ -93,6 +96,48 @@ TEST_F(Script, AWaitingScriptEndsAtOnceWhenStopped) {
   script_->Stop();
   EXPECT_FALSE(script_->Running());
   EXPECT_TRUE(Sent().empty());
+}
+
+// A send that outlasts Stop's bound: Stop logs it and still waits for the thread, so the
+// script never goes while its thread runs. The send is released only once the bound has
+// been logged, and after a short grace in which a Stop that gave up on the thread would
+// have returned.
+TEST(ScriptEnd, AThreadInASendThatOutlastsTheBoundIsWaitedFor) {
+  const fs::path folder = vyd::testing::SandboxFolder() / "blocking";
+  fs::create_directories(folder);
+  std::ofstream(folder / "one.ini", std::ios::binary) << "[TXMessages]\r\nmsgnum=1\r\nmsg1=0300 0100 COUNTER INF;\r\n";
+  platform::Event entered(platform::Event::Kind::Manual), release(platform::Event::Kind::Manual);
+  platform::Event logged(platform::Event::Kind::Manual), stopReturned(platform::Event::Kind::Manual);
+  std::atomic<bool> sendReturned{false};
+  platform::SetLogSink([&](platform::LogLevel, const std::string& line) {
+    if (line.find("did not end within its bound") != std::string::npos) logged.Set();
+  });
+  TestScriptSetup setup;
+  setup.folder = folder;
+  setup.spId = [] { return uint16_t{768}; };
+  setup.epId = [] { return uint16_t{256}; };
+  setup.send = [&](const std::string&) {
+    entered.Set();
+    release.Wait();
+    sendReturned = true;
+    return platform::S_OK;
+  };
+  auto script = std::make_unique<CTestScript>(std::move(setup));
+  ASSERT_TRUE(script->Start("one.ini"));
+  ASSERT_TRUE(entered.Wait(10000));
+  std::thread releaser([&] {
+    logged.Wait(10000);
+    stopReturned.Wait(200);
+    release.Set();
+  });
+  script->Stop(10);
+  stopReturned.Set();
+  EXPECT_TRUE(sendReturned) << "Stop returned while the script's thread was still in its send";
+  releaser.join();
+  EXPECT_TRUE(logged.IsSet());
+  EXPECT_FALSE(script->Running());
+  script.reset();
+  platform::SetLogSink({});
 }
 
 TEST(ScriptNames, OnlyPlainNamesOfTheStationFolder) {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -53,11 +54,16 @@ TEST(SerialDeviceLink, SendThreadAnswersTheDevice) {
        .telegrams = {{'A', 700}},
        .seen = "AA",
        .statuses = {NotAck(1, 'A'), "241"}},
-      {.name = "an unknown acknowledgement code is a failed attempt with its 242",
+      {.name = "an unknown acknowledgement code: the next attempt, without a 242",
        .plan = {A::Ack(7), A::Ack()},
        .telegrams = {{'A'}},
        .seen = "AA",
-       .statuses = {NotAck(1, 'A'), "241"}},
+       .statuses = {"241"}},
+      {.name = "unknown codes on every attempt: dropped after three, no 242 and no 244",
+       .plan = {A::Ack(7), A::Ack(3), A::Ack(255)},
+       .telegrams = {{'A'}, {'B'}},
+       .seen = "AAAB",
+       .statuses = {"241"}},
       {.name = "a silent device: three 242, then 244 once",
        .silent = true,
        .telegrams = {{'A'}},
@@ -212,6 +218,97 @@ TEST(SerialDeviceLink, OnePostPerTelegramAndNoneWhileADownloadRuns) {
   ASSERT_TRUE(bench.WaitForQueued(1));
   platform::PumpMessages();
   EXPECT_EQ(bench.posts, 3);
+}
+
+// The log lines of a test, from any thread.
+class LogLines {
+ public:
+  LogLines() {
+    platform::SetLogSink([this](platform::LogLevel, const std::string& line) {
+      std::lock_guard<std::mutex> g(lock_);
+      lines_.push_back(line);
+    });
+  }
+  ~LogLines() { platform::SetLogSink({}); }
+  int Count(const std::string& part) {
+    std::lock_guard<std::mutex> g(lock_);
+    return static_cast<int>(
+        std::count_if(lines_.begin(), lines_.end(), [&](const std::string& l) { return l.find(part) != l.npos; }));
+  }
+
+ private:
+  std::mutex lock_;
+  std::vector<std::string> lines_;
+};
+
+// A numbered command telegram: its bytes 6 and 7 hold the number.
+Bytes Numbered(size_t n) {
+  return {7, 0, 3, 0, 8, TGT_COMMAND, static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n & 0xFF)};
+}
+
+// The out queue refuses a telegram once it holds its bound and keeps, in order, all it
+// took; once the send thread has taken some, it queues again. Both turns are logged.
+TEST(SerialDeviceLink, TheOutQueueIsBoundedAndKeepsWhatItTook) {
+  LogLines log;
+  LinkBench bench;  // not opened: nothing takes from the queue
+  for (size_t i = 0; i < kOutQueueLimit; ++i) ASSERT_TRUE(bench.link->QueueTelegram(Numbered(i), 0)) << i;
+  EXPECT_FALSE(bench.link->QueueTelegram(Numbered(kOutQueueLimit), 0));
+  EXPECT_FALSE(bench.link->SendCommandTelegram(Bytes{2, 28, 9}, 0));
+  EXPECT_EQ(bench.link->OutQueueCount(), kOutQueueLimit);
+  EXPECT_EQ(bench.link->OutQueueRefusals(), 2u);
+  const std::vector<TelegramRecord> queued = bench.link->QueuedTelegrams();
+  ASSERT_EQ(queued.size(), kOutQueueLimit);
+  for (size_t i = 0; i < kOutQueueLimit; ++i) {
+    ASSERT_EQ(queued[i].Telegram[6], i >> 8) << i;
+    ASSERT_EQ(queued[i].Telegram[7], i & 0xFF) << i;
+  }
+  EXPECT_EQ(log.Count(Format("out queue holds %zu entries", kOutQueueLimit)), 1);
+  EXPECT_EQ(log.Count("takes entries again"), 0);
+
+  // offline, the opened link takes every telegram without sending it
+  bench.link->SetOfflineMode(1);
+  ASSERT_TRUE(bench.Open());
+  EXPECT_EQ(platform::WaitPumping([&] { return bench.link->OutQueueCount() == 0; }, kRealWaitMs, {.recheckMs = 2}),
+            platform::WaitOutcome::Done);
+  EXPECT_TRUE(bench.link->QueueTelegram(Numbered(1), 0));
+  EXPECT_EQ(log.Count("out queue takes entries again; 2 were refused"), 1);
+}
+
+// A device that sends while the application takes nothing: the in queue keeps the first
+// records up to its bound, drops what comes then without a notification, and takes
+// again once the application has taken one. Nothing it took is lost or reordered.
+TEST(SerialDeviceLink, TheInQueueIsBoundedAndKeepsWhatItTook) {
+  LogLines log;
+  LinkBench bench;
+  ASSERT_TRUE(bench.Open());
+  const size_t extra = 5;
+  for (size_t i = 0; i < kInQueueLimit + extra; ++i) bench.device.Send(Numbered(i));
+  ASSERT_TRUE(platform::WaitPumping([&] { return bench.link->InQueueRefusals() == extra; }, kRealWaitMs,
+                                    {.recheckMs = 2}) == platform::WaitOutcome::Done);
+  EXPECT_EQ(log.Count(Format("in queue holds %zu entries", kInQueueLimit)), 1);
+  EXPECT_EQ(bench.link->InQueueCount(), kInQueueLimit);
+  TelegramRecord first;
+  ASSERT_TRUE(bench.link->PopReceived(first));
+  EXPECT_EQ(first.Telegram[7], 0);
+  const size_t marker = 0xABCD;
+  bench.device.Send(Numbered(marker));
+  ASSERT_TRUE(platform::WaitPumping([&] { return log.Count("in queue takes entries again") == 1; }, kRealWaitMs,
+                                    {.recheckMs = 2}) == platform::WaitOutcome::Done);
+  EXPECT_EQ(log.Count(Format("in queue takes entries again; %zu were refused", extra)), 1);
+  EXPECT_EQ(bench.link->InQueueCount(), kInQueueLimit);
+
+  // one notification for each record taken, none for those dropped
+  ASSERT_TRUE(bench.WaitForPosts(static_cast<int>(kInQueueLimit + 1)));
+  platform::PumpMessages();
+  EXPECT_EQ(bench.posts, static_cast<int>(kInQueueLimit + 1));
+  TelegramRecord r;
+  for (size_t i = 1; i < kInQueueLimit; ++i) {
+    ASSERT_TRUE(bench.link->PopReceived(r)) << i;
+    ASSERT_EQ(r.Telegram[6] * 256 + r.Telegram[7], i) << i;
+  }
+  ASSERT_TRUE(bench.link->PopReceived(r));
+  EXPECT_EQ(r.Telegram[6] * 256 + r.Telegram[7], marker);
+  EXPECT_FALSE(bench.link->PopReceived(r));
 }
 
 // The names of this process's threads.

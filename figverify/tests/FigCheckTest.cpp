@@ -145,7 +145,13 @@ std::vector<FrameCase> Cases() {
        "in 0/1=1 | out 0/1=1 | SUB 5+", Frame(Figs({"0/1 SUB 5"}))},
       {"an entry count out of its range ends the check", Frame(Figs({"0/1 SUB 5", "0/6 no list, Number Ids 0", "0/19 SUB 4"})),
        "in 0/1=1 | out 0/1=1 | SUB 5+", Frame(Figs({"0/1 SUB 5"}))},
-      {"an unknown FIG type ends the check", Frame(Figs({"0/1 SUB 5"})) + "\x42\x01\x02" + Frame(Figs({"0/19 SUB 4"})),
+      {"an unknown FIG type ends the check", Frame(Figs({"0/1 SUB 5"})) + "\x62\x01\x02" + Frame(Figs({"0/19 SUB 4"})),
+       "in 0/1=1 | out 0/1=1 | SUB 5+", Frame(Figs({"0/1 SUB 5"}))},
+      // FIG 2 labels: counted under 2 and their header's extension, the check goes on
+      {"FIG 2 counts under its own type and extension", Frame(Figs({"0/1 SUB 5"})) + std::string("\x44\x01\x00\x41\x42", 5) +
+           std::string("\x43\x0D\x00\x41", 4) + Frame(Figs({"0/19 SUB 4"})),
+       "in 0/1=1 0/19=1 2/1=1 2/5=1 | out 0/1=1 0/19=1 2/1=0 2/5=0 | SUB 4+ 5+", Frame(Figs({"0/1 SUB 5", "0/19 SUB 4"}))},
+      {"a FIG 2 that runs past the frame ends the check", Frame(Figs({"0/1 SUB 5"})) + std::string("\x45\x01\x00", 3),
        "in 0/1=1 | out 0/1=1 | SUB 5+", Frame(Figs({"0/1 SUB 5"}))},
       {"the empty frame", "", "in | out |", ""},
   };

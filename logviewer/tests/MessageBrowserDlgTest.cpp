@@ -226,10 +226,10 @@ TEST_F(MessageBrowser, AFilterChangeKeepsTheOperatorsPlace) {
   } cases[] = {
       // 10:15:00, shown: the first remaining line at or after it
       {"Configuration loaded", 0, "SMUX alarm 3 raised"},
-      // a repeated time, its cell empty: the line's own time counts
-      {"CONNECT CL:0080", 4, "Configuration loaded"},
-      {"lower-case entry", 1, "Configuration loaded"},
-      {"SMUX alarm 3 raised", 3, "Configuration loaded"},
+      // a repeated time, its cell empty: no place to keep, no row selected afterwards
+      {"CONNECT CL:0080", 4, nullptr},
+      {"lower-case entry", 1, nullptr},
+      {"SMUX alarm 3 raised", 3, nullptr},
       // the selected line itself goes: the next one at or after its time
       {"Reconfiguration at 10:20:00", 4, "ZUDE alarm 12"},
       {"Program started", 0, "SMUX alarm 3 raised"},

@@ -56,7 +56,9 @@ struct StoredDataChoice {
 struct ZudeDatabaseView {
   std::vector<CFFMapEntry> figFiles;
   std::vector<CMCIMapEntry> mcis;
-  std::vector<std::string> storedConfigNames;
+  // the service-provider profile names the document holds (the core's list): the tree's
+  // profile level
+  std::vector<std::string> profileNames;
   CFIGFileList currentFigFiles;
   std::string currentName;
   std::string currentProfile;

@@ -173,6 +173,8 @@ inline constexpr const char* kMsgControllerRestarted =
     "The request did not reach the Ensemble Provider: the STI controller had ended. It is started again and the "
     "link to the Ensemble Provider comes back by itself; repeat the request once the link is up.";
 inline constexpr uint32_t kSppIdWaitMs = 30000;
+inline constexpr const char* kMsgWaitingForSppIdStart =
+    "The connection to the Ensemble Provider waits up to %1 s for the Service Multiplexer to answer the SPP id %2";
 inline constexpr const char* kMsgWaitingForSppId =
     "No SPP id from the Service Multiplexer within %1 s: the connection to the Ensemble Provider waits for it";
 inline constexpr const char* kMsgTryingReconfiguration = "Trying a reconfiguration at %1";
@@ -254,6 +256,7 @@ class CMavrokDoc {
   // frame's timer): when it passes, the log and the status bar say so and the device is
   // asked again (SM_SET_SPP_ID with the SPPID setting); when it passes once more, the
   // operator gets the lost-link box, whose Retry, Setup and Baud Rate wait again.
+  void SendStandardSettings();
   void WaitForSppIdAnswer();
   void OnSppIdWaitOver();
   void OnConvertConfigurations();
@@ -814,8 +817,6 @@ class CMavrokDoc {
   // of its own.
   uint32_t m_nStoreAnswerWaitMs = 60000;
   uint32_t m_nStorePauseMs = 500;
-  // The list of stored configuration names (dialog 9137).
-  std::vector<std::string> m_storedConfigNames;
   // The document is closing down (the shutdown flag): exports of the FIG-encoding program
   // are ignored.
   std::atomic<bool> m_bClosing{false};

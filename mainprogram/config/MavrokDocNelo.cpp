@@ -463,7 +463,7 @@ void CMavrokDoc::OnZudeDatabaseInfo() {
     ids = m_idMap;
     view.figFiles = m_ffMap.GetEntries();
     view.mcis = m_mciMap.GetEntries();
-    view.storedConfigNames = m_storedConfigNames;
+    view.profileNames = m_profileNames;
     view.currentFigFiles = m_cfgCurrent.GetFigFileList();
     view.currentName = m_cfgCurrent.GetName();
     view.currentProfile = m_cfgCurrent.GetProfileName();

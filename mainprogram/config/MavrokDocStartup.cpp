@@ -106,9 +106,11 @@ bool CMavrokDoc::OnNewDocument() {
   const bool opened = device && device->InitPort(&p1, &p2, 19200, 'N', kDeviceNotificationId) != 0;
   // 9. the operator is told which port is taken, then chooses in the port dialog;
   // cancelling it ends the program
+  bool linkOpen = opened;
   if (!opened) {
     ShowPortsNotFree(port1, port2, p1, p2);
-    if (!OpenDeviceLink(true)) PostToMainWindow(kCmdAppExit);
+    linkOpen = OpenDeviceLink(true);
+    if (!linkOpen) PostToMainWindow(kCmdAppExit);
   }
   // a close while the operator was asked about the ports: the start-up goes no further
   if (m_bShutdownDone) return false;
@@ -121,8 +123,14 @@ bool CMavrokDoc::OnNewDocument() {
   ApplyStoredFigOutputSettings();
   // 13.
   ui.SetSplashText("Setting standard values", 50);
-  m_bConnectPending = true;
-  WaitForSppIdAnswer();
+  // the start with -IC leaves the device to the initial configuration, which sends these
+  // itself once the operator has confirmed the settings; without a port (the program
+  // ends) nothing is sent and the status bar keeps the port's reason
+  if (!m_bInitialConfigSwitch && linkOpen) {
+    SendStandardSettings();
+    m_bConnectPending = true;
+    WaitForSppIdAnswer();
+  }
   // 14.
   m_bCurrentFileMissing = !OpenConfigFile(folder + "CURRENT.MKC", kConfigCurrent, nullptr, true, true, nullptr);
 
@@ -411,8 +419,25 @@ void CMavrokDoc::OnShowLogFile() {
     platform::LogF(platform::LogLevel::Warning, "%s not started: %s", request.program.c_str(), error.c_str());
 }
 
+void CMavrokDoc::SendStandardSettings() {
+  IDeviceLink* device = m_context.deviceLink;
+  if (!device) return;
+  // the device's identity on the link: this station's SPP id, which the device answers
+  // under code 92, and the ids of the ten codec streams and their ten data streams
+  const uint32_t spp = m_nSppId;
+  device->SendCommand(SM_SET_SPP_ID, &spp);
+  uint16_t ids[20];
+  GetStreamIdList(ids);
+  device->SendCommand(SM_SET_STREAM_IDS, ids);
+}
+
 void CMavrokDoc::WaitForSppIdAnswer() {
   m_nSppIdWaits = 0;
+  // the operator sees what the connection waits for, and the log keeps it
+  const std::string text =
+      platform::FormatString(kMsgWaitingForSppIdStart, {std::to_string(kSppIdWaitMs / 1000), std::to_string(m_nSppId)});
+  m_log.Write("INF", kSourceMK, text);
+  Views().SetStatusBarText(text);
   Dialogs().ScheduleConnectCheck(kSppIdWaitMs);
 }
 

@@ -133,9 +133,10 @@ IUiDocument::RedundancyRecord CDocUiAdapter::GetRedundancyRecord(int device) {
 }
 
 void CDocUiAdapter::SetViewMode(int mode) {
+  // only the mode: the view stores the shown configuration into its new source itself
+  // (StoreShownConfig), which makes it WORK with its name made valid
   DocGuard g(doc_.m_cs);
   doc_.m_nViewTab = static_cast<uint8_t>(mode);
-  if (mode == kViewWork) doc_.m_cfgWork = doc_.m_cfgShown;
 }
 
 void CDocUiAdapter::ReplaceShownStream(int position, const CStreamData& stream) {
@@ -175,18 +176,18 @@ std::vector<std::string> CDocUiAdapter::GetProfileNames() {
 }
 
 void CDocUiAdapter::RenameShownConfig(const std::string& name) {
+  // the FIG file named after the configuration follows it, and so do the label lines that
+  // name that FIG file
   DocGuard g(doc_.m_cs);
-  const std::string old = doc_.m_cfgShown.GetName();
-  doc_.m_cfgShown.SetName(name);
-  // the FIG files named after the configuration follow it
-  for (CFIGFileData& f : doc_.m_cfgShown.GetFigFileList())
-    if (!old.empty() && EqualsNoCase(Trim(f.GetName()), Trim(old))) f.SetName(name);
+  doc_.m_cfgShown.Rename(name);
 }
 
 void CDocUiAdapter::CreateFigFile(const std::string& name, bool notWork, const CFIGFileData* record) {
-  (void)notWork;
+  // outside WORK the FIG file is only shown; in WORK it is edited (and refused while the
+  // multiplexer stores it). The view's record names the same FIG file as the name: the
+  // document finds it in the shown configuration by that name, and hands no previous MCI.
   (void)record;
-  doc_.CreateFigFile(false, name, true, nullptr);
+  doc_.CreateFigFile(false, name, notWork, nullptr);
 }
 
 std::optional<int> CDocUiAdapter::RequestMaxRate(uint32_t streamId, const CConfiguration& configuration) {
@@ -273,7 +274,6 @@ OpenedDocument CMavrokProgram::OpenConfigDocument() {
   vc.sheets = sheets_.get();
   view_ = new CMavrokView(vc);
   frame_->SetView(view_);
-  view_->OnInitialUpdate();
 
   // the panels
   statusPanel_ = std::make_unique<CSystemStatusDlg>(nullptr);
@@ -288,8 +288,10 @@ OpenedDocument CMavrokProgram::OpenConfigDocument() {
     if (trace_) trace_->TraceDebug(text);
   });
 
-  // the framework's new document: the start-up of the main program; then the frame is
-  // shown (a picture of it is taken then when the environment asks for one)
+  // the framework's new document: the start-up of the main program, then the view's
+  // initial update (its first request to the device goes out on the port the start-up
+  // opened), then the frame is shown (a picture of it is taken then when the environment
+  // asks for one)
   // (a close during the start-up, at one of its questions, ends the program as well)
   frame_->installEventFilter(new QuitWhenFrameDestroyed(frame_));
   if (!doc_->OnNewDocument()) {
@@ -299,6 +301,7 @@ OpenedDocument CMavrokProgram::OpenConfigDocument() {
       platform::LogLine(platform::LogLevel::Error, "the configuration document did not start");
     return {};
   }
+  view_->OnInitialUpdate();
   platform::SaveWindowPictureWhenShown(frame_);
   frame_->ActivateFrame(true);
   return OpenedDocument{doc_.get(), frame_};

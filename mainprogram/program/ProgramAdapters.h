@@ -7,8 +7,9 @@
 //   OpenedDocument opened = program.OpenConfigDocument();  // the document type's factory
 //
 // The frame is made first (it becomes the main window "Mavrok" and shows the splash),
-// then the document (it reaches the frame's endpoint), the view, the panels, and last
-// the document's start-up (OnNewDocument), as the framework does for a new document.
+// then the document (it reaches the frame's endpoint), the view, the panels, then the
+// document's start-up (OnNewDocument) and last the view's initial update, as the
+// framework does for a new document.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -46,7 +47,9 @@ class CDocUiAdapter final : public IUiDocument, public IViewCommandDocument, pub
   CConfiguration& GetCurrentConfig() override { return doc_.m_cfgCurrent; }
   CConfiguration& GetNextConfig() override { return doc_.m_cfgNext; }
   CConfiguration& GetWorkConfig() override { return doc_.m_cfgWork; }
-  bool IsCurrentConfigUnknown() override { return doc_.m_bCurrentFileMissing; }
+  // the mark of the conformity check: it has planned a reconfiguration to bring the
+  // multiplexer back to CURRENT, and View/Current Config waits for it as well
+  bool IsCurrentConfigUnknown() override { return doc_.m_bStartupReconfiguration; }
   const CCodecTable& GetCodecTable() override { return doc_.m_codecs[0]; }
   std::string GetFigFileDeviceName(const CConfiguration& configuration, const CFIGFileData& file) override;
   bool IsFigFileStored(const std::string& deviceName) override { return doc_.m_ffMap.Contains(deviceName); }
@@ -58,7 +61,9 @@ class CDocUiAdapter final : public IUiDocument, public IViewCommandDocument, pub
   void SetTitle(const std::string& title) override { views_.SetDocumentTitle(title); }
   bool IsCommandHandlerConnected() override { return doc_.IsCommandHandlerConnected(); }
   bool IsWaitingForAnswer() override { return doc_.m_bEditorWait; }
-  bool IsBusy() override { return doc_.m_bLostLinkBoxOpen || doc_.m_bSystemCheckRunning; }
+  // the connection to the ensemble provider (HandleConnectionLoss) or the conformity check
+  // runs (an open lost-link box is no such work)
+  bool IsBusy() override { return doc_.m_bEpConnecting || doc_.m_bSystemCheckRunning; }
   bool CanCloseFrame() override { return doc_.SaveModified(); }
   void OnTtlInput(int input, bool level) override { doc_.OnTtlInput(input, level); }
   bool IsPaneShown(int paneId) override;
@@ -74,12 +79,15 @@ class CDocUiAdapter final : public IUiDocument, public IViewCommandDocument, pub
   int GetEncoderSlotsInUse() override { return doc_.m_nCodecCount[0]; }
   bool AreEncodersSynchronous() override { return doc_.m_bEncodersSynchronous; }
   uint16_t GetDeviceStatusFlags() override { return doc_.m_wDeviceStatus[0]; }
-  bool IsBackChannelOff() override { return !doc_.CanStartReconfiguration(); }
+  // the device setting Uni: a one-way link, without control-file back channel (whether a
+  // reconfiguration may start is CanStartReconfiguration)
+  bool IsBackChannelOff() override { return doc_.m_bUni; }
   RedundancyRecord GetRedundancyRecord(int device) override;
   int ToggleConditionalFigs(int condition, int mode) override { return doc_.ToggleConditionalFigs(condition, mode != 0); }
   bool IsProtocolOn() override { return doc_.m_log.IsOn(); }
   void WriteProtocol(std::string_view category, std::string_view source, std::string_view text) override {
     doc_.m_log.Write(category, source, text);
+    doc_.m_log.Flush();
   }
   void SelectNextSchedulerItem(bool success, int state) override { doc_.m_scheduler.SelectNextItem(success, state); }
   void SetCancelEvent() override { doc_.m_evCancel.Set(); }

@@ -26,6 +26,7 @@ class CMavrokProgramDoc final : public CMavrokDoc, public IConfigDocument {
   // IConfigDocument
   bool OpenConfigFile(const std::string& path) override { return OnOpenDocument(path); }
   bool LoadSchedule(const std::string& path) override;
+  bool ConnectedDuringStartup() override { return !m_bStartupPending; }
   using CMavrokDoc::OpenConfigFile;
 
 };

@@ -72,6 +72,10 @@ HRESULT QueryInterfaceByName(const std::shared_ptr<IUnknown>& object, std::strin
 // well-known name, for as long as the returned token lives; null without a bus. A holder
 // of a shared object learns so that its server was started anew and its stand-in is dead.
 std::shared_ptr<void> WatchServerStarts(std::string_view busName, std::function<void()> started);
+// Runs ended (with the events of the process's objects) each time the well-known name loses
+// its owner, for as long as the returned token lives; null without a bus. A holder of a
+// shared object learns so at once that its server has gone, before its next call fails.
+std::shared_ptr<void> WatchServerEnds(std::string_view busName, std::function<void()> ended);
 
 // Ends the process's bus connection: stand-ins stop working, the objects it offered to
 // others are released. Runs by itself when the Qt application is destroyed.

@@ -72,8 +72,8 @@ void IoObject::NameOwnerChanged(const QString& name, const QString&, const QStri
   if (!core) return;
   if (name.startsWith(':')) {
     if (newOwner.isEmpty()) core->ClientGone(name);
-  } else if (!newOwner.isEmpty()) {
-    core->NameTaken(name);
+  } else {
+    core->NameOwnerMoved(name, newOwner.isEmpty());
   }
 }
 
@@ -257,7 +257,13 @@ QDBusMessage RuntimeCore::CallAndWait(const QDBusMessage& message, uint32_t time
     }
     return pending.reply();
   }
-  return connection.call(message, QDBus::Block, timeout);
+  // Not QDBusConnection::call: its blocking form stores each reply's error in the
+  // connection's shared last error without a lock, so blocking calls of several threads
+  // that end in errors (a server that has ended) corrupt the heap. A pending call is the
+  // calling thread's own.
+  QDBusPendingCall pending = connection.asyncCall(message, timeout);
+  pending.waitForFinished();
+  return pending.reply();
 }
 
 bool RuntimeCore::Send(const QDBusMessage& message) {
@@ -641,12 +647,12 @@ void RuntimeCore::ClientGone(const QString& name) {
   FinishDrops(std::move(drops));
 }
 
-void RuntimeCore::NameTaken(const QString& name) {
+void RuntimeCore::NameOwnerMoved(const QString& name, bool ended) {
   std::vector<uint64_t> ids;
   {
     std::lock_guard<std::mutex> g(mutex);
     for (const auto& [id, watch] : nameWatches)
-      if (watch.first == name) ids.push_back(id);
+      if (watch.name == name && watch.onEnd == ended) ids.push_back(id);
   }
   // each handler is looked up again where it runs: a watch ended meanwhile runs no more
   for (uint64_t id : ids)
@@ -658,7 +664,7 @@ void RuntimeCore::NameTaken(const QString& name) {
         std::lock_guard<std::mutex> g(core->mutex);
         auto it = core->nameWatches.find(id);
         if (it == core->nameWatches.end()) return;
-        handler = it->second.second;
+        handler = it->second.handler;
       }
       handler();
     });
@@ -672,7 +678,9 @@ void RuntimeCore::CheckClientPresent(const QString& client) {
             QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
             QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
         ask << client;
-        QDBusMessage reply = core->connection.call(ask);
+        QDBusPendingCall pending = core->connection.asyncCall(ask);
+        pending.waitForFinished();
+        QDBusMessage reply = pending.reply();
         bool present = reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
                        reply.arguments()[0].toBool();
         if (!present) core->ClientGone(client);
@@ -1147,20 +1155,29 @@ struct NameWatch {
     std::lock_guard<std::mutex> g(c->mutex);
     auto it = c->nameWatches.find(id);
     if (it == c->nameWatches.end()) return;
-    handler = std::move(it->second.second);
+    handler = std::move(it->second.handler);
     c->nameWatches.erase(it);
   }
 };
+
+std::shared_ptr<void> AddNameWatch(const std::shared_ptr<RuntimeCore>& core, std::string_view busName, bool onEnd,
+                                   std::function<void()> handler) {
+  auto token = std::make_shared<NameWatch>();
+  token->core = core;
+  std::lock_guard<std::mutex> g(core->mutex);
+  token->id = core->nextWatch++;
+  core->nameWatches[token->id] = {QString::fromUtf8(busName.data(), static_cast<qsizetype>(busName.size())), onEnd,
+                                  std::move(handler)};
+  return token;
+}
 }  // namespace
 
 std::shared_ptr<void> Runtime::WatchServerStarts(std::string_view busName, std::function<void()> started) {
-  auto token = std::make_shared<NameWatch>();
-  token->core = core_;
-  std::lock_guard<std::mutex> g(core_->mutex);
-  token->id = core_->nextWatch++;
-  core_->nameWatches[token->id] = {QString::fromUtf8(busName.data(), static_cast<qsizetype>(busName.size())),
-                                   std::move(started)};
-  return token;
+  return AddNameWatch(core_, busName, false, std::move(started));
+}
+
+std::shared_ptr<void> Runtime::WatchServerEnds(std::string_view busName, std::function<void()> ended) {
+  return AddNameWatch(core_, busName, true, std::move(ended));
 }
 
 size_t Runtime::LockCount() const {
@@ -1222,6 +1239,12 @@ std::shared_ptr<void> WatchServerStarts(std::string_view busName, std::function<
   auto runtime = Runtime::Default();
   if (!runtime) return nullptr;
   return runtime->WatchServerStarts(busName, std::move(started));
+}
+
+std::shared_ptr<void> WatchServerEnds(std::string_view busName, std::function<void()> ended) {
+  auto runtime = Runtime::Default();
+  if (!runtime) return nullptr;
+  return runtime->WatchServerEnds(busName, std::move(ended));
 }
 
 void ShutdownComponents() {

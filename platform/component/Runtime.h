@@ -95,6 +95,9 @@ class Runtime {
   // such as a server started again by activation after its predecessor ended. The watch
   // lasts as long as the returned token.
   std::shared_ptr<void> WatchServerStarts(std::string_view busName, std::function<void()> started);
+  // Runs ended (where the events run) each time the well-known name loses its owner: its
+  // server has ended or given the name up, and stand-ins of its objects are dead.
+  std::shared_ptr<void> WatchServerEnds(std::string_view busName, std::function<void()> ended);
 
   // ---- for tests and diagnostics
   size_t LockCount() const;

@@ -139,7 +139,8 @@ class RuntimeCore : public std::enable_shared_from_this<RuntimeCore> {
   QString Introspect(const QString& path);
   QString IntrospectDocument(const QString& path);
   void ClientGone(const QString& name);
-  void NameTaken(const QString& name);
+  // A well-known name was taken (ended false) or lost its owner (ended true).
+  void NameOwnerMoved(const QString& name, bool ended);
   void IdleTimeout();
   void BusDisconnected();
 
@@ -192,8 +193,13 @@ class RuntimeCore : public std::enable_shared_from_this<RuntimeCore> {
   std::unique_ptr<IdleMonitor> idle;
   std::function<void()> onIdle;
   std::function<void()> onDisconnected;
-  // Watches of well-known names: id -> (name, handler).
-  std::map<uint64_t, std::pair<QString, std::function<void()>>> nameWatches;
+  // Watches of well-known names: a name taken (onEnd false) or left without an owner.
+  struct NameWatchEntry {
+    QString name;
+    bool onEnd = false;
+    std::function<void()> handler;
+  };
+  std::map<uint64_t, NameWatchEntry> nameWatches;
   uint64_t nextWatch = 1;
   int creationsInFlight = 0;
 

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <string_view>
 #include <thread>
 
 #include "common/Files.h"
@@ -98,6 +99,34 @@ std::vector<ProcessEntry> ListProcesses() {
   ::closedir(dir);
   std::sort(out.begin(), out.end(), [](const ProcessEntry& a, const ProcessEntry& b) { return a.pid < b.pid; });
   return out;
+}
+
+std::optional<std::filesystem::path> StationFolderOfProcess(int pid) {
+  if (pid <= 0) return std::nullopt;
+  std::ifstream in("/proc/" + std::to_string(pid) + "/environ", std::ios::binary);
+  if (!in) return std::nullopt;
+  // entries "NAME=value", each ended by a zero byte; read no further than 1 MB
+  constexpr std::streamsize kMaxEnvironment = 1 << 20;
+  std::string data(static_cast<size_t>(kMaxEnvironment), '\0');
+  in.read(data.data(), kMaxEnvironment);
+  data.resize(static_cast<size_t>(in.gcount()));
+  // nothing to read: the process has gone, is not ours, or was started without any
+  // environment; its station folder cannot be told
+  if (data.empty()) return std::nullopt;
+  std::optional<std::string> vydHome, home;
+  for (size_t at = 0; at < data.size();) {
+    size_t end = data.find('\0', at);
+    if (end == std::string::npos) end = data.size();
+    const std::string_view entry(data.data() + at, end - at);
+    if (entry.substr(0, 9) == "VYD_HOME=") vydHome = std::string(entry.substr(9));
+    if (entry.substr(0, 5) == "HOME=") home = std::string(entry.substr(5));
+    at = end + 1;
+  }
+  const std::filesystem::path folder =
+      StationFolderFor(vydHome ? vydHome->c_str() : nullptr, home ? home->c_str() : nullptr);
+  std::error_code ec;
+  std::filesystem::path real = std::filesystem::weakly_canonical(folder, ec);
+  return ec ? folder.lexically_normal() : real;
 }
 
 std::vector<ProcessEntry> FindProcessesByName(std::string_view name) {

@@ -24,6 +24,10 @@ struct ProcessEntry {
 std::vector<ProcessEntry> ListProcesses();
 // Those whose executable's file name is exactly name (case counts).
 std::vector<ProcessEntry> FindProcessesByName(std::string_view name);
+// The station folder of a process of this user, from the $VYD_HOME and $HOME it was
+// started with (as StationFolder gives it to the calling process), canonical where it
+// exists; nullopt when its environment cannot be read (it has gone, or is not ours).
+std::optional<std::filesystem::path> StationFolderOfProcess(int pid);
 
 // Ends the process at once (as TerminateProcess does) when it still runs the executable
 // it was listed with and belongs to this user; then waits up to waitMs for it to be gone.

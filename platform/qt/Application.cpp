@@ -132,9 +132,11 @@ DisplayKind FindDisplay(const DisplayEnvironment& env) {
 
 ApplicationPlan PlanApplication(ApplicationKind kind, const DisplayEnvironment& env) {
   ApplicationPlan plan;
+  // a server without windows needs widgets only for a real display
+  const bool server = kind == ApplicationKind::Server || kind == ApplicationKind::TrayIconServer;
   if (!env.qpaPlatform.empty()) {
-    // The environment chose; a server without widgets only needs them for a real display.
-    plan.widgets = kind != ApplicationKind::Server || env.qpaPlatform != "offscreen";
+    // The environment chose.
+    plan.widgets = !server || env.qpaPlatform != "offscreen";
     if (plan.widgets) {
       plan.platform = env.qpaPlatform;
       if (!Contains(plan.platform, "offscreen")) plan.platform += ";offscreen";
@@ -143,7 +145,7 @@ ApplicationPlan PlanApplication(ApplicationKind kind, const DisplayEnvironment& 
   }
   const DisplayKind display = FindDisplay(env);
   if (display == DisplayKind::None) {
-    plan.widgets = kind != ApplicationKind::Server;
+    plan.widgets = !server;
     if (plan.widgets) {
       plan.platform = "offscreen";
       plan.headless = true;

@@ -11,9 +11,10 @@
 //
 // A display counts as present when DISPLAY or WAYLAND_DISPLAY names one whose socket
 // answers. Without one, a program that needs widgets runs on the offscreen platform (one
-// log line says so) and a server without widgets gets a plain QCoreApplication. A server
-// never fails to start for want of a display: its tray icon is then missing, and its
-// message boxes go to the log. Even where the probe found a display, Qt is given the
+// log line says so), and a server without widgets, or whose only widget is its tray icon,
+// gets a plain QCoreApplication (no platform plugin, no fonts: where there is no display
+// there is no tray either). A server never fails to start for want of a display: its
+// tray icon is then missing, and its message boxes go to the log. Even where the probe found a display, Qt is given the
 // offscreen platform as its last choice, so a display that refuses the connection
 // still leaves a running program. A QT_QPA_PLATFORM of the environment is honoured
 // (tests set "offscreen"), with the offscreen platform added as the fallback.
@@ -29,9 +30,14 @@ namespace vyd::platform {
 enum class ApplicationKind {
   // A program with windows: always a QApplication.
   Gui,
-  // A server with a tray icon or windows of its own: a QApplication that does not end
+  // A server with windows of its own (and a tray icon): a QApplication that does not end
   // when its last window closes.
   TrayServer,
+  // A server whose only widgets are its tray icon and the icon's menu: a QApplication
+  // where a display is reachable (or a platform other than offscreen is asked for), else
+  // a QCoreApplication; it never ends on a closed window. Its code makes the icon only
+  // where TrayIcon::Available() says so.
+  TrayIconServer,
   // A server without widgets: a QApplication only where a display is reachable (for its
   // message boxes), else a QCoreApplication; it never ends on a closed window.
   Server,

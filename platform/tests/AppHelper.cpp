@@ -1,4 +1,4 @@
-// app_helper gui|tray|server: starts through the platform's application start and prints
+// app_helper gui|tray|trayicon|server: starts through the platform's application start and prints
 // what it got ("widgets=1 platform=offscreen"); a program with widgets also shows and
 // draws a window, as a program with windows would at its start.
 #include <QApplication>
@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
   if (argc != 2) return 2;
   ApplicationKind kind = ApplicationKind::Gui;
   if (std::strcmp(argv[1], "tray") == 0) kind = ApplicationKind::TrayServer;
+  else if (std::strcmp(argv[1], "trayicon") == 0) kind = ApplicationKind::TrayIconServer;
   else if (std::strcmp(argv[1], "server") == 0) kind = ApplicationKind::Server;
   else if (std::strcmp(argv[1], "gui") != 0) return 2;
   auto app = vyd::platform::StartApplication(argc, argv, {kind, "app_helper"});

@@ -117,6 +117,9 @@ TEST(ApplicationPlan, FollowsTheDisplayTheSessionOffers) {
       {"nothing set, gui", env("", ""), K::Gui, true, "offscreen", true},
       {"nothing set, tray server", env("", ""), K::TrayServer, true, "offscreen", true},
       {"nothing set, server", env("", ""), K::Server, false, "", false},
+      {"nothing set, tray icon server", env("", ""), K::TrayIconServer, false, "", false},
+      {"display without a server, tray icon server", env(":97", ""), K::TrayIconServer, false, "", false},
+      {"local X server, tray icon server", env(":5", ""), K::TrayIconServer, true, "xcb;offscreen", false},
       {"display without a server", env(":97", ""), K::TrayServer, true, "offscreen", true},
       {"display without a server, server", env(":97", ""), K::Server, false, "", false},
       {"display with a screen, no server", env(":97.0", ""), K::Gui, true, "offscreen", true},
@@ -130,6 +133,7 @@ TEST(ApplicationPlan, FollowsTheDisplayTheSessionOffers) {
       {"wayland name without a socket", env("", "wayland-9"), K::Gui, true, "offscreen", true},
       {"offscreen asked for", env(":5", "", "offscreen"), K::Gui, true, "offscreen", false},
       {"offscreen asked for, server", env(":5", "", "offscreen"), K::Server, false, "", false},
+      {"offscreen asked for, tray icon server", env(":5", "", "offscreen"), K::TrayIconServer, false, "", false},
       {"xcb asked for", env("", "", "xcb"), K::TrayServer, true, "xcb;offscreen", false},
       {"a list asked for", env("", "", "wayland;offscreen"), K::Gui, true, "wayland;offscreen", false},
   };
@@ -175,6 +179,7 @@ TEST(ApplicationStart, ProgramsComeUpWithoutADisplay) {
       {"no display, gui", none, "gui", "widgets=1 platform=offscreen"},
       {"no display, tray server", none, "tray", "widgets=1 platform=offscreen"},
       {"no display, server", none, "server", "widgets=0 platform=-"},
+      {"no display, tray icon server", none, "trayicon", "widgets=0 platform=-"},
       {"missing display, tray server", with({"DISPLAY=:97"}), "tray", "widgets=1 platform=offscreen"},
       {"missing wayland display", with({"WAYLAND_DISPLAY=wayland-97"}), "gui", "widgets=1 platform=offscreen"},
       // The port accepts, so the probe counts it as a display; Qt's own connection fails and

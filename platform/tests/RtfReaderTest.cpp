@@ -141,6 +141,25 @@ TEST(RtfReader, TabStopsBelongToTheParagraphUntilPard) {
   EXPECT_TRUE(d.paragraphs[3].format.tabStops.empty());
 }
 
+// A paragraph keeps at most kRtfMaxTabStops tab stops, the first ones given; groups
+// opened after them (each keeps the formatting to restore) cost no more for them.
+TEST(RtfReader, TabStopsAreBoundedPerParagraph) {
+  std::string text = "{\\rtf1\\pard";
+  std::vector<int> first;
+  for (int i = 1; i <= 2000; ++i) {
+    text += "\\tx" + std::to_string(i * 10);
+    if (first.size() < kRtfMaxTabStops) first.push_back(i * 10);
+  }
+  text += std::string(2000, '{') + "a" + std::string(2000, '}') + "\\par\\tx5 b\\par\\pard c\\par}";
+  const RtfDocument d = ReadRtf(text);
+  ASSERT_EQ(d.paragraphs.size(), 3u);
+  EXPECT_EQ(d.paragraphs[0].Text(), "a");
+  EXPECT_EQ(d.paragraphs[0].format.tabStops, first);
+  // a full list takes no more until \pard
+  EXPECT_EQ(d.paragraphs[1].format.tabStops, first);
+  EXPECT_TRUE(d.paragraphs[2].format.tabStops.empty());
+}
+
 TEST(RtfReader, PlainTextIsNoRtf) {
   EXPECT_TRUE(IsRtf("{\\rtf1 x}"));
   EXPECT_TRUE(IsRtf("  \r\n{\\rtf1 x}"));

@@ -383,6 +383,100 @@ TEST(WindowSend, AStuckOrVanishingWindowEndsTheWait) {
   EXPECT_EQ(handled.load(), 1);
 }
 
+// A handler that answers before it ends (a modal loop after the answer): the sender gets
+// the result and the text at once; the value the handler returns later is not sent, and a
+// second answer is refused. A handler that answers nothing gives its result without text.
+TEST(WindowSend, AHandlerAnswersWithATextBeforeItEnds) {
+  Event created;
+  Event answered;
+  Event handlerEnded;
+  WindowHandle h;
+  std::atomic<bool> secondRefused{false};
+  std::thread owner([&] {
+    Window w;
+    w.OnMessage(WM_USER + 1, [&](const Message&) -> LRESULT {
+      SentReply reply = CurrentReply();
+      EXPECT_TRUE(reply);
+      EXPECT_TRUE(ReplyMessage(7, "early answer"));
+      EXPECT_TRUE(reply.Replied());
+      secondRefused = !reply.Reply(8, "late");
+      // the sender goes on while this handler still runs
+      EXPECT_TRUE(answered.Wait(10000));
+      return 9;
+    });
+    w.OnMessage(WM_USER + 2, [&](const Message&) -> LRESULT { return 3; });
+    w.OnMessage(WM_USER + 3, [&](const Message&) -> LRESULT {
+      EXPECT_FALSE(CurrentReply());  // posted: nobody waits for an answer
+      handlerEnded.Set();
+      return 0;
+    });
+    w.Create("Early");
+    h = w.Handle();
+    created.Set();
+    WaitPumping([&] { return handlerEnded.IsSet(); }, 20000);
+    w.Destroy();
+  });
+  ASSERT_TRUE(created.Wait(10000));
+  const SendResult early = SendMessageTimeout(h, WM_USER + 1, 0, 0, 5000);
+  EXPECT_EQ(early.status, SendStatus::Ok);
+  EXPECT_EQ(early.result, 7);
+  EXPECT_EQ(early.text, "early answer");
+  answered.Set();
+  const SendResult plain = SendMessageTimeout(h, WM_USER + 2, 0, 0, 5000);
+  EXPECT_EQ(plain.result, 3);
+  EXPECT_EQ(plain.text, "");
+  EXPECT_TRUE(PostMessage(h, WM_USER + 3));
+  owner.join();
+  EXPECT_TRUE(secondRefused.load());
+}
+
+// A handler that defers its answer: a timer of the window's thread answers later; one
+// that defers and lets the answer go gives the sender 0 at once, not at its time-out.
+TEST(WindowSend, ADeferredAnswerComesLaterOrAsZero) {
+  Event created;
+  Event ended;
+  WindowHandle h;
+  std::thread owner([&] {
+    Window w;
+    SentReply kept;
+    w.OnMessage(WM_USER + 1, [&](const Message&) -> LRESULT {
+      kept = CurrentReply();
+      kept.Defer();
+      SetThreadTimer(0, 20, [&](UINT_PTR id) {
+        KillThreadTimer(id);
+        kept.Reply(5, "later");
+        kept = SentReply();
+      });
+      return 9;  // not sent
+    });
+    w.OnMessage(WM_USER + 2, [&](const Message&) -> LRESULT {
+      CurrentReply().Defer();  // and nobody keeps it
+      return 9;
+    });
+    w.OnMessage(WM_USER + 3, [&](const Message&) -> LRESULT {
+      ended.Set();
+      return 0;
+    });
+    w.Create("Deferred");
+    h = w.Handle();
+    created.Set();
+    WaitPumping([&] { return ended.IsSet(); }, 20000);
+    w.Destroy();
+  });
+  ASSERT_TRUE(created.Wait(10000));
+  const SendResult later = SendMessageTimeout(h, WM_USER + 1, 0, 0, 5000);
+  EXPECT_EQ(later.status, SendStatus::Ok);
+  EXPECT_EQ(later.result, 5);
+  EXPECT_EQ(later.text, "later");
+  const auto start = std::chrono::steady_clock::now();
+  const SendResult dropped = SendMessageTimeout(h, WM_USER + 2, 0, 0, 5000);
+  EXPECT_EQ(dropped.status, SendStatus::Ok);
+  EXPECT_EQ(dropped.result, 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(4000));
+  EXPECT_TRUE(PostMessage(h, WM_USER + 3));
+  owner.join();
+}
+
 class WindowTimer : public ::testing::Test {
  protected:
   void SetUp() override { SetDefaultClock(&clock_); }

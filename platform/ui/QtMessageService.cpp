@@ -1,9 +1,12 @@
 #include "platform/ui/QtMessageService.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QThread>
+
+#include <cstdlib>
 
 #include "common/QtText.h"
 #include "platform/LoggingMessageService.h"
@@ -75,11 +78,24 @@ int QtMessageService::Show(const MessageBoxRequest& request) {
   return answer;
 }
 
+bool DrivenFromOutside() {
+  const char* driven = std::getenv("VYD_DRIVEN");
+  if (!driven || !QCoreApplication::instance()) return false;
+  // the program by its executable's name (or its application name), letters without case
+  const QString file = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+  const QString self = QCoreApplication::applicationName();
+  for (const QString& name : QString::fromLocal8Bit(driven).split(',', Qt::SkipEmptyParts))
+    if (name.trimmed().compare(file, Qt::CaseInsensitive) == 0 || name.trimmed().compare(self, Qt::CaseInsensitive) == 0)
+      return true;
+  return false;
+}
+
 void InstallMessageService() {
   static QtMessageService qtBoxes;
   static LoggingMessageService log;
-  const bool display = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr &&
-                       QGuiApplication::platformName() != "offscreen" && QGuiApplication::platformName() != "minimal";
+  const bool widgets = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+  const bool display = widgets && (DrivenFromOutside() || (QGuiApplication::platformName() != "offscreen" &&
+                                                           QGuiApplication::platformName() != "minimal"));
   SetMessageService(display ? static_cast<MessageService*>(&qtBoxes) : &log);
 }
 

@@ -15,6 +15,10 @@ class QtMessageService : public MessageService {
 // Puts the service that fits the program in place for the whole process: Qt boxes when
 // the program has a QApplication on a real display, the log otherwise (servers,
 // the offscreen platform).
+// A program named in VYD_DRIVEN (program names separated by commas, "mavrok,nelo") is
+// driven from outside through its windows (RemoteDriver.h): it shows Qt boxes on the
+// offscreen platform too, for the driver to read and answer.
 void InstallMessageService();
+bool DrivenFromOutside();
 
 }  // namespace vyd::platform

@@ -1,10 +1,12 @@
 #include "platform/ui/RtfReader.h"
 
+#include <array>
 #include <cctype>
 #include <cstdlib>
 #include <limits>
 
 #include "common/Cp1252.h"
+#include "platform/Log.h"
 
 namespace vyd::platform {
 namespace {
@@ -17,9 +19,34 @@ enum class Destination {
   ColorTable,
 };
 
+// The paragraph formatting as a group keeps it: the tab stops in a fixed array, so that a
+// group costs the same however many tab stops the text sets, and no allocation.
+struct ParagraphState {
+  RtfAlignment alignment = RtfAlignment::Left;
+  int leftIndent = 0;
+  int rightIndent = 0;
+  int firstIndent = 0;
+  int spaceBefore = 0;
+  int spaceAfter = 0;
+  std::array<int, kRtfMaxTabStops> tabStops{};
+  uint8_t tabCount = 0;
+
+  RtfParagraphFormat Format() const {
+    RtfParagraphFormat f;
+    f.alignment = alignment;
+    f.leftIndent = leftIndent;
+    f.rightIndent = rightIndent;
+    f.firstIndent = firstIndent;
+    f.spaceBefore = spaceBefore;
+    f.spaceAfter = spaceAfter;
+    f.tabStops.assign(tabStops.begin(), tabStops.begin() + tabCount);
+    return f;
+  }
+};
+
 struct GroupState {
   RtfCharFormat chars;
-  RtfParagraphFormat paragraph;
+  ParagraphState paragraph;
   Destination destination = Destination::Text;
   int unicodeSkip = 1;  // \uc
 };
@@ -55,6 +82,9 @@ class Reader {
       for (RtfRun& r : p.runs)
         if (r.format.font < 0) r.format.font = doc_.defaultFont;
     }
+    if (tabsRefused_ > 0)
+      LogF(LogLevel::Debug, "the rich text sets more than %zu tab stops in a paragraph; %zu were not taken",
+           kRtfMaxTabStops, tabsRefused_);
     return std::move(doc_);
   }
 
@@ -63,7 +93,7 @@ class Reader {
     if (state_.destination == Destination::FontTable) FinishFont();
     if (stack_.empty()) return;  // a stray brace
     const Destination inner = state_.destination;
-    const RtfParagraphFormat paragraph = state_.paragraph;
+    const ParagraphState paragraph = state_.paragraph;
     state_ = stack_.back();
     stack_.pop_back();
     // Paragraph formatting set inside a group of the text holds for the paragraph in
@@ -142,7 +172,7 @@ class Reader {
   void Word(std::string_view w, bool hasParam, int param) {
     const bool on = !hasParam || param != 0;
     RtfCharFormat& f = state_.chars;
-    RtfParagraphFormat& p = state_.paragraph;
+    ParagraphState& p = state_.paragraph;
     if (w == "deff") {
       if (hasParam) doc_.defaultFont = param;
     } else if (w == "fonttbl") {
@@ -190,7 +220,7 @@ class Reader {
     } else if (w == "plain") {
       f = RtfCharFormat{};
     } else if (w == "pard") {
-      p = RtfParagraphFormat{};
+      p = ParagraphState{};
     } else if (w == "ql") {
       p.alignment = RtfAlignment::Left;
     } else if (w == "qc") {
@@ -210,7 +240,13 @@ class Reader {
     } else if (w == "sa") {
       p.spaceAfter = param;
     } else if (w == "tx") {
-      if (hasParam && param >= 0) p.tabStops.push_back(param);
+      // a paragraph holds at most kRtfMaxTabStops; later ones are not taken
+      if (hasParam && param >= 0) {
+        if (p.tabCount < kRtfMaxTabStops)
+          p.tabStops[p.tabCount++] = param;
+        else
+          ++tabsRefused_;
+      }
     } else if (w == "par") {
       FinishParagraph(true);
     } else if (w == "line") {
@@ -355,7 +391,7 @@ class Reader {
     if (state_.destination != Destination::Text) return;
     if (!open_ && !mark) return;
     if (!open_) current_ = RtfParagraph{};
-    current_.format = state_.paragraph;
+    current_.format = state_.paragraph.Format();
     current_.mark = state_.chars;
     doc_.paragraphs.push_back(std::move(current_));
     current_ = RtfParagraph{};
@@ -369,6 +405,7 @@ class Reader {
   std::vector<GroupState> stack_;
   RtfParagraph current_;
   bool open_ = false;
+  size_t tabsRefused_ = 0;  // beyond kRtfMaxTabStops
   RtfFont font_;
   std::string fontName_;
   bool fontOpen_ = false;

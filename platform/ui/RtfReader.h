@@ -11,7 +11,9 @@
 //     \cf<colour>, \plain (back to the defaults);
 //   - paragraphs: \par ends one, \pard resets the paragraph formatting, \ql \qc \qr \qj
 //     alignment, \li \ri \fi indents and \sb \sa spacing in twips, \tx tab stops in twips
-//     (left tabs, in the order given); \line breaks a line inside a paragraph, \tab is a tab;
+//     (left tabs, in the order given; at most kRtfMaxTabStops a paragraph, as the rich edit
+//     control keeps them: later ones are not taken); \line breaks a line inside a
+//     paragraph, \tab is a tab;
 //   - the font table (\fonttbl: \f<n>, the family \fnil \froman \fswiss \fmodern \fscript
 //     \fdecor \ftech, the name up to ';') and the colour table (\colortbl: \red \green
 //     \blue, entries ended by ';', the first entry, usually empty, being the automatic
@@ -33,6 +35,9 @@
 #include <vector>
 
 namespace vyd::platform {
+
+// The tab stops a paragraph holds at most (the rich edit control's limit).
+inline constexpr size_t kRtfMaxTabStops = 32;
 
 struct RtfColor {
   uint8_t red = 0;

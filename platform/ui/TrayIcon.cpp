@@ -1,5 +1,6 @@
 #include "platform/ui/TrayIcon.h"
 
+#include <QApplication>
 #include <QMenu>
 
 #include <atomic>
@@ -16,7 +17,11 @@ TrayIcon::TrayIcon() : icon_(std::make_unique<QSystemTrayIcon>()) {}
 
 TrayIcon::~TrayIcon() = default;
 
-bool TrayIcon::Available() { return QSystemTrayIcon::isSystemTrayAvailable(); }
+bool TrayIcon::Available() {
+  // a plain QCoreApplication (a server without a display) has no tray
+  return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr &&
+         QSystemTrayIcon::isSystemTrayAvailable();
+}
 
 void TrayIcon::SetIcon(const QIcon& icon) { icon_->setIcon(icon); }
 

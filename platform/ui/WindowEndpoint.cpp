@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 
+#include "platform/ui/RemoteDriver.h"
 #include "platform/ui/WindowPicture.h"
 
 namespace vyd::platform {
@@ -25,6 +26,7 @@ WindowEndpoint::WindowEndpoint(QWidget* window) : window_(window) {
   endpoint_.OnMessage(WM_VYD_PICTURE, [this](const Message& m) -> LRESULT {
     return window_ && SaveNumberedWindowPicture(window_, static_cast<unsigned>(m.wParam & 0xFFFF)) ? 1 : 0;
   });
+  endpoint_.OnMessage(WM_VYD_DRIVE, [this](const Message& m) -> LRESULT { return ServeDriveRequest(window_, m); });
   endpoint_.OnMessage(WM_CLOSE, [this](const Message&) -> LRESULT {
     if (window_) window_->close();
     return 0;

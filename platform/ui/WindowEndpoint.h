@@ -9,8 +9,9 @@
 // The requests arrive in the thread's Qt event loop (modal loops included) and are applied
 // to the widget: WM_VYD_SHOWWINDOW (the SW_ commands: hide, minimise, maximise, restore,
 // show, each show also raising and activating the window), WM_VYD_ENABLEWINDOW,
-// WM_VYD_SETTOPMOST, WM_VYD_PICTURE (a picture of the widget, WindowPicture.h), and
-// WM_CLOSE, which closes the widget as its close box would. The endpoint goes when the
+// WM_VYD_SETTOPMOST, WM_VYD_PICTURE (a picture of the widget, WindowPicture.h),
+// WM_VYD_DRIVE (the remote driver's requests: RemoteDriver.h), and WM_CLOSE, which closes
+// the widget as its close box would. The endpoint goes when the
 // object goes.
 #include <string>
 #include <string_view>

@@ -101,7 +101,7 @@ struct MessageHub::Impl {
       slot = it->second.lock();
       pending.erase(it);
     }
-    if (slot) slot->Complete(m->result, m->status);
+    if (slot) slot->Complete(m->result, m->status, std::move(m->data));
   }
 };
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/WaitRecord.h"
 #include "platform/winmsg/ThreadQueue.h"
 
 namespace vyd::platform {
@@ -15,9 +16,22 @@ void WaitForWork(ThreadQueue& q, uint32_t maxMs) {
   ::poll(&p, 1, timeout);
 }
 
+WaitOutcome Pump(const std::function<bool()>& done, uint32_t timeoutMs, const WaitOptions& options);
+
 }  // namespace
 
 WaitOutcome WaitPumping(const std::function<bool()>& done, uint32_t timeoutMs, const WaitOptions& options) {
+  // a wait of a fixed time (its condition never came) goes into the record of such waits
+  const bool record = timeoutMs != kInfinite && timeoutMs >= kRecordedWaitMs && RecordingWaits();
+  const int64_t startUs = record ? WaitRecordNowUs() : 0;
+  const WaitOutcome outcome = Pump(done, timeoutMs, options);
+  if (record && outcome == WaitOutcome::TimedOut) RecordFixedWait("wait", startUs, timeoutMs);
+  return outcome;
+}
+
+namespace {
+
+WaitOutcome Pump(const std::function<bool()>& done, uint32_t timeoutMs, const WaitOptions& options) {
   auto q = ThreadQueue::ForCurrentThread();
   if (LoopDriver* driver = q->Driver()) return driver->WaitPumping(done, timeoutMs, options);
   Clock& clock = options.clock ? *options.clock : DefaultClock();
@@ -39,6 +53,8 @@ WaitOutcome WaitPumping(const std::function<bool()>& done, uint32_t timeoutMs, c
     WaitForWork(*q, wait);
   }
 }
+
+}  // namespace
 
 int RunMessageLoop() {
   auto q = ThreadQueue::ForCurrentThread();

@@ -31,6 +31,11 @@ inline constexpr UINT WM_VYD_SETTOPMOST = 0xBF02;     // wParam: 1 topmost, 0 no
 // A picture of the window for tests and demonstrations (sent; platform/ui/WindowPicture.h):
 // wParam is the picture's number; the result is 1 when it was drawn.
 inline constexpr UINT WM_VYD_PICTURE = 0xBF03;
+// A request of the remote driver (platform/ui/RemoteDriver.h), sent with the request's
+// text as the data: an operator's action on a window of the program, or a read of what
+// it shows. The result is 1 when it was done, 0 when not; the answer's text says what was
+// read, or why not.
+inline constexpr UINT WM_VYD_DRIVE = 0xBF04;
 
 // Show commands (ShowWindow and the start of a program).
 inline constexpr int SW_HIDE = 0;

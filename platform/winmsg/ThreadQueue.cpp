@@ -18,7 +18,7 @@ namespace vyd::platform {
 
 namespace winmsg {
 
-void SendSlot::Complete(LRESULT result, uint32_t status) {
+void SendSlot::Complete(LRESULT result, uint32_t status, std::string text) {
   std::shared_ptr<ThreadQueue> waiter;
   {
     std::lock_guard<std::mutex> g(mutex_);
@@ -26,23 +26,25 @@ void SendSlot::Complete(LRESULT result, uint32_t status) {
     done_ = true;
     result_ = result;
     status_ = status;
+    text_ = std::move(text);
     waiter = waiter_.lock();
   }
   if (waiter) waiter->Wake();
 }
 
-bool SendSlot::Done(LRESULT* result, uint32_t* status) {
+bool SendSlot::Done(LRESULT* result, uint32_t* status, std::string* text) {
   std::lock_guard<std::mutex> g(mutex_);
   if (!done_) return false;
   if (result) *result = result_;
   if (status) *status = status_;
+  if (text) *text = text_;
   return true;
 }
 
 namespace {
 
 // The reply to a sender in another process. A sender that has gone is not waited for.
-void ReplyRemote(const IncomingSend& s, LRESULT result, uint32_t status) {
+void ReplyRemote(const IncomingSend& s, LRESULT result, uint32_t status, std::string_view text = {}) {
   if (!IsReplySocketName(s.replyTo)) return;
   WireMessage reply;
   reply.kind = WireKind::Reply;
@@ -50,13 +52,66 @@ void ReplyRemote(const IncomingSend& s, LRESULT result, uint32_t status) {
   reply.message = s.message.message;
   reply.status = status;
   reply.result = result;
+  if (text.size() > kMaxMessageData) {
+    LogF(LogLevel::Warning, "the answer to message %u is cut to %zu of its %zu bytes", s.message.message,
+         kMaxMessageData, text.size());
+    text = text.substr(0, kMaxMessageData);
+  }
+  reply.data = std::string(text);
   std::string bytes = EncodeWire(reply);
   SendOutcome out = SendDatagram(s.replyTo, bytes.data(), bytes.size(), 1000);
   if (out == SendOutcome::Busy)
     LogF(LogLevel::Warning, "the reply to message %u could not be delivered: the sender does not read", s.message.message);
 }
 
+// The answers of the sent messages whose handlers run on this thread, innermost last
+// (a handler in a nested loop may serve further sent messages).
+thread_local std::vector<std::shared_ptr<ReplyState>> t_replies;
+
 }  // namespace
+
+bool ReplyState::Complete(LRESULT result, uint32_t status, std::string_view text) {
+  {
+    std::lock_guard<std::mutex> g(mutex_);
+    if (done_) return false;
+    done_ = true;
+  }
+  if (send_.slot)
+    send_.slot->Complete(result, status, std::string(text));
+  else
+    ReplyRemote(send_, result, status, text);
+  return true;
+}
+
+bool ReplyState::Done() {
+  std::lock_guard<std::mutex> g(mutex_);
+  return done_;
+}
+
+ReplyState::~ReplyState() { Complete(0, kReplyHandled); }
+
+void ReplyState::Defer() {
+  std::lock_guard<std::mutex> g(mutex_);
+  deferred_ = true;
+}
+
+bool ReplyState::Deferred() {
+  std::lock_guard<std::mutex> g(mutex_);
+  return deferred_;
+}
+
+void ServeOneSent(IncomingSend send) {
+  const uint64_t window = send.window;
+  auto state = std::make_shared<ReplyState>(std::move(send));
+  t_replies.push_back(state);
+  LRESULT result = 0;
+  const bool handled = DispatchToWindow(window, state->Sent(), &result);
+  t_replies.pop_back();
+  if (!handled || !state->Deferred()) state->Complete(result, handled ? kReplyHandled : kReplyNoWindow);
+}
+
+std::shared_ptr<ReplyState> CurrentReply() { return t_replies.empty() ? nullptr : t_replies.back(); }
+
 }  // namespace winmsg
 
 namespace {
@@ -183,13 +238,7 @@ size_t ThreadQueue::ServeSent() {
       s = std::move(sent_.front());
       sent_.pop_front();
     }
-    LRESULT result = 0;
-    bool handled = winmsg::DispatchToWindow(s.window, s.message, &result);
-    uint32_t status = handled ? winmsg::kReplyHandled : winmsg::kReplyNoWindow;
-    if (s.slot)
-      s.slot->Complete(result, status);
-    else
-      winmsg::ReplyRemote(s, result, status);
+    winmsg::ServeOneSent(std::move(s));
     ++served;
   }
   return served;

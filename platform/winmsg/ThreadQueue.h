@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -30,14 +31,15 @@ namespace winmsg {
 class SendSlot {
  public:
   explicit SendSlot(std::weak_ptr<ThreadQueue> waiter) : waiter_(std::move(waiter)) {}
-  void Complete(LRESULT result, uint32_t status);
-  bool Done(LRESULT* result = nullptr, uint32_t* status = nullptr);
+  void Complete(LRESULT result, uint32_t status, std::string text = {});
+  bool Done(LRESULT* result = nullptr, uint32_t* status = nullptr, std::string* text = nullptr);
 
  private:
   std::mutex mutex_;
   bool done_ = false;
   LRESULT result_ = 0;
   uint32_t status_ = 0;
+  std::string text_;
   std::weak_ptr<ThreadQueue> waiter_;
 };
 
@@ -49,6 +51,34 @@ struct IncomingSend {
   std::string replyTo;             // a sender of another process: its reply socket
   uint64_t requestId = 0;
 };
+
+// The answer to one sent message, given once: by the handler before it ends (ReplyMessage)
+// or with its result when it ends.
+class ReplyState {
+ public:
+  explicit ReplyState(IncomingSend send) : send_(std::move(send)) {}
+  // A sender not answered by anyone gets the result 0 when the last holder lets go.
+  ~ReplyState();
+  // False when the sender has been answered already.
+  bool Complete(LRESULT result, uint32_t status, std::string_view text = {});
+  bool Done();
+  // The handler answers later (through a SentReply it keeps); the end of the handler
+  // does not answer.
+  void Defer();
+  bool Deferred();
+  const Message& Sent() const { return send_.message; }
+
+ private:
+  std::mutex mutex_;
+  bool done_ = false;
+  bool deferred_ = false;
+  IncomingSend send_;
+};
+
+// Runs the handler of a sent message on the calling thread (the window's) and answers the
+// sender unless the handler did; the answer of the message being handled is CurrentReply().
+void ServeOneSent(IncomingSend send);
+std::shared_ptr<ReplyState> CurrentReply();
 
 }  // namespace winmsg
 

@@ -172,9 +172,11 @@ SendResult AwaitSlot(const std::shared_ptr<ThreadQueue>& queue, const std::share
     queue->ServeSent();
     LRESULT result;
     uint32_t status;
-    if (slot->Done(&result, &status)) {
+    std::string text;
+    if (slot->Done(&result, &status, &text)) {
       r.status = status == kReplyHandled ? SendStatus::Ok : SendStatus::NoWindow;
       r.result = result;
+      r.text = std::move(text);
       break;
     }
     int64_t left = MsLeft(deadline);
@@ -506,7 +508,17 @@ SendResult SendMessageTimeout(const WindowHandle& window, UINT message, WPARAM w
       return r;
     }
     if (core->queue == queue) {
-      r.status = DispatchToWindow(core->serial, m, &r.result) ? SendStatus::Ok : SendStatus::NoWindow;
+      // the handler runs here and now, with an answer of its own as for any sent message
+      auto slot = std::make_shared<SendSlot>(queue);
+      IncomingSend s;
+      s.window = core->serial;
+      s.message = std::move(m);
+      s.slot = slot;
+      core.reset();
+      ServeOneSent(std::move(s));
+      uint32_t status = kReplyNoWindow;
+      slot->Done(&r.result, &status, &r.text);
+      r.status = status == kReplyHandled ? SendStatus::Ok : SendStatus::NoWindow;
       return r;
     }
     auto slot = std::make_shared<SendSlot>(queue);
@@ -604,6 +616,24 @@ bool KillThreadTimer(UINT_PTR id) {
   auto queue = ThreadQueue::CurrentIfAny();
   return queue && queue->KillTimer(0, id);
 }
+
+bool SentReply::Reply(LRESULT result, std::string_view text) const {
+  return state_ && state_->Complete(result, kReplyHandled, text);
+}
+
+bool SentReply::Replied() const { return state_ && state_->Done(); }
+
+void SentReply::Defer() const {
+  if (state_) state_->Defer();
+}
+
+SentReply CurrentReply() {
+  SentReply r;
+  r.state_ = winmsg::CurrentReply();
+  return r;
+}
+
+bool ReplyMessage(LRESULT result, std::string_view text) { return platform::CurrentReply().Reply(result, text); }
 
 bool EnableWindow(const WindowHandle& window, bool enable) {
   return PostMessage(window, WM_VYD_ENABLEWINDOW, enable ? 1 : 0, 0);

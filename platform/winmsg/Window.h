@@ -28,6 +28,7 @@ namespace vyd::platform {
 
 namespace winmsg {
 struct WindowCore;
+class ReplyState;
 }
 
 // Names one window of this or another process (the HWND of the original). A null handle
@@ -63,6 +64,8 @@ enum class SendStatus {
 struct SendResult {
   SendStatus status = SendStatus::Failed;
   LRESULT result = 0;
+  // the text the handler answered with (ReplyMessage), else empty
+  std::string text;
   bool Ok() const { return status == SendStatus::Ok; }
 };
 
@@ -137,6 +140,33 @@ LRESULT SendMessage(const WindowHandle& window, UINT message, WPARAM wParam = 0,
 // sent synchronously.
 SendResult SendCopyData(const WindowHandle& window, WPARAM from, UINT_PTR dataWord, std::string_view bytes,
                         uint32_t timeoutMs = kDefaultSendTimeoutMs);
+
+// The answer to the sent message whose handler runs now (Win32's ReplyMessage, with a text
+// besides the result). A handler that is about to run a modal loop, or that answers with
+// a text, takes it and answers; the sender gets that answer at once and the value the
+// handler returns later is not sent. Taken outside the handler of a sent message (a
+// posted message, a timer), it is empty and Reply does nothing.
+class SentReply {
+ public:
+  SentReply() = default;
+  explicit operator bool() const { return state_ != nullptr; }
+  // Answers the sender with the result and a text (at most 64 KiB reach another process;
+  // a longer text is cut there and a log line says so); false when the sender has been
+  // answered already or there is none.
+  bool Reply(LRESULT result, std::string_view text = {}) const;
+  bool Replied() const;
+  // The handler answers later, through this SentReply or a copy (kept by a timer of the
+  // window's thread, say); the value it returns is not sent. A sender that nobody answers
+  // gets the result 0 once the last copy has gone (or its own time-out).
+  void Defer() const;
+
+ private:
+  friend SentReply CurrentReply();
+  std::shared_ptr<winmsg::ReplyState> state_;
+};
+SentReply CurrentReply();
+// Answers the sent message being handled now (CurrentReply().Reply).
+bool ReplyMessage(LRESULT result, std::string_view text = {});
 
 // Timers by handle, for windows of this process.
 bool SetTimer(const WindowHandle& window, UINT_PTR id, uint32_t elapseMs);

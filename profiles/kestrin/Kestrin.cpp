@@ -518,6 +518,11 @@ HRESULT CKestrin::Change_ProfileName(const std::string& POldName, const std::str
   if (const std::string why = ProfileNameRefusal(PNewName); !why.empty())
     return platform::Error(why, E_INVALIDARG);
   if (!profiles_.count(POldName) || PNewName == POldName) return S_OK;
+  // Another profile under the current one's name would leave two profiles of one name:
+  // the current one and, in the table and the file, the renamed one.
+  if (current_ && PNewName == currentName_)
+    return platform::Error("The profile name \"" + PNewName + "\" cannot be used: it is the name of the current profile.",
+                           E_INVALIDARG);
   Rename(POldName, PNewName, {});
   return S_OK;
 }

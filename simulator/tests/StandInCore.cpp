@@ -29,6 +29,8 @@ StandInCore::~StandInCore() { Destroy(); }
 
 bool StandInCore::Create() { return window_.Create(kTovalyPeerWindow); }
 
+void StandInCore::DestroyWindow() { window_.Destroy(); }
+
 void StandInCore::Destroy() {
   window_.Destroy();
   writer_.reset();

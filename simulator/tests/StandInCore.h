@@ -32,6 +32,9 @@ class StandInCore {
 
   bool Create();
   void Destroy();
+  // The window alone goes (the mailslots stay), as while the core's window is being made
+  // again; Create brings it back.
+  void DestroyWindow();
 
   // Every WM_COMMAND id the window got, in order.
   const std::vector<unsigned>& Commands() const { return commands_; }

@@ -112,7 +112,8 @@ struct Case {
 const Steps kStored = ConfA() + Fig("F1");
 const std::string kStoredState = "mci=A:4 fig=F1:3 view=A|F1";
 const Steps kPendingA = kStored + Steps{"RCONFIG REQ A 12:00:30 00:000;"};
-const Steps kCurrentA = kPendingA + Steps{"@30000"};
+// The switch comes a second before the requested time: 29 s after a request 30 s ahead.
+const Steps kCurrentA = kPendingA + Steps{"@29000"};
 // A reconfiguration of A pending with so many seconds left.
 std::string PendingState(int left, bool shown) {
   return "mci=A:4 fig=F1:3 next=A countdown=" + std::to_string(left) + " timers=106,107 view=A|F1" +
@@ -133,6 +134,9 @@ std::vector<Case> Cases() {
       {"COUNTER INF as a name", kStored, "CONFDEF INF COUNTER INF;", {"CONFDEF ERR COUNTER INF UNKNOWN;"}, {},
        kStoredState},
       {"a message of another type", {}, "SPCONFIG DEF 1;", {}, {}, ""},
+      // the supervision requests are no words of the dispatch: logged only, not answered
+      {"STERROR INF", kStored, "STERROR INF;", {}, {}, kStoredState},
+      {"ALARMST INF", kStored, "ALARMST INF;", {}, {}, kStoredState},
       {"an empty message", {}, "", {}, {}, ""},
 
       // FIG-file blocks
@@ -142,8 +146,10 @@ std::vector<Case> Cases() {
       {"FIGFILE DEF of a stored name", kStored, "FIGFILE DEF F1 1;", {"FIGFILE ERR " + P16("F1") + " USED;"}, {},
        kStoredState},
       {"FIGFILE DEF with one place left", Fig("F1"), "FIGFILE DEF F2 1;", {}, {}, "fig=F1:3 collecting=F2:1 view=|F1"},
-      {"FIGFILE DEF with the store full", Fig("F1") + Fig("F10"), "FIGFILE DEF F2 1;",
-       {"FIGFILE ERR " + P16("F2") + " NOSPACE;"}, {}, "fig=F1:3,F10:3 view=|F1,F10"},
+      {"FIGFILE DEF with as many stored as the count: still taken", Fig("F1") + Fig("F10"), "FIGFILE DEF F2 1;",
+       {}, {}, "fig=F1:3,F10:3 collecting=F2:1 view=|F1,F10"},
+      {"FIGFILE DEF with more stored than the count", Fig("F1") + Fig("F10") + Fig("F11"), "FIGFILE DEF F2 1;",
+       {"FIGFILE ERR " + P16("F2") + " NOSPACE;"}, {}, "fig=F1:3,F10:3,F11:3 view=|F1,F10,F11"},
       {"FIGFILE DEF with a name of 16", {}, "FIGFILE DEF ABCDEFGHIJKLMNOP 1;", {}, {},
        "collecting=ABCDEFGHIJKLMNOP:1"},
       {"FIGFILE DEF with a name of 17", {}, "FIGFILE DEF ABCDEFGHIJKLMNOPQ 1;",
@@ -160,8 +166,9 @@ std::vector<Case> Cases() {
       {"FIGFILE END stores the block", {"FIGFILE DEF F2 1;", "FIGFILE REC 0102;"}, "FIGFILE END;", {}, {},
        "fig=F2:3 view=|F2"},
       {"FIGFILE END outside a block", {}, "FIGFILE END;", {"PRERROR PRT FIGFILE END;"}, {}, ""},
-      {"FIGFILE END after a refused DEF", Fig("F1") + Fig("F10") + Steps{"FIGFILE DEF F2 1;", "FIGFILE REC 01;"},
-       "FIGFILE END;", {"PRERROR PRT FIGFILE END;"}, {}, "fig=F1:3,F10:3 view=|F1,F10"},
+      {"FIGFILE END after a refused DEF",
+       Fig("F1") + Fig("F10") + Fig("F11") + Steps{"FIGFILE DEF F2 1;", "FIGFILE REC 01;"}, "FIGFILE END;",
+       {"PRERROR PRT FIGFILE END;"}, {}, "fig=F1:3,F10:3,F11:3 view=|F1,F10,F11"},
       {"FIGFILE END inside a configuration block", {"CONFDEF DEF C 0 0 0 0 0;"}, "FIGFILE END;",
        {"PRERROR PRT FIGFILE END;"}, {}, "collecting=C:1"},
       {"FIGFILE SEL of a stored name", kStored, "FIGFILE SEL F1;", {}, {}, "mci=A:4 fig=F1:3 active=F1 view=A|F1*"},
@@ -181,8 +188,10 @@ std::vector<Case> Cases() {
       {"CONFDEF DEF without a name", {}, "CONFDEF DEF;", {}, {}, ""},
       {"CONFDEF DEF of a stored name", kStored, "CONFDEF DEF A 1 0 0 0 1;", {"CONFDEF ERR " + P16("A") + " USED;"},
        {}, kStoredState},
-      {"CONFDEF DEF with the store full", ConfA() + ConfB(), "CONFDEF DEF C 0 0 0 0 0;",
-       {"CONFDEF ERR " + P16("C") + " NOSPACE;"}, {}, "mci=A:4,B:3 view=A,B|"},
+      {"CONFDEF DEF with as many stored as the count: still taken", ConfA() + ConfB(), "CONFDEF DEF C 0 0 0 0 0;",
+       {}, {}, "mci=A:4,B:3 collecting=C:1 view=A,B|"},
+      {"CONFDEF DEF with more stored than the count", ConfA() + ConfB() + Steps{"CONFDEF DEF C 0 0 0 0 0;", "CONFDEF END;"},
+       "CONFDEF DEF D 0 0 0 0 0;", {"CONFDEF ERR " + P16("D") + " NOSPACE;"}, {}, "mci=A:4,B:3,C:2 view=A,B,C|"},
       {"CONFDEF DEF with a name of 17", {}, "CONFDEF DEF ABCDEFGHIJKLMNOPQ 0 0 0 0 0;",
        {"CONFDEF ERR ABCDEFGHIJKLMNOPQ 0 0 0 0 0 UNKNOWN;"}, {}, ""},
       {"a second CONFDEF DEF inside a block", {"CONFDEF DEF C 0 0 0 0 0;"}, "CONFDEF DEF D 0 0 0 0 0;", {}, {},
@@ -253,11 +262,11 @@ std::vector<Case> Cases() {
       {"the countdown is shown every second", kPendingA + Steps{"@3000"}, "RCONFIG INF;",
        {"RCONFIG DEF A 12:00:30 00:000;"}, {"RCONFIG DEF A 12:00:30 00:000;"},
        PendingState(27, true)},
-      {"nothing has changed a moment before the time", kPendingA + Steps{"@29999"}, "CONFDEF INF CURRENT;",
+      {"nothing has changed a moment before the switch", kPendingA + Steps{"@28999"}, "CONFDEF INF CURRENT;",
        {"CONFDEF DEF CURRENT 0 0 0 0 0;", "CONFDEF END;"}, {"CONFDEF DEF CURRENT 0 0 0 0 0;", "CONFDEF END;"},
-       PendingState(1, true)},
-      {"the configuration is current at its time", kCurrentA, "RCONFIG INF;", {"RCONFIG ERR NONE;"},
-       {"RCONFIG ERR NONE;"}, kCurrentState},
+       PendingState(2, true)},
+      {"the configuration is current 29 s after a request 30 s ahead", kCurrentA, "RCONFIG INF;",
+       {"RCONFIG ERR NONE;"}, {"RCONFIG ERR NONE;"}, kCurrentState},
       {"the FIG files of the current configuration by their whole names",
        Fig("F1") + Fig("F10") + ConfB() + Steps{"RCONFIG REQ B 12:00:05 00:000;", "@5000"}, "FIGFILE SEL F1;", {}, {},
        "mci=B:3 fig=F1:3,F10:3 active=F1,F10 current=B view=B*|F1*,F10* shown=no reconfiguration"},
@@ -317,9 +326,10 @@ TEST(TovalyAnswers, StoreCountsReadAgainAndABlockRefusedAtItsEnd) {
   EXPECT_EQ(p.View().counts[0], 2);
   EXPECT_EQ(p.View().counts[1], 2);
   for (const std::string& m : Fig("F1") + Steps{"FIGFILE DEF F2 1;", "FIGFILE REC 01;"}) p.Feed(m);
-  p.Rewrite("[Command Handler]\r\nMCIStore=3\r\nFIGFileStore=1\r\n");
-  EXPECT_EQ(p.Feed("FIGINFO INF;"), Steps{"FIGINFO DEF 01 01;"});
-  EXPECT_EQ(p.View().counts[1], 1);
+  // one FIG file stored: a count of 1 still takes a second one, a count of 0 none
+  p.Rewrite("[Command Handler]\r\nMCIStore=3\r\nFIGFileStore=0\r\n");
+  EXPECT_EQ(p.Feed("FIGINFO INF;"), Steps{"FIGINFO DEF 00 01;"});
+  EXPECT_EQ(p.View().counts[1], 0);
   EXPECT_EQ(p.Feed("FIGFILE END;"), Steps{"FIGFILE ERR " + P16("F2") + " NOSPACE;"});
   EXPECT_FALSE(p.Answers().Collecting());
   EXPECT_EQ(p.Feed("CONINFO INF;"), Steps{"CONINFO DEF 03 00;"});
@@ -331,9 +341,10 @@ TEST(TovalyAnswers, StoreCountsReadAgainAndABlockRefusedAtItsEnd) {
 TEST(TovalyAnswers, Buttons) {
   {
     Provider p(kSettings);
+    // A is current at 12:00:29; B is asked for 31 s later
     for (const std::string& m : kCurrentA + ConfB() + Steps{"RCONFIG REQ B 12:01:00 00:000;", "@5000"}) p.Feed(m);
-    ASSERT_EQ(p.Dump(), "mci=A:4,B:3 fig=F1:3 active=F1 current=A next=B countdown=25 timers=106,107 "
-                        "view=A*,B|F1* shown=25 s");
+    ASSERT_EQ(p.Dump(), "mci=A:4,B:3 fig=F1:3 active=F1 current=A next=B countdown=26 timers=106,107 "
+                        "view=A*,B|F1* shown=26 s");
     p.Answers().ClearMcis();
     EXPECT_EQ(p.Dump(), "fig=F1:3 active=F1 view=|F1* shown=no reconfiguration");
     EXPECT_EQ(p.Feed("RCONFIG INF;"), Steps{"RCONFIG ERR NONE;"});
@@ -372,7 +383,7 @@ TEST(TovalyAnswers, ReconfigurationTimers) {
   Provider p(kSettings);
   for (const std::string& m : kPendingA) p.Feed(m);
   EXPECT_EQ(p.Timers().Period(kTovalyCountdownTimer), 1000u);
-  EXPECT_EQ(p.Timers().Period(kTovalyReconfigurationTimer), 30000u);
+  EXPECT_EQ(p.Timers().Period(kTovalyReconfigurationTimer), 29000u);
   p.Feed("RCONFIG CAN;");
   EXPECT_FALSE(p.Timers().Running(kTovalyCountdownTimer));
   EXPECT_FALSE(p.Timers().Running(kTovalyReconfigurationTimer));

@@ -141,6 +141,24 @@ TEST_F(DialogTest, StartsConnectedWithItsSettings) {
   EXPECT_TRUE(boxes.Shown().empty());
 }
 
+// The timers run while they have work: connected and idle they are stopped, the core's
+// frames start them, and they stop again once everything has gone and is acknowledged.
+TEST_F(DialogTest, TheTimersRunOnlyWhileTheyHaveWork) {
+  Start();
+  const auto stopped = [&] {
+    return !dialog->TimerRunning(kTovalyReceiveTimer) && !dialog->TimerRunning(kTovalySendTimer) &&
+           !dialog->TimerRunning(kTovalyAckTimeoutTimer);
+  };
+  EXPECT_TRUE(dialog->IsConnected());
+  EXPECT_TRUE(stopped());
+  Establish();
+  ASSERT_TRUE(Until(stopped));
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(Exchange({"CONNAME INF;"}, 2), (Steps{"CONNAME DEF 00;", "CONNAME END;"})) << round;
+    ASSERT_TRUE(Until(stopped)) << round;
+  }
+}
+
 TEST_F(DialogTest, WithoutTheCoreTheTimersStayStopped) {
   settingsFile = platform::StationFolder() / "Tovaly.ini";
   CTovalyDlg::Options options;
@@ -173,8 +191,9 @@ TEST_F(DialogTest, AnswersTheCoreAndReconfigures) {
   EXPECT_NE(std::find(log.begin(), log.end(), "-> CONFDEF DEF A 1 0 0 0 1;"), log.end());
   EXPECT_NE(std::find(log.begin(), log.end(), "<- CONNAME END;"), log.end());
 
-  // one second ahead on the test's clock: the dialog's timer 106 runs after 1000 ms
-  EXPECT_EQ(Exchange({"RCONFIG REQ A 12:00:01 00:000;"}, 1), Steps{"RCONFIG DEF A 12:00:01 00:000;"});
+  // two seconds ahead on the test's clock: the dialog's timer 106 runs a second before,
+  // after 1000 ms
+  EXPECT_EQ(Exchange({"RCONFIG REQ A 12:00:02 00:000;"}, 1), Steps{"RCONFIG DEF A 12:00:02 00:000;"});
   EXPECT_EQ(dialog->Answers().NextName(), "A");
   ASSERT_TRUE(Until([&] { return dialog->Answers().CurrentName() == "A"; }));
   EXPECT_EQ(TreeText(IDC_MCI_TREE), "A*(4)");

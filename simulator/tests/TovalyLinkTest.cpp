@@ -124,6 +124,27 @@ TEST_F(LinkTest, ARecordTooLongForAMailslotMessageIsDroppedAndNotAnnounced) {
   EXPECT_EQ(core.Records().back(), std::string(7997, 'w'));
 }
 
+// A flush that finds no window has written the buffer, which stays in the peer's
+// mailslot; the kept buffer is not written again by the next flush that finds the
+// window, so every record reaches the peer once.
+TEST_F(LinkTest, RecordsKeptWithoutTheWindowReachThePeerOnce) {
+  core.DestroyWindow();
+  link.Send("one", false);
+  EXPECT_EQ(link.Flush(true), 0);
+  EXPECT_EQ(link.Buffer(), "one\n\n");
+  EXPECT_EQ(core.Waiting(), 1u);
+  EXPECT_EQ(link.Flush(true), 0);  // again without the window: nothing new written
+  EXPECT_EQ(core.Waiting(), 1u);
+  ASSERT_TRUE(core.Create());
+  link.Send("two", false);
+  EXPECT_EQ(link.Flush(true), 1);
+  EXPECT_EQ(link.Buffer(), "");
+  EXPECT_EQ(core.Waiting(), 2u);
+  platform::PumpMessages();
+  EXPECT_EQ(core.Records(), (std::vector<std::string>{"one", "two"}));
+  EXPECT_EQ(core.Waiting(), 0u);
+}
+
 TEST_F(LinkTest, FlushKeepsTheBufferWhenThePeerWindowHasGone) {
   core.Destroy();
   link.Send("x", false);

@@ -410,28 +410,69 @@ void CPavonel::StopLinkThreads() {
   m_StopEvent.Reset();
 }
 
+void CPavonel::TransportChanged() {
+  m_FrameOutWork.Set();
+  m_ReceiveWork.Set();
+  m_AckTimeOutWork.Set();
+  m_StatusWork.Set();
+}
+
+bool CPavonel::AwaitingAcknowledgement() {
+  std::lock_guard<std::recursive_mutex> g(ZNT_lock());
+  return m_Socket.mode != kZntModeUnacknowledged && m_Socket.winRead != m_Socket.winAck;
+}
+
+bool CPavonel::SendOneRecord() {
+  std::lock_guard<std::recursive_mutex> g(m_SendQueueLock);
+  if (m_SendQueue.empty()) return false;
+  ZNT_AppRecord& record = m_SendQueue.front();
+  const int length = std::clamp<int>(record.textLength, 0, kZntRecordTextArea - 1);
+  std::string text;
+  for (int i = 0; i < length; ++i)
+    if (record.text[i] != '\r' && record.text[i] != '\n') text += record.text[i];
+  std::copy(text.begin(), text.end(), record.text);
+  record.text[text.size()] = '\0';
+  record.textLength = static_cast<int16_t>(text.size());
+  if (!text.empty() && ZNT_send_pdu(&m_Socket, record) >= 0) TransportChanged();
+  m_SendQueue.pop_front();
+  return true;
+}
+
+// Each loop below: after a piece of work the next look comes one period later; after a
+// look that found nothing, the thread waits (without a time limit) for its work to
+// arrive and looks at once, since its last piece of work lies a period back at least.
+// A thread that starts looks first one period after its start, as before any look
+// (what was queued while no thread ran is taken then).
+
 void CPavonel::SendThreadProc() {
-  while (!m_StopEvent.Wait(m_SendElapseTime.load())) {
-    std::lock_guard<std::recursive_mutex> g(m_SendQueueLock);
-    if (m_SendQueue.empty()) continue;
-    ZNT_AppRecord& record = m_SendQueue.front();
-    const int length = std::clamp<int>(record.textLength, 0, kZntRecordTextArea - 1);
-    std::string text;
-    for (int i = 0; i < length; ++i)
-      if (record.text[i] != '\r' && record.text[i] != '\n') text += record.text[i];
-    std::copy(text.begin(), text.end(), record.text);
-    record.text[text.size()] = '\0';
-    record.textLength = static_cast<int16_t>(text.size());
-    if (!text.empty()) ZNT_send_pdu(&m_Socket, record);
-    m_SendQueue.pop_front();
+  platform::Clock& clock = TheClock();
+  bool paced = true;
+  for (;;) {
+    if (paced) {
+      if (clock.WaitAny({&m_StopEvent}, m_SendElapseTime.load()) != platform::kWaitTimeout) return;
+    } else if (clock.WaitAny({&m_StopEvent, &m_SendWork}, platform::kInfinite) == 0) {
+      return;
+    }
+    paced = SendOneRecord();
   }
 }
 
 void CPavonel::FrameOutThreadProc(ThreadChain::Link& link) {
+  // a thread of the chain comes after a frame (or with Open): one period first
+  platform::Clock& clock = TheClock();
+  bool paced = true;
   for (;;) {
-    if (m_StopEvent.Wait(m_FrameOutElapseTime)) return;
+    if (paced) {
+      if (clock.WaitAny({&m_StopEvent}, m_FrameOutElapseTime) != platform::kWaitTimeout) return;
+    } else if (clock.WaitAny({&m_StopEvent, &m_FrameOutWork}, platform::kInfinite) == 0) {
+      return;
+    }
+    paced = false;
     std::string frame;
     if (ZNT_next_frame(&m_Socket, &frame, m_MaxPacketSize.load()) <= 0) continue;
+    // the frame may wait for its acknowledgement now, and a closing link may have closed
+    m_AckTimeOutWork.Set();
+    m_StatusWork.Set();
     link.HandOver();
     if (!link.AwaitTurn({&m_StopEvent})) return;
     Raise<_ISTI_DataLinkEvents>([&](_ISTI_DataLinkEvents& s) { s.SendIt(frame); });
@@ -440,8 +481,16 @@ void CPavonel::FrameOutThreadProc(ThreadChain::Link& link) {
 }
 
 void CPavonel::ReceiveThreadProc(ThreadChain::Link& link) {
+  // a thread of the chain comes after a message (or with Open): one period first
+  platform::Clock& clock = TheClock();
+  bool paced = true;
   for (;;) {
-    if (platform::WaitForAny({&m_StopEvent, &m_PauseEvent}, m_ReceiveElapseTime) != platform::kWaitTimeout) return;
+    if (paced) {
+      if (clock.WaitAny({&m_StopEvent, &m_PauseEvent}, m_ReceiveElapseTime) != platform::kWaitTimeout) return;
+    } else if (clock.WaitAny({&m_StopEvent, &m_PauseEvent, &m_ReceiveWork}, platform::kInfinite) != 2) {
+      return;
+    }
+    paced = false;
     if (!ClaimReceived()) continue;
     link.HandOver();
     if (!link.AwaitTurn({&m_StopEvent, &m_PauseEvent})) {
@@ -479,14 +528,19 @@ bool CPavonel::ClaimReceived() {
 }
 
 void CPavonel::UnclaimReceived() {
-  std::lock_guard<std::mutex> g(m_ReceivedLock);
-  if (m_ReceivedClaimed > 0) --m_ReceivedClaimed;
+  {
+    std::lock_guard<std::mutex> g(m_ReceivedLock);
+    if (m_ReceivedClaimed > 0) --m_ReceivedClaimed;
+  }
+  m_ReceiveWork.Set();
 }
 
 bool CPavonel::TakeReceived(std::string* message, bool* firstOfConnection) {
   // Turns come in the order of the claims, so the oldest held message is this thread's.
   std::lock_guard<std::mutex> g(m_ReceivedLock);
   if (m_ReceivedClaimed > 0) --m_ReceivedClaimed;
+  // a place among the waiting messages is free again for the next receive thread
+  m_ReceiveWork.Set();
   if (m_Received.empty()) return false;
   *message = std::move(m_Received.front());
   m_Received.pop_front();
@@ -533,36 +587,65 @@ void CPavonel::ParseMessage(const std::string& message) {
   link.quenlor->Parse(message, &result);
 }
 
+bool CPavonel::TakeOneFrame() {
+  bool reconnect = false;
+  {
+    std::lock_guard<std::recursive_mutex> g(m_FrameQueueLock);
+    if (m_FrameQueue.empty()) return false;
+    const std::string text = std::move(m_FrameQueue.front());
+    m_FrameQueue.pop_front();
+    reconnect = ZNT_receive_bytes(&m_Socket, text.data(), static_cast<int>(text.size())) == kZntReconnected;
+  }
+  TransportChanged();
+  if (reconnect) Raise<_ISTI_DataLinkEvents>([](_ISTI_DataLinkEvents& s) { s.ZudeReconnectNeeded(); });
+  return true;
+}
+
 void CPavonel::DataLinkThreadProc() {
-  while (platform::WaitForAny({&m_StopEvent, &m_PauseEvent}, m_DataLinkElapseTime) == platform::kWaitTimeout) {
-    bool reconnect = false;
-    {
-      std::lock_guard<std::recursive_mutex> g(m_FrameQueueLock);
-      if (m_FrameQueue.empty()) continue;
-      const std::string text = std::move(m_FrameQueue.front());
-      m_FrameQueue.pop_front();
-      reconnect = ZNT_receive_bytes(&m_Socket, text.data(), static_cast<int>(text.size())) == kZntReconnected;
+  platform::Clock& clock = TheClock();
+  bool paced = true;
+  for (;;) {
+    if (paced) {
+      if (clock.WaitAny({&m_StopEvent, &m_PauseEvent}, m_DataLinkElapseTime) != platform::kWaitTimeout) return;
+    } else if (clock.WaitAny({&m_StopEvent, &m_PauseEvent, &m_DataLinkWork}, platform::kInfinite) != 2) {
+      return;
     }
-    if (reconnect) Raise<_ISTI_DataLinkEvents>([](_ISTI_DataLinkEvents& s) { s.ZudeReconnectNeeded(); });
+    paced = TakeOneFrame();
   }
 }
 
 void CPavonel::AckTimeOutThreadProc() {
-  while (platform::WaitForAny({&m_StopEvent, &m_PauseEvent}, m_AckTimeOutElapseTime) == platform::kWaitTimeout) {
-    if (ZNT_check_ack_timeout(&m_Socket) == kZntAckTimeout)
+  // The time-out counts ticks only while a frame waits for its acknowledgement: the ticks
+  // run then, one a period; with nothing unacknowledged the thread waits for a frame to go.
+  platform::Clock& clock = TheClock();
+  for (;;) {
+    if (!AwaitingAcknowledgement()) {
+      if (clock.WaitAny({&m_StopEvent, &m_PauseEvent, &m_AckTimeOutWork}, platform::kInfinite) != 2) return;
+      continue;
+    }
+    if (clock.WaitAny({&m_StopEvent, &m_PauseEvent}, m_AckTimeOutElapseTime) != platform::kWaitTimeout) return;
+    if (ZNT_check_ack_timeout(&m_Socket) == kZntAckTimeout) {
+      // the window goes out again
+      m_FrameOutWork.Set();
       Raise<_ISTI_DataLinkEvents>([](_ISTI_DataLinkEvents& s) { s.AckTimeOut(); });
+    }
   }
 }
 
 void CPavonel::StatusThreadProc() {
+  // The state is looked at when it may have changed, at most once every 100 ms (a change
+  // within them shows with the next look).
   StatusText status;
-  platform::Clock& clock = m_Clock ? *m_Clock : platform::DefaultClock();
-  while (!m_StatusStopEvent.Wait(100)) {
+  platform::Clock& clock = TheClock();
+  for (;;) {
     const int state = ZNT_get_state(&m_Socket);
     const auto update = status.OnState(state, clock.LocalTime());
-    if (!update || !m_Display) continue;
-    m_Display->SetAnimated(update->animated);
-    if (update->tip) m_Display->ShowTip(*update->tip);
+    if (update && m_Display) {
+      m_Display->SetAnimated(update->animated);
+      if (update->tip) m_Display->ShowTip(*update->tip);
+    }
+    if (clock.WaitAny({&m_StatusStopEvent}, kStatusPeriodMs) == 0) break;
+    if (clock.WaitAny({&m_StatusStopEvent, &m_StatusWork}, platform::kInfinite) == 0) break;
   }
   if (m_Display) m_Display->SetAnimated(false);
 }
@@ -593,6 +676,7 @@ HRESULT CPavonel::Init(int16_t PLocalPort, int16_t PForeignPort, int16_t PMode, 
   HoldTransportMessages();
   m_MaxPacketSize = PPDU_Size;
   ZNT_init_socket(&m_Socket, PLocalPort, PForeignPort, PMode, PRepeat, PTimeOutCount);
+  TransportChanged();
   return S_OK;
 }
 
@@ -641,6 +725,7 @@ HRESULT CPavonel::Open() {
     ZNT_open_connection(&m_Socket);
     mode = m_Socket.mode;
   }
+  TransportChanged();
   if (!CreateParserLink()) {
     platform::AfxMessageBox(kParserCreationFailed);
     return S_OK;
@@ -667,6 +752,7 @@ HRESULT CPavonel::Close() {
     if (m_Socket.state != CLOSING) ZNT_close_connection(&m_Socket);
     busy = ZNT_get_busy(&m_Socket);
   }
+  TransportChanged();
   if (busy < 2) {
     m_PauseEvent.Set();
     JoinChain(m_ReceiveChain);
@@ -713,6 +799,7 @@ HRESULT CPavonel::ReceiveIt(const std::string& PMessage) {
     return S_OK;
   }
   m_FrameQueue.push_back(PMessage);
+  m_DataLinkWork.Set();
   return S_OK;
 }
 
@@ -727,6 +814,7 @@ HRESULT CPavonel::put_MaxPacketSize(int16_t newVal) {
     return platform::Error(Format("The PDU size %d is outside the range %d to %d.", newVal, kMinPduSize, kMaxPduSize),
                            E_INVALIDARG);
   m_MaxPacketSize = newVal;
+  m_FrameOutWork.Set();
   return S_OK;
 }
 
@@ -749,6 +837,7 @@ HRESULT CPavonel::QueueRecord(std::string_view text) {
   record.textLength = static_cast<int16_t>(text.size());
   std::lock_guard<std::recursive_mutex> g(m_SendQueueLock);
   m_SendQueue.push_back(record);
+  m_SendWork.Set();
   return S_OK;
 }
 

@@ -13,7 +13,16 @@
 //   receive chain      the next received message, parsed, raised as Receive (the same)
 //   data-link thread   one received frame text per period into the transport
 //   ACK time-out       one time-out tick per period; AckTimeOut when it expires
-//   status thread      every 100 ms, the link state shown on the process's icon
+//   status thread      the link state shown on the process's icon, at most every 100 ms
+// A period paces the work: after a thread has taken a piece of work, it looks for the
+// next one period later, so that at most one record enters the transport, one frame
+// leaves it, one received frame text enters it and one message is parsed per period.
+// A thread that finds nothing to do waits for its work to arrive (a record queued, the
+// transport given something to send, a frame text received, a message complete, a frame
+// waiting for its acknowledgement, the link's state changed) instead of looking every
+// period, and takes it at once when the period since its last piece of work is over; an
+// idle link wakes no thread. Every wait goes through the controller's clock, so that a
+// test clock decides when a period has passed.
 // SendIt events keep the order of the frames and never overlap; so do the parses and
 // the Receive events of consecutive messages. Every join has a bound (5000 ms).
 //
@@ -81,6 +90,8 @@ inline constexpr uint32_t kMinSendElapseTime = 1;
 inline constexpr int16_t kMinTimeOutCount = 1;
 // The most received messages (and receive threads) that wait for their turn at a time.
 inline constexpr size_t kMaxWaitingReceives = 4;
+// The status thread looks at the link's state at most this often.
+inline constexpr uint32_t kStatusPeriodMs = 100;
 // The most received frame texts queued for the data-link thread (which takes one per
 // 25 ms); further ones are dropped and logged.
 inline constexpr size_t kMaxQueuedFrames = 128;
@@ -117,8 +128,9 @@ class CPavonel final : public std::enable_shared_from_this<CPavonel>,
   // Where the parser comes from (a test may put a failing one in place).
   using ParserFactory = std::function<std::shared_ptr<CQuenlor>()>;
 
-  // The only way to make a controller. clock: the local time of the status texts and the
-  // seed of the transport's numbers (nullptr: the process clock). When the last copy of
+  // The only way to make a controller. clock: the periods of the threads, the local time
+  // of the status texts and the seed of the transport's numbers (nullptr: the process
+  // clock). When the last copy of
   // the handle goes, FinalRelease runs; the object itself goes when its last thread has
   // ended.
   static std::shared_ptr<CPavonel> Create(platform::Clock* clock = nullptr);
@@ -321,6 +333,21 @@ class CPavonel final : public std::enable_shared_from_this<CPavonel>,
   void JoinWorker(platform::WorkerThread& thread);
   void JoinChain(ThreadChain& chain);
 
+  // The clock of the waits and the status texts.
+  platform::Clock& TheClock() { return m_Clock ? *m_Clock : platform::DefaultClock(); }
+  // The transport may have something new: a frame to send, a message received, a frame
+  // waiting for its acknowledgement, another state; the threads that wait for such work
+  // look again.
+  void TransportChanged();
+  // Whether frames have gone out that the peer has not acknowledged yet (the ACK time-out
+  // ticks only then).
+  bool AwaitingAcknowledgement();
+
+  // Takes one record of the send queue into the transport; false when the queue was empty.
+  bool SendOneRecord();
+  // Takes one received frame text into the transport; false when there was none.
+  bool TakeOneFrame();
+
   void SendThreadProc();
   void FrameOutThreadProc(ThreadChain::Link& link);
   void ReceiveThreadProc(ThreadChain::Link& link);
@@ -354,6 +381,13 @@ class CPavonel final : public std::enable_shared_from_this<CPavonel>,
   platform::Event m_StopEvent{platform::Event::Kind::Manual};
   platform::Event m_PauseEvent{platform::Event::Kind::Manual};
   platform::Event m_StatusStopEvent{platform::Event::Kind::Manual};
+  // The arrival of each thread's work (auto-reset: the thread that waits takes it).
+  platform::Event m_SendWork{platform::Event::Kind::Auto};
+  platform::Event m_FrameOutWork{platform::Event::Kind::Auto};
+  platform::Event m_ReceiveWork{platform::Event::Kind::Auto};
+  platform::Event m_DataLinkWork{platform::Event::Kind::Auto};
+  platform::Event m_AckTimeOutWork{platform::Event::Kind::Auto};
+  platform::Event m_StatusWork{platform::Event::Kind::Auto};
 
   std::atomic<int16_t> m_MaxPacketSize{kDefaultPduSize};
 

@@ -6,29 +6,45 @@
 //   pavonel              serves com.vandrel.Pavonel on the session bus
 //   pavonel /RegServer   writes its activation file; -UnregServer removes it
 #include <memory>
+#include <string>
 
+#include "platform/Log.h"
 #include "platform/MessageService.h"
 #include "platform/component/Server.h"
 #include "platform/qt/Application.h"
 #include "sti/pavonel/Pavonel.h"
 #include "sti/pavonel/PavonelTray.h"
+#include "platform/ui/TrayIcon.h"
 
 namespace {
 
 using vyd::platform::HRESULT;
 namespace component = vyd::component;
 
+// Without a tray (no display): the status texts go to the log.
+class LoggedStatus final : public vyd::sti::IStatusDisplay {
+ public:
+  void ShowTip(const std::string& text) override { vyd::platform::LogLine(vyd::platform::LogLevel::Info, text); }
+  void SetAnimated(bool) override {}
+};
+
 // The class object's one controller, made at server start with its tray icon.
 HRESULT MakeController(std::shared_ptr<component::IUnknown>* object) {
   auto controller = vyd::sti::CPavonel::Create();
   vyd::sti::CPavonel* raw = controller.get();
-  // Exit: the object's shutdown, then the server ends at once, whatever clients are
-  // still connected.
-  auto tray = std::make_shared<vyd::sti::PavonelTray>([raw] {
-    raw->FinalRelease();
-    component::QuitServer();
-  });
-  controller->SetStatusDisplay(tray);
+  if (vyd::platform::TrayIcon::Available()) {
+    // Exit: the object's shutdown, then the server ends at once, whatever clients are
+    // still connected.
+    auto tray = std::make_shared<vyd::sti::PavonelTray>([raw] {
+      raw->FinalRelease();
+      component::QuitServer();
+    });
+    controller->SetStatusDisplay(tray);
+  } else {
+    vyd::platform::LogLine(vyd::platform::LogLevel::Info,
+                           "no notification area: the program runs without its tray icon");
+    controller->SetStatusDisplay(std::make_shared<LoggedStatus>());
+  }
   const HRESULT hr = controller->FinalConstruct();
   *object = controller;
   return hr;
@@ -43,7 +59,7 @@ int main(int argc, char** argv) {
   info.idleDelayMs = 3000;
   info.exitPauseMs = 2000;
   info.makeApplication = [](int& c, char** v) {
-    return vyd::platform::StartApplication(c, v, {vyd::platform::ApplicationKind::TrayServer, "Pavonel"});
+    return vyd::platform::StartApplication(c, v, {vyd::platform::ApplicationKind::TrayIconServer, "Pavonel"});
   };
   info.classes.push_back({"", component::Instancing::Shared, MakeController});
   return component::ServerMain(argc, argv, info);

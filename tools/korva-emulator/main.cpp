@@ -1,16 +1,24 @@
 // korva-emulator: KORVA devices on pseudo-terminals for the station's serial links.
 //
 //   korva-emulator [--devices N] [--first-port N] [--write-ports] [--download]
+//                  [--faults PERCENT] [--ready-fd FD]
 //
 // Prints one line "COMn=<path>" per device (the [Ports] lines of Kelvra.ini; with
-// --write-ports it writes them there itself), then every telegram each device receives,
+// --write-ports it writes them there itself first), then every telegram each device receives,
 // as hex with what the device made of it (the text of a service login or a password
 // masked) and the local time its last byte came, to the microsecond, and takes commands on standard input (see KorvaEmulator.h, or "help"). The
 // devices answer the device link library's requests (devices 1 and 2 are a redundant
 // pair), or with --download the download program's (each with its boot loader, S0 unit
 // and audio boards). Runs until "quit", or until it is ended by a signal once standard
 // input has closed.
+//
+// --faults PERCENT gives every device's line that fault rate from the start (as the
+// command "N faults PERCENT" would, before the first telegram); --ready-fd FD writes the
+// port lines also to the open file descriptor FD once the devices are ready (the ports
+// open, Kelvra.ini written, the fault rate set) and closes it, so that a script reads
+// them from a pipe instead of looking for them in the output.
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -42,7 +50,7 @@ constexpr const char* kHelp =
     "  boards silent OP|off | boards lose N\n";
 
 int Usage() {
-  std::fprintf(stderr, "usage: korva-emulator [--devices N] [--first-port N] [--write-ports] [--download]\n");
+  std::fprintf(stderr, "usage: korva-emulator [--devices N] [--first-port N] [--write-ports] [--download] [--faults PERCENT] [--ready-fd FD]\n");
   return 2;
 }
 
@@ -72,6 +80,8 @@ int main(int argc, char** argv) {
   int devices = 1;
   int firstPort = 1;
   bool writePorts = false;
+  int faults = -1;
+  int readyFd = -1;
   KorvaEmulator::Kind kind = KorvaEmulator::Kind::Library;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -83,6 +93,10 @@ int main(int argc, char** argv) {
       writePorts = true;
     } else if (a == "--download") {
       kind = KorvaEmulator::Kind::Download;
+    } else if (a == "--faults" && i + 1 < argc) {
+      if (!ParseCount(argv[++i], 0, 100, &faults)) return Usage();
+    } else if (a == "--ready-fd" && i + 1 < argc) {
+      if (!ParseCount(argv[++i], 0, 1023, &readyFd)) return Usage();
     } else {
       return Usage();
     }
@@ -114,12 +128,29 @@ int main(int argc, char** argv) {
       std::cout << ") at " << TimeOfDay(r.atUs) << std::endl;
     });
   }
+  // the settings first: whoever reads the port lines finds them in Kelvra.ini as well
+  if (writePorts && !emulator.WritePortSettings()) std::fprintf(stderr, "korva-emulator: Kelvra.ini cannot be written\n");
+  // (the commands run without the output lock, as those of standard input do)
+  std::ostringstream faultsSaid;
+  if (faults >= 0)
+    for (size_t n = 1; n <= emulator.DeviceCount(); ++n)
+      emulator.Command(std::to_string(n) + " faults " + std::to_string(faults), faultsSaid);
   {
     std::lock_guard<std::mutex> g(outLock);
     for (const std::string& line : emulator.PortLines()) std::cout << line << '\n';
+    std::cout << faultsSaid.str();
     std::cout.flush();
   }
-  if (writePorts && !emulator.WritePortSettings()) std::fprintf(stderr, "korva-emulator: Kelvra.ini cannot be written\n");
+  if (readyFd >= 0) {
+    std::string lines;
+    for (const std::string& line : emulator.PortLines()) lines += line + '\n';
+    for (size_t done = 0; done < lines.size();) {
+      const ssize_t n = ::write(readyFd, lines.data() + done, lines.size() - done);
+      if (n <= 0) break;
+      done += static_cast<size_t>(n);
+    }
+    ::close(readyFd);
+  }
 
   std::string line;
   while (std::getline(std::cin, line)) {

@@ -22,9 +22,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Empty when the process is gone, also when it ends while its file is read (the read
+// then fails, and the stream library throws for that).
 std::string ReadProcFile(pid_t pid, const char* name) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/" + name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  try {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::ios_base::failure&) {
+    return {};
+  }
 }
 
 std::string ReadLink(const std::string& path) {
@@ -54,6 +60,13 @@ std::string Canonical(const std::string& path) {
 
 }  // namespace
 
+std::string ProgramFile(pid_t pid) {
+  std::string exe = ReadLink("/proc/" + std::to_string(pid) + "/exe");
+  // a program file rebuilt while it runs reads " (deleted)"
+  if (const size_t d = exe.rfind(" (deleted)"); d != std::string::npos && d + 10 == exe.size()) exe.resize(d);
+  return exe;
+}
+
 bool Running(pid_t pid) {
   if (pid <= 0) return false;
   const std::string status = ReadProcFile(pid, "status");
@@ -73,9 +86,7 @@ std::vector<pid_t> StationProcesses(const std::string& program) {
     char* end = nullptr;
     const long pid = std::strtol(e->d_name, &end, 10);
     if (pid <= 0 || *end != '\0' || pid == ::getpid()) continue;
-    std::string exe = ReadLink("/proc/" + std::string(e->d_name) + "/exe");
-    // a program file rebuilt while it runs reads " (deleted)"
-    if (const size_t d = exe.rfind(" (deleted)"); d != std::string::npos && d + 10 == exe.size()) exe.resize(d);
+    const std::string exe = ProgramFile(static_cast<pid_t>(pid));
     if (fs::path(exe).filename() != program) continue;
     bool ours = false;
     for (const std::string& v : Split0(ReadProcFile(static_cast<pid_t>(pid), "environ")))

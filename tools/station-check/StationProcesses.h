@@ -23,6 +23,8 @@ std::vector<pid_t> StationProcesses(const std::string& program);
 // One running process of the program: its id, or 0 when none or more than one runs.
 pid_t StationProcess(const std::string& program, std::string* error);
 bool ReadProcessImage(pid_t pid, ProcessImage* image, std::string* error);
+// The program file the process runs (empty when it cannot be read).
+std::string ProgramFile(pid_t pid);
 // Whether the process runs (one that has ended but is not yet waited for does not).
 bool Running(pid_t pid);
 // Ends the process at once (SIGKILL) and waits until it is gone.

@@ -18,6 +18,14 @@
 //       reads back whole
 //   station-check close     closes the main window (the shutdown)
 //   station-check post TITLE COMMAND   posts a window command to the window of that title
+//   station-check time-start LAUNCH_US, idle-cpu SECONDS   the figures of the start-up
+//       benchmark (StartTiming.h, tools/station-check/station-bench)
+//   station-check drive TITLE TARGET ACTION [ARGUMENT ...]   one request of the remote
+//       driver to the window of that title (platform/ui/README-RemoteDriver.md), its
+//       answer printed
+//   station-check day [--steps N] [--timeout S] [--go-on]   the operator's first day through the
+//       station's windows, to the shutdown (DayFlow.h); day-restart: the main program
+//       started again in the same folder; day-files: after the end, the day's files
 //
 // It works in the station folder ($VYD_HOME) and the runtime folder of the station it is
 // started beside; scripts/station writes the programs' output to $VYD_HOME/output.
@@ -48,8 +56,11 @@
 #include "platform/Folders.h"
 #include "platform/winmsg/Messages.h"
 #include "platform/winmsg/Window.h"
+#include "tools/station-check/DayFlow.h"
 #include "tools/station-check/StationFiles.h"
 #include "tools/station-check/StationProcesses.h"
+#include "tools/station-check/StartTiming.h"
+#include "tools/station-check/StationSteps.h"
 
 namespace {
 
@@ -80,22 +91,6 @@ std::string Picture(int step) {
   return r.result == 1 ? "picture " + std::to_string(step) + " taken" : "no picture (VYD_WINDOW_PICTURE unset)";
 }
 
-struct Step {
-  int number = 0;  // --steps N runs the steps up to N
-  std::string name;
-  std::function<bool(std::string& detail)> done;
-  double timeout = 0;  // 0: the common time-out
-};
-
-bool Until(const std::function<bool(std::string&)>& done, std::string& detail, double seconds) {
-  const auto end = Clock::now() + std::chrono::milliseconds(static_cast<long>(seconds * 1000));
-  while (true) {
-    detail.clear();
-    if (done(detail)) return true;
-    if (Clock::now() >= end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-}
 
 // When the station started mavrok (scripts/station writes the time), or 0.
 int64_t MavrokStartedUs() {
@@ -316,7 +311,6 @@ struct Flow {
   int korvaTime = 15;           // the scheduler's KorvaTime
   int reconfigurations = 1;     // how many step 4 schedules (a measurement of the due times)
   int spacingSeconds = 45;      // between them
-  std::vector<std::string> notes;  // printed under the step's result
 };
 
 }  // namespace
@@ -331,6 +325,21 @@ int main(int argc, char** argv) {
     const std::string arg = argv[i];
     if (arg == "close") return Close();
     if (arg == "files") return Files();
+    if (arg == "drive") return RunDrive(argc, argv, i + 1);
+    if (arg == "time-start") return RunTimeStart(argc, argv, i + 1);
+    if (arg == "idle-cpu") return RunIdleCpu(argc, argv, i + 1);
+    if (arg == "day" || arg == "day-restart") {
+      std::setlocale(LC_ALL, "");
+      DayOptions day;
+      for (int j = i + 1; j < argc; ++j) {
+        const std::string option = argv[j];
+        if (option == "--go-on") day.goOn = true;
+        else if (option == "--steps" && j + 1 < argc) day.lastStep = std::atoi(argv[++j]);
+        else if (option == "--timeout" && j + 1 < argc) day.timeout = std::strtod(argv[++j], nullptr);
+      }
+      return arg == "day" ? RunDay(day) : RunDayRestart(day);
+    }
+    if (arg == "day-files") return RunDayFiles();
     if (arg == "post" && i + 2 < argc) {
       const bool ok = Post(argv[i + 1], std::atoi(argv[i + 2]));
       std::printf("%s\n", ok ? "posted" : "no such window");
@@ -357,6 +366,7 @@ int main(int argc, char** argv) {
   flow.korvaTime = vyd::platform::AppProfile("Mavrok").GetProfileInt("Scheduler", "KorvaTime", 15);
 
   double startupSeconds = -1;
+  StepNotes notes;  // printed under the step's result
   std::vector<Step> steps;
   // 1. the start-up: the main program's window, the core's, the simulator's, the ports open
   //    on the emulator, and "Mavrok started" in the day's log
@@ -382,8 +392,12 @@ int main(int argc, char** argv) {
                          detail = "no telegram reached the device on " + port;
                          return false;
                        }
-                     char text[96];
-                     std::snprintf(text, sizeof text, "start-up %.2f s; ports %zu; ", startupSeconds,
+                     // launch to the "Mavrok started" line by the line's own time, and launch
+                     // to the moment this check saw it, apart
+                     const std::optional<double> logged = SecondsToMavrokStarted(MavrokStartedUs());
+                     char text[160];
+                     std::snprintf(text, sizeof text, "launch to \"Mavrok started\" %.2f s (its log line), seen by "
+                                   "the check %.2f s; ports %zu; ", logged.value_or(-1), startupSeconds,
                                    emulator.ports.size());
                      detail = text + Picture(1);
                      return true;
@@ -473,7 +487,7 @@ int main(int argc, char** argv) {
                            return detail = "the new simulator was not asked for its stored configurations", false;
                          if (!SystemCheckRan(simulator.killedUs))
                            return detail = "the system check on the new simulator has not run through", false;
-                         flow.notes.push_back("the link came back " + Seconds(WallClockUs() - simulator.askedUs) +
+                         notes.lines.push_back("the link came back " + Seconds(WallClockUs() - simulator.askedUs) +
                                               " after the request that found it dead");
                          if (!Post("Mavrok", kRequestCounter)) return detail = "the main window took no command", false;
                          simulator.askedUs = WallClockUs();
@@ -524,7 +538,7 @@ int main(int argc, char** argv) {
                          if (!LinkBrokeAndCameBack(controller.killedUs, detail)) return false;
                          if (!SystemCheckRan(controller.killedUs))
                            return detail = "the system check after the link came back has not run through", false;
-                         flow.notes.push_back("the link came back " + Seconds(WallClockUs() - controller.askedUs) +
+                         notes.lines.push_back("the link came back " + Seconds(WallClockUs() - controller.askedUs) +
                                               " after the request that started pavonel again");
                          if (!Post("Mavrok", kRequestCounter)) return detail = "the main window took no command", false;
                          controller.askedUs = WallClockUs();
@@ -605,11 +619,13 @@ int main(int argc, char** argv) {
                        for (size_t i = 0; i < items.size(); ++i) {
                          const int64_t dueUs = items[i].unixSeconds * 1000000 - static_cast<int64_t>(flow.korvaTime) * 1000000;
                          const EmulatorLine* first = nullptr;
+                         const EmulatorLine* took = nullptr;  // the first the device took
                          bool taken = false;
                          for (const EmulatorLine& l : reconfigurations) {
                            const int64_t d = DayDifferenceUs(l.timeOfDayUs, dueUs);
                            if (d < -5000000 || d > 5000000) continue;
                            if (!first) first = &l;
+                           if (!took && l.taken) took = &l;
                            taken = taken || l.taken;
                          }
                          if (!first) {
@@ -620,6 +636,23 @@ int main(int argc, char** argv) {
                                            std::to_string(items.size()) + " not yet on " + port, false;
                          }
                          if (!taken) return detail = "the reconfiguration telegram was not delivered on " + port, false;
+                         // its block (from byte 7 of the telegram) carries the two audio
+                         // streams in the slots of their encoders, 0x21 and 0x22, the first
+                         // two of the device's codec list: 128 kbit/s in 8 kbit/s units
+                         // (0x10), stereo on a DAB encoder (device code 0), 48 kHz (2); the
+                         // other audio slots and the external streams stay empty
+                         {
+                           std::string expected;
+                           for (int slot = 0; slot < 10; ++slot) expected += slot < 2 ? " 10 00 02" : " 00 00 00";
+                           for (int k = 0; k < 10; ++k) expected += " 00 00 00";
+                           std::string got;
+                           for (size_t b = 9; b < took->bytes.size() && b < 9 + 60; ++b) got += " " + took->bytes[b];
+                           if (got != expected)
+                             throw std::runtime_error("the reconfiguration telegram on " + port + " at " + took->timeText +
+                                                      " carries the slots" + got + ", not" + expected);
+                           timings.push_back(port + ": the telegram's encoder slots 1 and 2:" + got.substr(0, 18) +
+                                             ", the others and the external streams empty");
+                         }
                          const int64_t lateUs = DayDifferenceUs(first->timeOfDayUs, dueUs);
                          if (lateUs < -100000 || lateUs > 1000000) {
                            detail = "the reconfiguration telegram came " + std::to_string(lateUs / 1000) +
@@ -650,7 +683,7 @@ int main(int argc, char** argv) {
                                      lateness.size(), at(0.5), at(0.99), lateness.back());
                        timings.push_back(line);
                      }
-                     flow.notes = timings;
+                     notes.lines = timings;
                      detail = "stored as " + flow.storedName + ", CURRENT; " + Picture(4);
                      return true;
                    },
@@ -691,32 +724,5 @@ int main(int argc, char** argv) {
                      return true;
                    }});
 
-  int failed = 0;
-  for (size_t i = 0; i < steps.size(); ++i) {
-    if (steps[i].number > lastStep) continue;
-    std::string detail;
-    try {
-      const auto begun = Clock::now();
-      const bool ok = Until(
-          [&](std::string& d) {
-            if (steps[i].done(d)) return true;
-            if (fs::exists(OutputFolder() / "mavrok.ended")) throw std::runtime_error(d + "; mavrok has ended");
-            return false;
-          },
-          detail, steps[i].timeout > 0 ? steps[i].timeout : timeout);
-      const double took = std::chrono::duration<double>(Clock::now() - begun).count();
-      std::printf("step %s: %s (%s; %.1f s)\n", steps[i].name.c_str(), ok ? "ok" : "FAILED", detail.c_str(), took);
-      for (const std::string& note : flow.notes) std::printf("  %s\n", note.c_str());
-      flow.notes.clear();
-      if (!ok) {
-        failed = 1;
-        break;
-      }
-    } catch (const std::runtime_error& e) {
-      std::printf("step %s: FAILED (%s)\n", steps[i].name.c_str(), e.what());
-      failed = 1;
-      break;
-    }
-  }
-  return failed;
+  return RunSteps(steps, lastStep, timeout, notes);
 }

@@ -123,6 +123,7 @@ class FakeDialogs final : public IMavrokDialogs {
   void ShowError(const std::string& text) override { errors.push_back(text); }
   void OpenWaitBox(int slot, int seconds, const std::string&, const std::string& unit) override {
     waitBoxes.push_back(Format("open %d %d %s", slot, seconds, unit.c_str()));
+    if (onWaitBox) onWaitBox(slot);
   }
   void CloseWaitBox(int slot) override { waitBoxes.push_back(Format("close %d", slot)); }
   void EnableMainWindow(bool enable) override { mainEnabled = enable; }
@@ -149,8 +150,13 @@ class FakeDialogs final : public IMavrokDialogs {
   bool RunFigConfigOverview(CFIGFileList&, bool) override { return overviewOk; }
   StoredDataChoice RunZudeDatabaseInfo(const ZudeDatabaseView& view) override {
     zudeViews.push_back(view.currentName);
+    if (onZude) return onZude(view);
     return zudeChoice;
   }
+  // Called as the wait box of the slot opens, and with the stored-items view instead of
+  // the given answer (tests show the real windows there).
+  std::function<void(int)> onWaitBox;
+  std::function<StoredDataChoice(const ZudeDatabaseView&)> onZude;
   StoredDataChoice RunFigFilesInfo(const std::vector<CFFMapEntry>&) override { return figInfoChoice; }
   StoredDataChoice RunMciInfo(const std::vector<CMCIMapEntry>&) override { return mciChoice; }
   void ShowPrintList(const std::string& text) override { printLists.push_back(text); }

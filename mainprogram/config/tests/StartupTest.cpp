@@ -5,6 +5,7 @@
 // the profile files, the TTL inputs, the enabling rules).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -137,6 +138,7 @@ class StartupTest : public ::testing::Test {
 };
 
 TEST_F(StartupTest, TheStartUpRunsItsStepsInOrderAndWritesTheStartLine) {
+  Doc().m_nSppId = 0x0102;
   ASSERT_TRUE(Doc().OnNewDocument());
   EXPECT_EQ(Dialogs().splash, (std::vector<std::string>{"5 Get VYD initial values", "10 loading Vydora",
                                                        "36 Connected with Command Handler",
@@ -149,6 +151,16 @@ TEST_F(StartupTest, TheStartUpRunsItsStepsInOrderAndWritesTheStartLine) {
   EXPECT_TRUE(Dialogs().buttonBoxes.empty());
   EXPECT_FALSE(Doc().m_bTwoDevices);
   EXPECT_TRUE(Doc().m_bConnectPending);
+  // the standard settings follow the port's opening: the SPP id (which the device answers,
+  // and that answer connects to the ensemble provider), then the stream ids
+  const auto at = [&](const std::string& e) { return std::find(Events().begin(), Events().end(), e); };
+  ASSERT_NE(at("SendCommand(92, 2)"), Events().end()) << ::testing::PrintToString(Events());
+  ASSERT_NE(at("SendCommand(90, 1)"), Events().end()) << ::testing::PrintToString(Events());
+  EXPECT_LT(at("InitPort(1, 0, 19200, N, 32786)"), at("SendCommand(92, 2)"));
+  EXPECT_LT(at("SendCommand(92, 2)"), at("SendCommand(90, 1)"));
+  EXPECT_EQ(Dialogs().connectChecks, std::vector<uint32_t>{kSppIdWaitMs});
+  EXPECT_EQ(Host().views.statusText.rfind("The connection to the Ensemble Provider waits up to 30 s", 0), 0u)
+      << Host().views.statusText;
   // both channels to the core are up
   EXPECT_TRUE(Doc().m_cmdLink.IsPeerOpen());
   EXPECT_TRUE(Doc().m_tlLink.IsPeerOpen());
@@ -158,8 +170,22 @@ TEST_F(StartupTest, TheStartUpRunsItsStepsInOrderAndWritesTheStartLine) {
   EXPECT_EQ(Doc().m_bReconfigCancelled.load(), 0);
   const std::string log = ProtocolText();
   EXPECT_NE(log.find(" INF MK        Mavrok started"), std::string::npos) << log;
+  EXPECT_NE(log.find(" INF MK        The connection to the Ensemble Provider waits up to 30 s for the Service "
+                     "Multiplexer to answer the SPP id 258"),
+            std::string::npos)
+      << log;
   // without -SP the trace window stays closed; with it, it opens at the end
   EXPECT_FALSE(Host().views.traceOpen);
+}
+
+// Started for the initial configuration, the program leaves the device alone until the
+// operator has confirmed the settings: nothing is sent and nothing waits for an answer.
+TEST_F(StartupTest, TheStartForTheInitialConfigurationSendsNoStandardSettings) {
+  Doc().m_bInitialConfigSwitch = true;
+  ASSERT_TRUE(Doc().OnNewDocument());
+  EXPECT_FALSE(Doc().m_bConnectPending);
+  EXPECT_TRUE(Dialogs().connectChecks.empty());
+  for (const std::string& e : Events()) EXPECT_EQ(e.rfind("SendCommand(9", 0), std::string::npos) << e;
 }
 
 // The connection to the ensemble provider waits for the device's SPP id answer, but not

@@ -4,10 +4,13 @@
 // pseudo-terminal as device 1, and the real configuration editor that starts the core.
 // The test waits for the start-up's line in the day's protocol file, keeps the picture of
 // the main window, closes the main window and waits for the program's own end, with its
-// shutdown line in the protocol file and no program of the station left running.
+// shutdown line in the protocol file and no program of the station left running. Started
+// with the simulator of the ensemble provider (-WOE), the test follows the device's first
+// telegrams up to the connection of the link to the ensemble provider.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <csignal>
 
 #include <chrono>
@@ -15,11 +18,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "devicelink/KelvraSettings.h"
+#include "platform/AppProfile.h"
 #include "platform/component/testing/PrivateBus.h"
 #include "platform/process/Process.h"
 #include "platform/testing/ChildProcess.h"
@@ -129,6 +135,118 @@ TEST(MavrokProgram, StartsOnTheEmulatedDeviceWithTheRealCoreAndEndsCleanlyOnClos
   korva.CloseInput();
   korva.Kill(SIGTERM);
   EXPECT_TRUE(korva.Wait(10000).has_value());
+  EXPECT_TRUE(Until([&] { return StationProgramsRunning(bin).empty(); }, 30000))
+      << ::testing::PrintToString(StationProgramsRunning(bin));
+}
+
+// A telegram the emulated device received, from its line "COM1 < 03 00 ... (acknowledged,
+// code 1) at 12:34:56.789012": the bytes and the time of the day in microseconds.
+struct Heard {
+  std::vector<int> bytes;
+  int64_t us = 0;
+  std::string line;
+  // The command code of a command telegram ('l'), or -1.
+  int Code() const { return bytes.size() > 6 && bytes[5] == 0x6C ? bytes[6] : -1; }
+};
+std::optional<Heard> ParseHeard(const std::string& line) {
+  if (line.rfind("COM1 < ", 0) != 0) return std::nullopt;
+  Heard h;
+  h.line = line;
+  std::istringstream in(line.substr(7, line.find("  (") - 7));
+  for (std::string byte; in >> byte;) h.bytes.push_back(std::stoi(byte, nullptr, 16));
+  const size_t at = line.rfind(" at ");
+  int hh = 0, mm = 0, ss = 0;
+  long us = 0;
+  if (at == std::string::npos || std::sscanf(line.c_str() + at + 4, "%d:%d:%d.%ld", &hh, &mm, &ss, &us) != 4)
+    return std::nullopt;
+  h.us = ((hh * 60LL + mm) * 60 + ss) * 1000000 + us;
+  return h;
+}
+
+// The start-up against a device that speaks only when asked: the program sends the
+// station's SPP id with its standard settings, and the device's answer to it connects the
+// link to the ensemble provider (the simulator, started with -WOE). The view's first
+// request (162) reaches the device before the link is up, the link comes up at once, and
+// the link state the view reports once a connection stands is 0.
+TEST(MavrokProgram, TheDeviceAnswersTheStartUpsSppIdAndTheEnsembleProviderLinkComesUp) {
+  const char* binText = std::getenv("VYD_BIN_DIR");
+  ASSERT_TRUE(binText);
+  const fs::path bin(binText);
+  const fs::path home = vyd::testing::SandboxFolder() / "station";
+  fs::create_directories(home);
+  // the ids of the STI-C link: the simulator's own port and the service provider's
+  platform::AppProfile settings("Mavrok");
+  ASSERT_TRUE(settings.WriteProfileInt("CONFIG", "SPPID", 257));
+  ASSERT_TRUE(settings.WriteProfileInt("CONFIG", "EPID", 256));
+  ASSERT_TRUE(settings.WriteProfileInt("CONFIG", "SyncTime", 0));
+  const fs::path tovalyOut = home / "tovaly-startup.txt";
+  std::error_code ec;
+  fs::remove(tovalyOut, ec);
+  std::ofstream(home / "Tovaly.ini", std::ios::binary)
+      << "[Command Handler]\r\nMCIStore=4\r\nFIGFileStore=8\r\nOutputFile=" << tovalyOut.string()
+      << "\r\n\r\n[Provider Profile]\r\nRES0=RESOURC DEF 7;\r\nRES1=CHANCAP DEF MSC 864;\r\n"
+         "RES2=CHANCAP DEF FIC 1000;\r\nRES3=RESOURC END;\r\n";
+
+  vyd::testing::ChildProcess korva((bin / "korva-emulator").string(), {"--devices", "1", "--write-ports"});
+  ASSERT_TRUE(korva.Started());
+  const std::optional<std::string> port = korva.ReadLine(30000);
+  ASSERT_TRUE(port.has_value());
+  ASSERT_EQ(port->rfind("COM1=", 0), 0u) << *port;
+
+  std::vector<Heard> heard;
+  {
+    vyd::testing::PrivateBus bus;
+    ASSERT_TRUE(bus.Running()) << bus.Failure();
+    vyd::testing::ChildProcess mavrok((bin / "mavrok").string(), {"-WOE"},
+                                      {"DBUS_SESSION_BUS_ADDRESS=" + bus.Address(), "QT_QPA_PLATFORM=offscreen"});
+    ASSERT_TRUE(mavrok.Started());
+    // what the device receives, until the view reports a standing connection (167, 0)
+    bool connected = false;
+    for (std::optional<std::string> line; !connected && (line = korva.ReadLine(kStartMs));) {
+      if (std::optional<Heard> h = ParseHeard(*line)) {
+        heard.push_back(*h);
+        connected = h->Code() == 167 && h->bytes.size() > 7 && h->bytes[7] == 0;
+      }
+    }
+    std::string all;
+    for (const Heard& h : heard) all += h.line + "\n";
+    EXPECT_TRUE(connected) << all << ProtocolText() << bus.Output();
+    ASSERT_FALSE(heard.empty());
+    auto first = [&](int code) {
+      return std::find_if(heard.begin(), heard.end(), [code](const Heard& h) { return h.Code() == code; });
+    };
+    // the standard settings come first: the SPP id (257, high byte first), the stream ids
+    ASSERT_NE(first(92), heard.end()) << all;
+    EXPECT_EQ(first(92), heard.begin()) << all;
+    EXPECT_EQ(std::vector<int>(first(92)->bytes.begin() + 7, first(92)->bytes.end()), (std::vector<int>{1, 1})) << all;
+    EXPECT_LT(first(92), first(90)) << all;
+    // the view's request is on the line before the link's initialisation (the device
+    // information, 28), which follows the first telegram within 2 s
+    ASSERT_NE(first(162), heard.end()) << all;
+    ASSERT_NE(first(28), heard.end()) << all;
+    EXPECT_LT(first(162), first(28)) << all;
+    EXPECT_LT(first(162), first(167)) << all;
+    EXPECT_LE(first(28)->us - heard.front().us, 2000000) << all;
+    // the log and the status bar said what the connection waited for; it did not wait long
+    const std::string log = ProtocolText();
+    EXPECT_NE(log.find("The connection to the Ensemble Provider waits up to 30 s for the Service Multiplexer to "
+                       "answer the SPP id 257"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("No SPP id from the Service Multiplexer"), std::string::npos) << log;
+
+    if (const platform::WindowHandle main = platform::FindWindow("Mavrok")) platform::PostMessage(main, platform::WM_CLOSE);
+    const std::optional<int> status = mavrok.Wait(kEndMs);
+    if (!status) mavrok.Kill(SIGKILL);
+    EXPECT_TRUE(status.has_value()) << "mavrok did not end\n" << bus.Output();
+    if (const platform::WindowHandle sim = platform::FindWindow("RO Rovedoriz")) platform::PostMessage(sim, platform::WM_CLOSE);
+    Until([] { return !platform::FindWindow("RO Rovedoriz"); }, 20000);
+  }
+  korva.CloseInput();
+  korva.Kill(SIGTERM);
+  EXPECT_TRUE(korva.Wait(10000).has_value());
+  for (const char* key : {"SPPID", "EPID", "SyncTime"}) settings.WriteProfileString("CONFIG", key, std::nullopt);
+  fs::remove(home / "Tovaly.ini", ec);
   EXPECT_TRUE(Until([&] { return StationProgramsRunning(bin).empty(); }, 30000))
       << ::testing::PrintToString(StationProgramsRunning(bin));
 }

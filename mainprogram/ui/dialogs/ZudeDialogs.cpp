@@ -83,7 +83,7 @@ std::string ZudeEntryText(const std::string& storedName, std::time_t activation,
 std::vector<ZudeTreeItem> BuildZudeTree(const ZudeDatabaseView& view, CfgIdMng& ids) {
   std::vector<ZudeTreeItem> roots;
   // 2. the profiles
-  for (const std::string& name : view.storedConfigNames) {
+  for (const std::string& name : view.profileNames) {
     ZudeTreeItem p;
     p.key = p.text = Trimmed(name);
     p.kind = ZudeTreeItem::kProfile;

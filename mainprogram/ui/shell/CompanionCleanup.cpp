@@ -32,13 +32,22 @@ bool EnumerateProcesses(const ProcessCallback& callback) {
   return true;
 }
 
-CCompanionCleanup::CCompanionCleanup(std::vector<fs::path> executables) : executables_(std::move(executables)) {
+CCompanionCleanup::CCompanionCleanup(std::vector<fs::path> executables, fs::path stationFolder)
+    : executables_(std::move(executables)), stationFolder_(std::move(stationFolder)) {
   // the kernel names a process's executable by its real path
   for (fs::path& e : executables_) {
     std::error_code ec;
     fs::path real = fs::weakly_canonical(e, ec);
     if (!ec) e = real;
   }
+  std::error_code ec;
+  fs::path real = fs::weakly_canonical(stationFolder_, ec);
+  stationFolder_ = ec ? stationFolder_.lexically_normal() : real;
+}
+
+bool CCompanionCleanup::OfAnotherStation(int processId) const {
+  const std::optional<fs::path> folder = platform::StationFolderOfProcess(processId);
+  return folder && *folder != stationFolder_;
 }
 
 bool CCompanionCleanup::IsCompanion(const std::string& executable) const {
@@ -50,6 +59,11 @@ bool CCompanionCleanup::IsCompanion(const std::string& executable) const {
 bool CCompanionCleanup::TerminateCompanionProcess(int processId, int, const std::string& executable) {
   if (!IsCompanion(executable)) return true;
   const std::string name = fs::path(executable).filename().string();
+  if (OfAnotherStation(processId)) {
+    platform::LogF(platform::LogLevel::Info, "process %d (%s) belongs to another station: it is left running", processId,
+                   name.c_str());
+    return true;
+  }
   platform::ProcessEntry entry{processId, executable, name};
   const platform::EndProcessResult r = platform::TryEndProcess(entry, kCompanionEndWaitMs);
   if (!r.opened) {

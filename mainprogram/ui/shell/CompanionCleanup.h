@@ -5,7 +5,11 @@
 // program are ended: vyd_gui, vyd_core, kestrin, tovaly, pavonel and nelo in the
 // installation's bin folder, and the outside program Ferrow by the executable that the
 // setting [Companions] Ferrow= of Mavrok.ini names (an absolute path, or a file name in
-// the bin folder; none by default). A program of the same name elsewhere is left alone.
+// the bin folder; none by default). A program of the same name elsewhere is left alone,
+// and so is one of another station: several stations may run from one installation, each
+// with its own station folder, and a process belongs to the station whose folder its
+// environment names ($VYD_HOME, else the default under $HOME; Folders.h). A process whose
+// environment cannot be read counts as this station's.
 //
 // A process that cannot be taken hold of shows "Terminating of process %s failed ! (%d)",
 // one that cannot be ended "Terminating of process %s failed !! (%d)" (the file name and
@@ -17,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Folders.h"
 #include "platform/process/Process.h"
 
 namespace vyd::mainprogram {
@@ -38,7 +43,9 @@ bool EnumerateProcesses(const ProcessCallback& callback);
 
 class CCompanionCleanup {
  public:
-  explicit CCompanionCleanup(std::vector<std::filesystem::path> executables);
+  // stationFolder: the station whose companions are ended (the calling program's).
+  explicit CCompanionCleanup(std::vector<std::filesystem::path> executables,
+                             std::filesystem::path stationFolder = platform::StationFolder());
 
   // The callback of the enumeration: ends the process when its executable is one of the
   // companions'. Always true (the enumeration goes on).
@@ -51,8 +58,10 @@ class CCompanionCleanup {
 
  private:
   bool IsCompanion(const std::string& executable) const;
+  bool OfAnotherStation(int processId) const;
 
   std::vector<std::filesystem::path> executables_;
+  std::filesystem::path stationFolder_;
   std::vector<int> ended_;
 };
 

@@ -165,8 +165,10 @@ bool CMavrokApp::InitInstance(const std::vector<std::string>& arguments) {
     if (!mainWnd_) SetMainWindow(opened.frame);
   }
 
-  // 19. input waits for the device start-up
-  if (mainWnd_ && mainWnd_->Widget()) mainWnd_->Widget()->setEnabled(false);
+  // 19. input waits for the device start-up, unless the device answered while the
+  // document started and the connection it starts has run (and enabled the window) already
+  if (mainWnd_ && mainWnd_->Widget() && !(configDocument_ && configDocument_->ConnectedDuringStartup()))
+    mainWnd_->Widget()->setEnabled(false);
 
   // 20.
   SetSplashProgress(60, "Requesting informations from ZUDE");

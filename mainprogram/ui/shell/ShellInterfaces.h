@@ -40,6 +40,10 @@ class IConfigDocument : public IDocument {
   // Loads a schedule file into the document's scheduler (CScheduler::Load); FALSE when
   // it cannot be read.
   virtual bool LoadSchedule(const std::string& path) = 0;
+  // Whether the connection that the device's answer starts has run already, while the
+  // document started (a device that answers at once): the document has let the main
+  // window take input then, and the start-up leaves it so.
+  virtual bool ConnectedDuringStartup() { return false; }
 };
 
 }  // namespace vyd::mainprogram

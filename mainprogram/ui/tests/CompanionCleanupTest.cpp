@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,28 @@ int StartWaiting(const std::string& exe) {
   std::string error;
   const int pid = platform::StartProgram({.program = exe, .arguments = {"wait"}}, &error);
   EXPECT_GT(pid, 0) << error;
+  return pid;
+}
+
+// A helper started with these values of $VYD_HOME and $HOME in its environment (nullopt:
+// unset), as the programs of a station get them from the station's start.
+int StartWaitingWith(const std::string& exe, std::optional<std::string> vydHome, std::optional<std::string> home) {
+  struct Saved {
+    const char* name;
+    std::optional<std::string> value;
+  } saved[] = {{"VYD_HOME", {}}, {"HOME", {}}};
+  for (Saved& v : saved)
+    if (const char* now = std::getenv(v.name)) v.value = now;
+  const auto put = [](const char* name, const std::optional<std::string>& value) {
+    if (value)
+      ::setenv(name, value->c_str(), 1);
+    else
+      ::unsetenv(name);
+  };
+  put("VYD_HOME", vydHome);
+  put("HOME", home);
+  const int pid = StartWaiting(exe);
+  for (const Saved& v : saved) put(v.name, v.value);
   return pid;
 }
 
@@ -94,6 +118,62 @@ TEST(CompanionCleanup, EndsTheInstallationsProgramsOnly) {
     kill(spared, SIGKILL);
     EXPECT_EQ(platform::WaitForProgram(spared, 5000), 128 + 9);
   }
+}
+
+// Two stations run from one build folder on one machine: one bin folder, a station
+// folder each. The clean-up of each station ends its own companions only, the station
+// told by the folder that a process's environment names.
+TEST(CompanionCleanup, TwoStationsOfOneBuildEndOnlyTheirOwnCompanions) {
+  const fs::path root = vyd::testing::SandboxFolder() / "data" / "stations";
+  const fs::path bin = root / "bin";
+  const fs::path a = root / "station-a", b = root / "station-b", home = root / "home";
+  const fs::path byDefault = home / ".local/share/Vandrel/Station";
+  for (const fs::path& f : {a, b, byDefault}) fs::create_directories(f);
+  const std::string core = Helper(bin, "vyd_core"), kestrin = Helper(bin, "kestrin");
+
+  struct Companion {
+    const char* name;
+    std::string exe;
+    std::optional<std::string> vydHome, home;
+    char station;  // 'a', 'b' or 'd' (the default folder under home)
+    int pid = 0;
+  } companions[] = {
+      {"vyd_core of A", core, a.string(), home.string(), 'a'},
+      {"kestrin of A", kestrin, a.string(), home.string(), 'a'},
+      {"vyd_core of A by another path", core, (b / ".." / "station-a").string(), home.string(), 'a'},
+      {"vyd_core of B", core, b.string(), home.string(), 'b'},
+      {"kestrin of B", kestrin, b.string(), home.string(), 'b'},
+      {"vyd_core of the default station", core, std::nullopt, home.string(), 'd'},
+      {"kestrin of the default station, $VYD_HOME empty", kestrin, std::string(), home.string(), 'd'},
+  };
+  for (Companion& c : companions) c.pid = StartWaitingWith(c.exe, c.vydHome, c.home);
+
+  testing::FakeProfile profile;
+  platform::ScriptedMessageService boxes;
+  for (const auto& [station, folder] : {std::pair{'a', a}, std::pair{'b', b}, std::pair{'d', byDefault}}) {
+    SCOPED_TRACE(station);
+    CCompanionCleanup cleanup(CompanionExecutables(bin, profile), folder);
+    cleanup.Run();
+    std::vector<int> expected;
+    for (const Companion& c : companions) {
+      if (c.station == station) {
+        expected.push_back(c.pid);
+        EXPECT_EQ(platform::WaitForProgram(c.pid, 5000), 128 + 9) << c.name;
+      } else if (c.station > station) {
+        EXPECT_FALSE(platform::WaitForProgram(c.pid, 0)) << c.name;
+      }
+    }
+    std::vector<int> ended = cleanup.Ended();
+    std::sort(ended.begin(), ended.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(ended, expected);
+  }
+  EXPECT_TRUE(boxes.Shown().empty());
+  for (const Companion& c : companions)
+    if (!platform::WaitForProgram(c.pid, 0)) {
+      kill(c.pid, SIGKILL);
+      platform::WaitForProgram(c.pid, 5000);
+    }
 }
 
 TEST(CompanionCleanup, AProcessThatCannotBeTakenHoldOfIsReported) {

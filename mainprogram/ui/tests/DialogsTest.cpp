@@ -135,7 +135,7 @@ class ZudeTest : public DialogTest {
     ids_.AddEntry("MORNING", "SPP_A", 1, 1, true);
     ids_.AddEntry("EVENING", "SPP_A", 2, 1, true);
     ids_.AddEntry("NOMCI", "SPP_A", 3, 1, true);
-    view_.storedConfigNames = {" SPP_A ", "SPP_B"};
+    view_.profileNames = {" SPP_A ", "SPP_B"};
     const std::time_t t = LocalTimeOf(2026, 3, 10, 9, 30, 5);
     view_.mcis = {{"", "011MORNING", {}, t}, {"", "021EVENING", {}, InitialActivationTime()},
                   {"", "01fORPHAN", {}, InitialActivationTime()}, {"", "000EndOfBrdcst", {}, InitialActivationTime()}};

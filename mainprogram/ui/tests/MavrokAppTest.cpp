@@ -457,6 +457,19 @@ TEST_F(MavrokAppTest, CommandsAndRecentFiles) {
   EXPECT_FALSE(app.OnUpdateRecentFileMenu(true).enabled);  // the schedule list is gone
 }
 
+// A device that answers while the document starts: the connection its answer starts has
+// run and let the main window take input; the start-up does not take that back.
+TEST_F(MavrokAppTest, AConnectionMadeWhileTheDocumentStartedKeepsTheMainWindowEnabled) {
+  for (const bool connected : {false, true}) {
+    SCOPED_TRACE(connected);
+    configDoc_.connected = connected;
+    CMavrokApp app(Env());
+    ASSERT_TRUE(app.InitInstance({}));
+    EXPECT_EQ(configFrame_->isEnabled(), connected);
+    app.ExitInstance();
+  }
+}
+
 TEST_F(MavrokAppTest, WithoutAConfigurationDocument) {
   profile_.WriteProfileString("Recent File List", "File1", "/cfg/a.MKC");
   CMavrokApp::Environment e = Env();

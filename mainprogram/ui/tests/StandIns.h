@@ -55,7 +55,9 @@ class StandInConfigDocument : public IConfigDocument {
     return scheduleReadable;
   }
   bool readable = true;
+  bool ConnectedDuringStartup() override { return connected; }
   bool scheduleReadable = true;
+  bool connected = false;
   std::vector<std::string> opened;
   std::vector<std::string> schedules;
 };

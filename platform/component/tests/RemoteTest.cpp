@@ -584,6 +584,48 @@ TEST_F(Remote, AWatchHearsEachNewServerOfTheNameUntilItEnds) {
   EXPECT_EQ(other, 0);
 }
 
+// A holder of a shared object hears at once when the server of the name ends, without a
+// call of its own; a server taking the name is no end, and an ended watch hears nothing.
+TEST_F(Remote, AWatchHearsWhenTheServerOfTheNameEnds) {
+  std::atomic<int> ends{0};
+  std::shared_ptr<void> watch = a_->WatchServerEnds(kName, [&] { ++ends; });
+  ASSERT_TRUE(watch);
+  std::atomic<int> other{0};
+  std::shared_ptr<void> otherWatch = a_->WatchServerEnds("com.vandrel.NoSuchServer", [&] { ++other; });
+  const auto waitFor = [](const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWait);
+    while (!done() && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return done();
+  };
+  auto sa = Create(*a_);
+  ASSERT_TRUE(sa);
+  server_->Shutdown();
+  ASSERT_TRUE(waitFor([&] { return ends == 1; }));
+  std::string value;
+  EXPECT_EQ(sa->GetValue(&value), component::RPC_E_DISCONNECTED);
+
+  // a new server takes the name: no end; its end is heard again
+  std::atomic<int> starts{0};
+  std::shared_ptr<void> startWatch = a_->WatchServerStarts(kName, [&] { ++starts; });
+  server_ = Connect("/ComponentTest");
+  EXPECT_EQ(server_->AddSharedClass("/ComponentTest", std::make_shared<CTestShared>(), S_OK), S_OK);
+  EXPECT_EQ(server_->StartServing(kName, 600000, [] {}), S_OK);
+  ASSERT_TRUE(waitFor([&] { return starts == 1; }));
+  EXPECT_EQ(ends, 1);
+  watch.reset();
+  server_->Shutdown();
+  startWatch.reset();
+  server_ = Connect("/ComponentTest");
+  EXPECT_EQ(server_->AddSharedClass("/ComponentTest", std::make_shared<CTestShared>(), S_OK), S_OK);
+  std::atomic<int> later{0};
+  std::shared_ptr<void> laterStarts = a_->WatchServerStarts(kName, [&] { ++later; });
+  EXPECT_EQ(server_->StartServing(kName, 600000, [] {}), S_OK);
+  ASSERT_TRUE(waitFor([&] { return later == 1; }));  // the end before it has been delivered too
+  EXPECT_EQ(ends, 1);
+  EXPECT_EQ(other, 0);
+}
+
 TEST_F(Remote, AnInterfaceTheObjectLacksIsRefused) {
   auto sa = Create(*a_);
   ASSERT_TRUE(sa);

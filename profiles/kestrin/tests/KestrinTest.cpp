@@ -535,6 +535,38 @@ TEST_F(KestrinTest, ARenameMovesTheProfileItsRecordsAndTheCurrentName) {
   EXPECT_EQ(Names(), "Main\ne2026121412_07_03");
 }
 
+// A stored profile renamed onto the current profile's name is refused with a text: the
+// table, the current profile and the file stay as they were. Onto the name of another
+// stored profile the rename still replaces that one.
+TEST_F(KestrinTest, ARenameOntoTheCurrentProfilesNameIsRefused) {
+  db = Start();
+  controller->Resourc(Block(1));
+  std::string added;
+  ASSERT_EQ(db->AddProfile(Block(2), &added), S_OK);
+  ASSERT_EQ(db->InsertProfile("Spare", Block(3)), S_OK);
+  const auto current = Profile("CURRENT");
+  const auto other = Profile(added);
+  platform::ClearErrorInfo();
+  EXPECT_EQ(db->Change_ProfileName(added, "2026121412_07_03"), E_INVALIDARG);
+  auto info = platform::GetErrorInfo();
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->description,
+            "The profile name \"2026121412_07_03\" cannot be used: it is the name of the current profile.");
+  EXPECT_EQ(Names(), "2026121412_07_03\nSpare\ne2026121412_07_03");
+  EXPECT_EQ(Current(), "2026121412_07_03");
+  EXPECT_EQ(Profile("CURRENT"), current);
+  EXPECT_EQ(Profile("2026121412_07_03"), current);
+  EXPECT_EQ(Profile(added), other);
+  EXPECT_EQ(SdbNames(), (Lines{"2026121412_07_03", "e2026121412_07_03"}));
+  // onto a stored profile that is not the current one
+  EXPECT_EQ(db->Change_ProfileName(added, "Spare"), S_OK);
+  EXPECT_EQ(Names(), "2026121412_07_03\nSpare");
+  EXPECT_EQ(Profile("Spare"), other);
+  db->FinalRelease();
+  db = Start();
+  EXPECT_EQ(Names(), "2026121412_07_03\nSpare");
+}
+
 TEST_F(KestrinTest, TheRenameCommandAsksTheEditorAndFiresBeforeTheFileChanges) {
   db = Start();
   controller->Resourc(Block(1));
