@@ -31,14 +31,9 @@ using vyd::testing::PrivateBus;
 
 constexpr uint32_t kWait = 30000;
 
-// Each call that a command makes throws; the others are not used.
-class ThrowingKestrin final : public profiles::IKestrin {
+// The calls of the profile database that no command of these tests makes.
+class UnusedKestrinCalls : public profiles::IKestrin {
  public:
-  HRESULT Get_Profile(const std::string&, const std::string&, std::shared_ptr<component::IUnknown>*) override {
-    throw std::bad_alloc();
-  }
-  HRESULT Get_ProfileNames(std::string*) override { throw std::runtime_error("the table is broken"); }
-  HRESULT Change_ProfileName(const std::string&, const std::string&) override { throw 7; }
   HRESULT Select_Current_Profile(const std::string&) override { return E_NOTIMPL; }
   HRESULT ReadLocalProfiles(std::string*) override { return E_NOTIMPL; }
   HRESULT Select_Profile(std::string*) override { return E_NOTIMPL; }
@@ -53,6 +48,16 @@ class ThrowingKestrin final : public profiles::IKestrin {
   HRESULT ShutDown() override { return S_OK; }
   HRESULT Set_EGD(const std::string&) override { return E_NOTIMPL; }
   HRESULT AddProfile(const std::string&, std::string*) override { return E_NOTIMPL; }
+};
+
+// Each call that a command makes throws; the others are not used.
+class ThrowingKestrin final : public UnusedKestrinCalls {
+ public:
+  HRESULT Get_Profile(const std::string&, const std::string&, std::shared_ptr<component::IUnknown>*) override {
+    throw std::bad_alloc();
+  }
+  HRESULT Get_ProfileNames(std::string*) override { throw std::runtime_error("the table is broken"); }
+  HRESULT Change_ProfileName(const std::string&, const std::string&) override { throw 7; }
 };
 
 // An exception inside a command's work, of whatever kind, is answered INTERNL 1, and the
@@ -102,7 +107,7 @@ TEST(CoreObject, AnExceptionInsideACommandsWorkIsAnsweredInternl1) {
 
 // A profile database whose server ends now and then: every fourth call of an object
 // fails as a call of an ended server does.
-class EndingKestrin final : public profiles::IKestrin {
+class EndingKestrin final : public UnusedKestrinCalls {
  public:
   HRESULT Get_ProfileNames(std::string* names) override {
     if (++calls_ % 4 == 0) return component::RPC_E_DISCONNECTED;
@@ -113,20 +118,6 @@ class EndingKestrin final : public profiles::IKestrin {
     return platform::E_FAIL;
   }
   HRESULT Change_ProfileName(const std::string&, const std::string&) override { return E_NOTIMPL; }
-  HRESULT Select_Current_Profile(const std::string&) override { return E_NOTIMPL; }
-  HRESULT ReadLocalProfiles(std::string*) override { return E_NOTIMPL; }
-  HRESULT Select_Profile(std::string*) override { return E_NOTIMPL; }
-  HRESULT ShowProfile(const std::shared_ptr<component::IUnknown>&) override { return E_NOTIMPL; }
-  HRESULT ShowProfile_Usage(const std::shared_ptr<component::IUnknown>&, uint32_t, uint32_t, uint32_t, uint32_t,
-                            uint32_t) override {
-    return E_NOTIMPL;
-  }
-  HRESULT get_CurrentName(std::string*) override { return E_NOTIMPL; }
-  HRESULT InsertProfile(const std::string&, const std::string&) override { return E_NOTIMPL; }
-  HRESULT Get_EGD(std::string*) override { return E_NOTIMPL; }
-  HRESULT ShutDown() override { return S_OK; }
-  HRESULT Set_EGD(const std::string&) override { return E_NOTIMPL; }
-  HRESULT AddProfile(const std::string&, std::string*) override { return E_NOTIMPL; }
 
  private:
   std::atomic<int> calls_{0};
