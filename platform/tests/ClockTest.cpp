@@ -152,16 +152,21 @@ TEST(SteppedClock, AWaitWhoseEventHasComeNeverShowsAsPending) {
 TEST(SteppedClock, AWaitIsNoLongerPendingOnceItsEventHasCome) {
   SteppedClock clock(0, 1000);
   Event answer;
+  Event looked;  // the next wait begins only once the test has looked: else it could be the pending one
   constexpr size_t kRounds = 2000;
   std::thread waiter([&] {
-    for (size_t i = 0; i < kRounds; ++i) clock.WaitAny({&answer}, 5000);
+    for (size_t i = 0; i < kRounds; ++i) {
+      clock.WaitAny({&answer}, 5000);
+      looked.Wait(kInfinite);
+    }
   });
   int seen = 0;
   for (size_t i = 0; i < kRounds; ++i) {
     SteppedClock::Begun b;
-    ASSERT_TRUE(clock.WaitForBegun(i, &b));  // and so the wait before it has ended
+    ASSERT_TRUE(clock.WaitForBegun(i, &b));
     answer.Set();
     if (!clock.Pending().empty()) ++seen;
+    looked.Set();
   }
   waiter.join();
   EXPECT_EQ(seen, 0);
