@@ -11,6 +11,17 @@ function(vyd_warnings target)
   endif()
 endfunction()
 
+# Under ThreadSanitizer a program holds Qt's libraries from its start. The sanitizer's
+# called_from_lib suppressions (scripts/sanitize-thread.supp) name them, and it ends a
+# process that unloads a library matched by one: a program that gets Qt only through a
+# library it loads and closes (libkelvra.so with dlopen and dlclose) would end there.
+function(vyd_keep_qt_loaded target)
+  if(VYD_SANITIZE_THREAD)
+    target_link_libraries(${target} PRIVATE "-Wl,--no-as-needed" Qt6::Core Qt6::Gui Qt6::Widgets Qt6::DBus
+                                            "-Wl,--as-needed")
+  endif()
+endfunction()
+
 # vyd_library(name [SHARED|STATIC] SOURCES ... LIBS ...)
 function(vyd_library name)
   cmake_parse_arguments(A "SHARED;STATIC" "" "SOURCES;LIBS;PUBLIC_LIBS" ${ARGN})
@@ -36,6 +47,7 @@ function(vyd_program name)
   vyd_warnings(${name})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${A_LIBS})
+  vyd_keep_qt_loaded(${name})
 endfunction()
 
 # vyd_test(name LABEL label SOURCES ... LIBS ... [ENV VAR=value ...])
@@ -47,10 +59,12 @@ function(vyd_test name)
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 120)
   endif()
+  math(EXPR A_TIMEOUT "${A_TIMEOUT} * ${VYD_TEST_TIMEOUT_FACTOR}")
   add_executable(${name} ${A_SOURCES})
   vyd_warnings(${name})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${A_LIBS} vydtestmain GTest::gtest GTest::gmock Threads::Threads)
+  vyd_keep_qt_loaded(${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   # gtest_discover_tests keeps only the first element of a list-valued property, so the
   # test main sets the common environment itself (Qt offscreen, VYD_BIN_DIR, VYD_BUILD_DIR)

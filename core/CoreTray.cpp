@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include "platform/QueuedCall.h"
+
 namespace vyd::core {
 namespace {
 
@@ -53,7 +55,7 @@ void CoreTray::SetTip(const std::string& tip) {
     std::lock_guard<std::mutex> g(mutex_);
     tip_ = tip;
   }
-  QMetaObject::invokeMethod(&context_, [this, tip] { tray_.SetToolTip(tip); }, Qt::QueuedConnection);
+  platform::PostQueued(&context_, [this, tip] { tray_.SetToolTip(tip); });
 }
 
 void CoreTray::SetAnimated(bool animated) {
@@ -61,28 +63,22 @@ void CoreTray::SetAnimated(bool animated) {
     std::lock_guard<std::mutex> g(mutex_);
     animated_ = animated;
   }
-  QMetaObject::invokeMethod(
-      &context_,
-      [this, animated] {
-        if (animated) {
-          if (!animation_.isActive()) animation_.start();
-        } else {
-          animation_.stop();
-          frame_ = 0;
-          tray_.SetIcon(icons_[0]);
-        }
-      },
-      Qt::QueuedConnection);
+  platform::PostQueued(&context_, [this, animated] {
+    if (animated) {
+      if (!animation_.isActive()) animation_.start();
+    } else {
+      animation_.stop();
+      frame_ = 0;
+      tray_.SetIcon(icons_[0]);
+    }
+  });
 }
 
 void CoreTray::Remove() {
-  QMetaObject::invokeMethod(
-      &context_,
-      [this] {
-        animation_.stop();
-        tray_.Hide();
-      },
-      Qt::QueuedConnection);
+  platform::PostQueued(&context_, [this] {
+    animation_.stop();
+    tray_.Hide();
+  });
 }
 
 std::string CoreTray::Tip() const {

@@ -208,6 +208,7 @@ int SteppedClock::WaitTimed(const std::vector<Event*>& events, uint32_t ms, bool
   }
   Waiter w;
   w.ms = ms;
+  w.events = events;
   {
     std::lock_guard<std::mutex> g(lock_);
     w.number = begun_.size();
@@ -226,7 +227,7 @@ int SteppedClock::WaitTimed(const std::vector<Event*>& events, uint32_t ms, bool
   waitersChanged_.notify_all();
   std::vector<Event*> all = events;
   all.push_back(&w.timeUp);
-  const int r = WaitForAny(all, kInfinite);
+  const int r = WaitForAny(all, kInfinite, &w.taken);
   const bool signalled = r >= 0 && static_cast<size_t>(r) < events.size();
   {
     std::lock_guard<std::mutex> g(lock_);
@@ -268,8 +269,14 @@ bool SteppedClock::WaitForWaiter(uint32_t ms, uint32_t realTimeoutMs) {
 std::vector<uint32_t> SteppedClock::Pending() const {
   std::lock_guard<std::mutex> g(lock_);
   std::vector<uint32_t> out;
-  for (const Waiter* w : waiters_)
-    if (!w->timeUp.IsSet()) out.push_back(w->ms);
+  for (const Waiter* w : waiters_) {
+    if (w->timeUp.IsSet()) continue;
+    // an event that has come, or (looked at after it) one the waiter took already: the
+    // waiter is on its way out and the time must not move under it
+    if (std::any_of(w->events.begin(), w->events.end(), [](Event* e) { return e->IsSet(); })) continue;
+    if (w->taken) continue;
+    out.push_back(w->ms);
+  }
   return out;
 }
 

@@ -4,6 +4,7 @@
 // that waits or times out takes its time from a Clock that a test can replace: its
 // timed waits on events and its pauses go through the clock too, so that a test clock
 // (SteppedClock) decides when a time-out has run out.
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <ctime>
@@ -143,7 +144,8 @@ class SteppedClock final : public Clock {
   // Waits in real time, at most realTimeoutMs, until a wait or pause of this length
   // (kInfinite: a wait without a time limit) is pending; false when none came.
   bool WaitForWaiter(uint32_t ms, uint32_t realTimeoutMs = 10000);
-  // The lengths of the waits and pauses pending now, oldest first.
+  // The lengths of the waits and pauses pending now, oldest first: a wait whose event has
+  // come is on its way out, not pending.
   std::vector<uint32_t> Pending() const;
   // From now on every timed wait and pause whose event has not come ends at once, as if
   // its time had passed; for tearing down the threads of a test. Waits without a time
@@ -176,6 +178,8 @@ class SteppedClock final : public Clock {
     uint32_t ms = 0;
     size_t number = 0;
     Event timeUp{Event::Kind::Manual};
+    std::vector<Event*> events;  // what else ends the wait
+    std::atomic<bool> taken{false};  // the wait took its event or its time: it is ending
   };
   int WaitTimed(const std::vector<Event*>& events, uint32_t ms, bool pause);
 

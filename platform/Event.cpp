@@ -87,7 +87,8 @@ struct EventWaits {
 
   // waitStep waits for a change and gives false once the time is up.
   template <class WaitStep>
-  static int WaitAny(const std::vector<Event*>& events, bool pollOnly, WaitStep waitStep) {
+  static int WaitAny(const std::vector<Event*>& events, bool pollOnly, WaitStep waitStep,
+                     std::atomic<bool>* taken = nullptr) {
     std::unique_lock<std::mutex> lock(Lock());
     std::vector<uint64_t> seen(events.size());
     for (size_t i = 0; i < events.size(); ++i) {
@@ -107,6 +108,7 @@ struct EventWaits {
     for (Event* e : events) {
       if (--e->waiters_ == 0) e->autoPulseTokens_ = 0;
     }
+    if (taken && result != kWaitTimeout) taken->store(true);
     return result;
   }
 };
@@ -115,6 +117,13 @@ int WaitForAny(const std::vector<Event*>& events, uint32_t timeoutMs) {
   const auto deadline = SteadyClock::now() + std::chrono::milliseconds(timeoutMs == kInfinite ? 0 : timeoutMs);
   return EventWaits::WaitAny(events, timeoutMs == 0,
                      [&](std::unique_lock<std::mutex>& lock) { return WaitUntil(lock, timeoutMs, deadline); });
+}
+
+int WaitForAny(const std::vector<Event*>& events, uint32_t timeoutMs, std::atomic<bool>* taken) {
+  const auto deadline = SteadyClock::now() + std::chrono::milliseconds(timeoutMs == kInfinite ? 0 : timeoutMs);
+  return EventWaits::WaitAny(
+      events, timeoutMs == 0, [&](std::unique_lock<std::mutex>& lock) { return WaitUntil(lock, timeoutMs, deadline); },
+      taken);
 }
 
 int WaitForAnyUntil(const std::vector<Event*>& events, std::chrono::system_clock::time_point wallDeadline) {

@@ -2,6 +2,7 @@
 // Events in the manner of the Win32 kernel events: auto-reset (one waiter takes the
 // signal and resets it) and manual-reset (stays signalled until reset), with waits on
 // one or several events. Every wait has a bound unless the caller passes kInfinite.
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <initializer_list>
@@ -44,6 +45,9 @@ class Event {
 // Waits until one of the events is signalled and returns its index; when several are,
 // the first in list order wins (and only that one is taken). kWaitTimeout on time-out.
 int WaitForAny(const std::vector<Event*>& events, uint32_t timeoutMs = kInfinite);
+// The same; *taken becomes true in the moment an event is taken (under the events' lock),
+// so that another thread sees the waiter on its way out (the stepped clock's pending waits).
+int WaitForAny(const std::vector<Event*>& events, uint32_t timeoutMs, std::atomic<bool>* taken);
 // The same up to a wall-clock time: the wait ends when the system clock reaches it, also
 // when the clock is set meanwhile (the kernel looks at the new time at once).
 int WaitForAnyUntil(const std::vector<Event*>& events, std::chrono::system_clock::time_point wallDeadline);

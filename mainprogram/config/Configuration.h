@@ -61,6 +61,15 @@ class CConfiguration {
   // Fills the six limits from the profile named ProfileName; FALSE without a database or
   // when a query fails (limits read before the failure keep their new values).
   bool LoadProfileLimits(IKestrin* database);
+  // The limits that LoadProfileLimits reads, taken from another configuration.
+  void TakeProfileLimits(const CConfiguration& from) {
+    m_MaxSubStreams = (m_MaxSubStreams & ~0xFF) | (from.m_MaxSubStreams & 0xFF);
+    m_SubBpsMax = from.m_SubBpsMax;
+    m_MaxFigStreams = (m_MaxFigStreams & ~0xFF) | (from.m_MaxFigStreams & 0xFF);
+    m_FigBpsMax = from.m_FigBpsMax;
+    m_FigBpsAve = from.m_FigBpsAve;
+    m_FicCapacity = from.m_FicCapacity;
+  }
   // The profile's SPP text block; "?" when the database has no such profile, "NULL" when
   // there is no database.
   std::string GetProfileBlock(IKestrin* database) const;

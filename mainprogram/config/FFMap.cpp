@@ -1,5 +1,8 @@
 #include "mainprogram/config/FFMap.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "mainprogram/config/CfgIdMng.h"
 #include "mainprogram/config/Configuration.h"
 #include "mainprogram/config/SchedulerData.h"
@@ -48,15 +51,21 @@ int CFFMap::PlanReconfiguration(CSchedulerData& item, std::vector<std::string>& 
     if (std::none_of(kept.begin(), kept.end(), [&](const std::string& k) { return EqualsNoCase(k, e.Name); }))
       candidates.push_back(e);
 
+  CFIGFileList& figs = item.GetFigFiles();
   while (free < 0) {
     if (!candidates.empty()) {
       auto oldest = Oldest(candidates.begin(), candidates.end());
       deleteList.push_back(oldest->Name);
       candidates.erase(oldest);
-    } else if (!item.GetFigFiles().empty()) {
-      CFIGFileList& figs = item.GetFigFiles();
-      overflow.GetFigFiles().insert(overflow.GetFigFiles().begin(), figs.back());
-      figs.pop_back();
+    } else {
+      // the last FIG file that would take new room waits; one stored already takes none
+      auto last = std::find_if(figs.rbegin(), figs.rend(), [&](const CFIGFileData& fig) {
+        return !Contains(ids.FormatIdName(item.GetId(), fig.GetName(), item.GetProfileId()));
+      });
+      if (last == figs.rend()) break;
+      const CFIGFileData waiting = *last;
+      figs.erase(std::next(last).base());
+      overflow.GetFigFiles().insert(overflow.GetFigFiles().begin(), waiting);
     }
     ++free;
   }

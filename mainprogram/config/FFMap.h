@@ -39,7 +39,9 @@ class CFFMap : public CStoredMap<CFFMapEntry> {
 
   // Which stored FIG files to delete so that the item's FIG files fit: fills the delete
   // list and returns its size. When even that does not make room, the item's last FIG
-  // files move to the front of the overflow item's list.
+  // files that are not stored yet move to the front of the overflow item's list (a FIG
+  // file stored already needs no room). The overflow item must be another item than the
+  // one planned.
   int PlanReconfiguration(CSchedulerData& item, std::vector<std::string>& deleteList, CfgIdMng& ids,
                           const CConfiguration& current, CSchedulerData& overflow) const;
 

@@ -104,6 +104,10 @@ CMavrokDoc::CMavrokDoc(const Context& context)
 
 CMavrokDoc::~CMavrokDoc() {
   // No reconfiguration thread outlives the document: it ends on the shutdown event.
+  EndThreads();
+}
+
+void CMavrokDoc::EndThreads() {
   m_bRunning = false;
   m_evShutdown.Set();
   JoinReconfigThread(5000);

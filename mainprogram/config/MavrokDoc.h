@@ -533,6 +533,9 @@ class CMavrokDoc {
   // item. TRUE when the configuration went on air.
   bool RunReconfiguration();
   virtual bool ExecuteReconfiguration(CSchedulerData item);
+  // The FIG files of CURRENT that find no room on the multiplexer even after the switch:
+  // logged, and CURRENT no longer broadcasts them.
+  void HoldBackFigFiles(const CSchedulerData& item);
   // Blocks until the wall-clock time (seconds since 1970), the event, the shutdown event
   // or, unless withoutLinkDown, the link-down event; the event may be none. TRUE when the
   // time has come, resultOnEvent for the event, FALSE for shutdown or link down, and
@@ -551,11 +554,14 @@ class CMavrokDoc {
   void SetReconfigState(uint8_t state);
   // Joins the reconfiguration thread within the bound; FALSE when it did not end.
   bool JoinReconfigThread(uint32_t timeoutMs);
+  // The program ends: the reconfiguration thread is told so and joined (within 5000 ms),
+  // so that it touches nothing of the windows that go before the document.
+  void EndThreads();
   bool IsReconfigThreadRunning() const { return m_reconfigThread.Running(); }
   // The PC clock was set: the waits of the reconfiguration thread look at the time again.
   void NotifyClockChanged() { m_evClockChanged.Set(); }
   // The configuration id manager's prefix text (the CURRENT configuration's id prefix
-  // while a re-keyed store is resynchronised).
+  // while a re-keyed store is resynchronised); under m_cs.
   std::string m_strIdPrefix;
   // A due start that had to wait for the running thread's end.
   std::atomic<bool> m_bReconfigStartDeferred{false};
@@ -626,7 +632,12 @@ class CMavrokDoc {
   // The "-IC" switch of the start.
   std::atomic<bool> m_bInitialConfigSwitch{false};
   std::atomic<bool> m_bLostLinkBoxOpen{false};
+  // The connection to the ensemble provider runs (HandleConnectionLoss): it makes its own
+  // conformity check, so the CONNECT answer it waits for must not ask for another.
   std::atomic<bool> m_bEpConnecting{false};
+  // A system check runs: the conformity check itself, or the connection to the ensemble
+  // provider that ends with one.
+  bool IsSystemCheckRunning() const { return m_bSystemCheckRunning || m_bEpConnecting; }
   // ---- device set-up (MavrokDocSetup.cpp)
   // The port dialog loop; FALSE when the operator cancels.
   virtual bool OpenDeviceLink(bool flag);
@@ -682,7 +693,7 @@ class CMavrokDoc {
   bool m_bSyncTime = true;
   uint8_t m_nViewTab = kConfigCurrent;
   ISchedulerDocument* m_pSchedulerDoc = nullptr;
-  bool m_bProfileAccepted = false;
+  std::atomic<bool> m_bProfileAccepted{false};
   platform::Event m_evLinkDown{platform::Event::Kind::Auto};
   std::atomic<bool> m_bCommandHandlerConnected{false};
   CProtocolFile m_log;
@@ -692,11 +703,13 @@ class CMavrokDoc {
   std::atomic<bool> m_bStartupPending{true};
   std::atomic<uint32_t> m_nRefFrameCount{0};
   std::atomic<std::time_t> m_tRefTime{0};
-  bool m_bRegenerateFig = false;
-  bool m_bRekeyed = false;
+  std::atomic<bool> m_bRegenerateFig{false};
+  // The store re-keyed CURRENT's configuration; m_savedIdEntry (under m_cs) holds its old
+  // id entry meanwhile.
+  std::atomic<bool> m_bRekeyed{false};
   CfgIdEntry m_savedIdEntry;
-  bool m_bConversionRunning = false;
-  bool m_bConversionFailed = false;
+  std::atomic<bool> m_bConversionRunning{false};
+  std::atomic<bool> m_bConversionFailed{false};
   bool m_bTwoDevices = false;
   int32_t m_nCodecCount[3] = {0, 0, 0};
   uint16_t m_wDeviceStatus[3] = {0, 0, 0};
@@ -714,7 +727,7 @@ class CMavrokDoc {
   std::atomic<bool> m_bRunning{true};
   platform::Event m_evShutdown{platform::Event::Kind::Auto};
   std::atomic<bool> m_bOffline{false};
-  bool m_bUni = false;
+  std::atomic<bool> m_bUni{false};
   uint8_t m_nLineInterface = 0;
   uint8_t m_nLineClk = 0;
   uint8_t m_nFrameFormat = 0;
@@ -750,13 +763,13 @@ class CMavrokDoc {
   CEventFlags m_eventFlags;
   bool m_bChangingLinkSpeed = false;
   std::atomic<bool> m_bSystemCheckRunning{false};
-  bool m_bRefreshMciMap = false;
-  bool m_bRefreshFfMap = false;
+  std::atomic<bool> m_bRefreshMciMap{false};
+  std::atomic<bool> m_bRefreshFfMap{false};
   CFIGFileData m_figFileAnswer;
   bool m_bCheckMciResult = false;
   std::string m_strMaxRateAnswer;
-  bool m_bShowMode = true;
-  bool m_bEditorWait = false;
+  std::atomic<bool> m_bShowMode{true};
+  std::atomic<bool> m_bEditorWait{false};
   std::atomic<bool> m_bNeloBusy{false};
   bool m_bEncodersSynchronous = false;
   bool m_bInputOk = false;
@@ -773,10 +786,12 @@ class CMavrokDoc {
   CConfiguration m_cfgWork;
   std::string m_strCurrentProfile;
   std::vector<std::string> m_profileNames;
-  bool m_bStoreConversion = false;
+  // A store waits for the AUTOMODIFY answer that fills m_cfgStore; a conversion for the one
+  // that fills m_cfgConversion. The flags and the configurations change under m_cs.
+  std::atomic<bool> m_bStoreConversion{false};
   platform::Event m_evStore{platform::Event::Kind::Auto};
   CConfiguration m_cfgStore;
-  bool m_bConversionTarget = false;
+  std::atomic<bool> m_bConversionTarget{false};
   CConfiguration m_cfgConversion;
   // The configuration as SaveConfigFile last wrote it (completed by the core, under its
   // file's name); under m_cs.
@@ -815,12 +830,14 @@ class CMavrokDoc {
   CMailslotLink m_tlLink;
   // Set while a store waits for the AUTOMODIFY answer that completes its MCI, and once
   // that answer has come.
-  bool m_bStoreAnswered = false;
+  std::atomic<bool> m_bStoreAnswered{false};
   // The steady time of the last accepted resynchronisation (none: 0).
   int64_t m_nLastResyncMs = 0;
   bool m_bHadResync = false;
-  // How long a store waits for the AUTOMODIFY answer that completes its MCI.
+  // How long a store waits for the AUTOMODIFY answer that completes its MCI, after a pause
+  // of its own.
   uint32_t m_nStoreAnswerWaitMs = 60000;
+  uint32_t m_nStorePauseMs = 500;
   // The document is closing down (the shutdown flag): exports of the FIG-encoding program
   // are ignored.
   std::atomic<bool> m_bClosing{false};

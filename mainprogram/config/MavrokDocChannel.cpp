@@ -234,10 +234,18 @@ void CMavrokDoc::OnProcessCommandHandler() {
   CMCIData* mciTarget = nullptr;
   CLabelList* labelTarget = nullptr;
   CConfiguration backup;
+  bool backupTaken = false;
   CMCIData savedMci;
   CLabelList tempLabels;
   bool mciList = false;
   bool figList = false;
+  // A refresh of a map from the multiplexer's list: the names the list reports, taken into
+  // the map whole at "[END]", so that the reconfiguration thread never sees a map half
+  // refreshed.
+  bool mciRefresh = false;
+  bool figRefresh = false;
+  std::vector<std::string> reportedMcis;
+  std::vector<std::string> reportedFigs;
   std::string sppName;
   std::vector<std::string> sppLines;
 
@@ -253,8 +261,13 @@ void CMavrokDoc::OnProcessCommandHandler() {
     }
   };
   auto giveCurrentProfile = [&](const std::string& name) {
+    // the profile database is asked without the lock
+    CConfiguration limits;
+    limits.SetProfileName(name);
+    const bool loaded = limits.LoadProfileLimits(m_pKestrin);
+    DocGuard g(m_cs);
     m_cfgCurrent.SetProfileName(name);
-    m_cfgCurrent.LoadProfileLimits(m_pKestrin);
+    if (loaded) m_cfgCurrent.TakeProfileLimits(limits);
     m_strCurrentProfile = name;
     copyCurrentToShown();
   };
@@ -266,7 +279,9 @@ void CMavrokDoc::OnProcessCommandHandler() {
       case kCmdModify:
         if (command.GetLineIndex() > 2) {  // completed again by a [DATA] line: the editor's CANCEL
           DocGuard g(m_cs);
-          m_cfgShown = backup;
+          // the shown configuration goes back to what it was before this answer took it; an
+          // answer that came in show mode took nothing, and what is shown stays
+          if (backupTaken) m_cfgShown = backup;
           m_bEditorWait = false;
           command.SetCode(kCmdUnknown);
           unsetTargets();
@@ -278,6 +293,7 @@ void CMavrokDoc::OnProcessCommandHandler() {
         } else {
           DocGuard g(m_cs);
           backup = m_cfgShown;
+          backupTaken = true;
           m_cfgShown.SetName(command.GetName());
           m_cfgShown.GetLabelList().clear();
           m_cfgShown.GetMCIData() = CMCIData();
@@ -290,6 +306,9 @@ void CMavrokDoc::OnProcessCommandHandler() {
         }
         break;
       case kCmdAutoModify: {
+        // which configuration the answer goes into, and the targets in it, under the lock:
+        // a store of the reconfiguration thread may wait for it
+        DocGuard g(m_cs);
         CConfiguration* target;
         if (m_bStoreConversion) {
           target = &m_cfgStore;
@@ -301,7 +320,6 @@ void CMavrokDoc::OnProcessCommandHandler() {
           savedMci = target->GetMCIData();
           target->GetMCIData() = CMCIData();
         } else {
-          DocGuard g(m_cs);
           target = &m_cfgShown;
           target->SetName(command.GetName());
           savedMci = target->GetMCIData();
@@ -360,6 +378,7 @@ void CMavrokDoc::OnProcessCommandHandler() {
       }
       case kCmdConfigError: {
         platform::AfxMessageBox(kMsgConfigErrorTodo, platform::MB_OK);
+        DocGuard g(m_cs);
         mciTarget = &m_cfgShown.GetMCIData();
         labelTarget = &m_cfgShown.GetLabelList();
         streamTarget = &m_cfgShown.GetStreamList();
@@ -381,10 +400,11 @@ void CMavrokDoc::OnProcessCommandHandler() {
       case kCmdSpConfig:
         SendSpConfig();
         break;
-      case kCmdConfInf:
-        if (m_bRefreshMciMap) {
-          m_mciMap.BeginUpdate();
-        } else {
+      case kCmdConfInf: {
+        DocGuard g(m_cs);
+        mciRefresh = m_bRefreshMciMap;
+        reportedMcis.clear();
+        if (!mciRefresh) {
           m_cfgRequested.SetName(command.GetName());
           m_cfgRequested.GetLabelList().clear();
           m_cfgRequested.GetMCIData() = CMCIData();
@@ -396,8 +416,10 @@ void CMavrokDoc::OnProcessCommandHandler() {
         }
         mciList = true;
         break;
+      }
       case kCmdFigInf:
-        if (m_bRefreshFfMap) m_ffMap.BeginUpdate();
+        figRefresh = m_bRefreshFfMap;
+        reportedFigs.clear();
         figList = true;
         break;
       case kCmdConnect: {
@@ -408,7 +430,7 @@ void CMavrokDoc::OnProcessCommandHandler() {
           if (m_context.deviceLink) m_context.deviceLink->SendCommand(SM_SET_LINK_STATE, &linkState);
           HandleAlarmMessage(83, false, -1, "");
           SetCommandHandlerConnected(true);
-          if (!m_bSystemCheckRunning) PostToMainWindow(kCmdCheckState);
+          if (!IsSystemCheckRunning()) PostToMainWindow(kCmdCheckState);
         } else if (EqualsNoCase(word, "BROKEN")) {
           linkState = 1;
           if (m_context.deviceLink) m_context.deviceLink->SendCommand(SM_SET_LINK_STATE, &linkState);
@@ -422,7 +444,7 @@ void CMavrokDoc::OnProcessCommandHandler() {
           }
           SetCommandHandlerConnected(true);
           const int64_t now = SteadyNowMs();
-          if ((!m_bHadResync || now - m_nLastResyncMs > 10000) && !m_bSystemCheckRunning) {
+          if ((!m_bHadResync || now - m_nLastResyncMs > 10000) && !IsSystemCheckRunning()) {
             PostToMainWindow(kCmdCheckState);
             m_nLastResyncMs = now;
             m_bHadResync = true;
@@ -497,31 +519,39 @@ void CMavrokDoc::OnProcessCommandHandler() {
         break;
       }
       case kCmdAutoModify: {
-        if (!tempLabels.empty()) {
-          if (m_bConversionTarget) {
-            m_cfgConversion.GetLabelList() = tempLabels;
-          } else {
-            DocGuard g(m_cs);
-            m_cfgShown.GetLabelList() = tempLabels;
+        bool storeAnswered = false;
+        {
+          DocGuard g(m_cs);
+          if (!tempLabels.empty()) {
+            if (m_bConversionTarget)
+              m_cfgConversion.GetLabelList() = tempLabels;
+            else
+              m_cfgShown.GetLabelList() = tempLabels;
           }
+          if (m_bStoreConversion) {
+            m_bStoreAnswered = true;
+            storeAnswered = true;
+          }
+          m_bStoreConversion = false;
         }
-        if (m_bStoreConversion) {
-          m_bStoreAnswered = true;
+        if (storeAnswered)
           m_evStore.Set();
-        } else if (!m_bConversionTarget) {
+        else if (!m_bConversionTarget)
           StoreShownConfig(false);
-        }
-        m_bStoreConversion = false;
         if (m_bRegenerateFig) {
           m_bRegenerateFig = false;
           CConfiguration cfg;
-          if (m_bConversionTarget) {
-            m_cfgConversion.LoadProfileLimits(m_pKestrin);
-            cfg = m_cfgConversion;
-          } else {
+          {
             DocGuard g(m_cs);
-            m_cfgShown.LoadProfileLimits(m_pKestrin);
-            cfg = m_cfgShown;
+            cfg = m_bConversionTarget ? m_cfgConversion : m_cfgShown;
+          }
+          // the profile database is asked without the lock
+          CConfiguration limits;
+          limits.SetProfileName(cfg.GetProfileName());
+          if (limits.LoadProfileLimits(m_pKestrin)) {
+            cfg.TakeProfileLimits(limits);
+            DocGuard g(m_cs);
+            (m_bConversionTarget ? m_cfgConversion : m_cfgShown).TakeProfileLimits(limits);
           }
           GenerateFigFileWithEncoder(cfg, &savedMci);
         }
@@ -540,9 +570,13 @@ void CMavrokDoc::OnProcessCommandHandler() {
           InitProfileLimits();
           m_eventFlags.SetFlag(5, true);
           if (m_context.ferrow) m_context.ferrow->Send(Format("DATABSE DEF RESOURC %s;", sppName.c_str()));
-          const std::string oldProfile = m_cfgCurrent.GetProfileName();
+          std::string oldProfile;
+          {
+            DocGuard g(m_cs);
+            oldProfile = m_cfgCurrent.GetProfileName();
+          }
           giveCurrentProfile(sppName);
-          if (!m_bSystemCheckRunning) CheckSystemConformity(false, &oldProfile, false);
+          if (!IsSystemCheckRunning()) CheckSystemConformity(false, &oldProfile, false);
           CheckFicCapacity(true);
           RequestSpProfileNames();
         } else {
@@ -550,20 +584,34 @@ void CMavrokDoc::OnProcessCommandHandler() {
           giveCurrentProfile(sppName);
         }
         break;
-      case kCmdConfInf:
-        if (m_bRefreshMciMap) {
-          m_mciMap.MergeBackup();
-        } else {
-          m_cfgRequested.SetIdsFromName(m_cfgRequested.GetName());
+      case kCmdConfInf: {
+        {
+          DocGuard g(m_cs);
+          if (mciRefresh) {
+            m_mciMap.BeginUpdate();
+            for (const std::string& name : reportedMcis) m_mciMap.Add(name);
+            m_mciMap.MergeBackup();
+          } else {
+            m_cfgRequested.SetIdsFromName(m_cfgRequested.GetName());
+          }
+          m_idMap.RebuildFromMaps(m_mciMap, m_ffMap);
         }
-        m_idMap.RebuildFromMaps(m_mciMap, m_ffMap);
         m_eventFlags.SetFlag(1, true);
         break;
-      case kCmdFigInf:
-        m_ffMap.MergeBackup();
-        m_idMap.RebuildFromMaps(m_mciMap, m_ffMap);
+      }
+      case kCmdFigInf: {
+        {
+          DocGuard g(m_cs);
+          if (figRefresh) {
+            m_ffMap.BeginUpdate();
+            for (const std::string& name : reportedFigs) m_ffMap.Add(name);
+          }
+          m_ffMap.MergeBackup();
+          m_idMap.RebuildFromMaps(m_mciMap, m_ffMap);
+        }
         m_eventFlags.SetFlag(2, true);
         break;
+      }
       case kCmdSppChange:
         giveCurrentProfile(sppName);
         RequestSpProfileNames();
@@ -604,45 +652,42 @@ void CMavrokDoc::OnProcessCommandHandler() {
           endAction();
           endOfRecord = true;
         }
+      } else if (state == kSecCommand || state == kSecData) {
+        // the completion actions take the lock where they need it (some of them wait)
+        if (command.Fill(line)) {
+          completion();
+          state = kSecNone;
+        }
       } else {
+        // the targets are the document's configurations and maps: each line goes in whole
+        // under the lock
+        DocGuard g(m_cs);
         switch (state) {
           case kSecStream:
             if (streamTarget) {
-              DocGuard g(m_cs);
               CStreamData stream;
               if (stream.Fill(line, 0) && !streamTarget->ApplyStreamChanges(stream)) streamTarget->push_back(stream);
             }
             break;
           case kSecMci:
             if (mciList) {
-              if (m_bRefreshMciMap) {
+              if (mciRefresh) {
                 const std::string name(Trim(line));
                 if (IsValidFileNamePart(name))
-                  m_mciMap.Add(name);
+                  reportedMcis.push_back(name);
                 else
                   LogRefusedName("CONFINF name", name);
               } else if (mciTarget) {
                 mciTarget->Fill(line, 0);
               }
             } else if (mciTarget) {
-              DocGuard g(m_cs);
               mciTarget->Fill(line, 0);
             }
             break;
           case kSecLabel:
             if (labelTarget) {
               CLabelData label;
-              if (label.SetText(line)) {
-                DocGuard g(m_cs);
-                labelTarget->push_back(label);
-              }
-            }
-            break;
-          case kSecCommand:
-          case kSecData:
-            if (command.Fill(line)) {
-              completion();
-              state = kSecNone;
+              if (label.SetText(line)) labelTarget->push_back(label);
             }
             break;
           case kSecEnd:
@@ -650,10 +695,10 @@ void CMavrokDoc::OnProcessCommandHandler() {
             break;
           case kSecFigFile:
             if (figList) {
-              if (m_bRefreshFfMap) {
+              if (figRefresh) {
                 const std::string name(Trim(line));
                 if (IsValidFileNamePart(name))
-                  m_ffMap.Add(name);
+                  reportedFigs.push_back(name);
                 else
                   LogRefusedName("FIGINF name", name);
               } else {
@@ -717,17 +762,17 @@ void CMavrokDoc::HandleProfileAnswer(CCommandData& command) {
       const std::string name = command.NextToken(-1);
       const std::string cause = command.NextToken(-1);
       if (cause == "UNKNOWN") {
+        DocGuard g(m_cs);  // the map and the answer the user-interface thread waits for
+        const bool removed = m_ffMap.Remove(name);
         if (name == "CURRENT") {
-          m_ffMap.Remove(name);
           m_figFileAnswer = CFIGFileData();
           m_figFileAnswer.SetName("CURRENT");
           m_eventFlags.SetFlag(2, true);
         } else if (name == m_figFileAnswer.GetName()) {
           m_figFileAnswer = CFIGFileData();
           m_figFileAnswer.SetName(name);
-          m_ffMap.Remove(name);
           m_bAbortWait = 1;
-        } else if (!m_ffMap.Remove(name)) {
+        } else if (!removed) {
           RequestFigFileInfo("");
         }
       }
@@ -735,12 +780,15 @@ void CMavrokDoc::HandleProfileAnswer(CCommandData& command) {
       ui.CloseWaitBox(4);
       const std::string name = command.NextToken(-1);
       const std::string cause = command.NextToken(-1);
+      std::unique_lock g(m_cs);  // the configuration the user-interface thread asked for
       if (name == "CURRENT" && cause == "UNKNOWN") {
         m_cfgRequested = CConfiguration();
+        g.unlock();
         m_eventFlags.SetFlag(1, true);
       } else if (cause == "UNKNOWN" && name == m_cfgRequested.GetName()) {
         text = platform::FormatString(kMsgConfigNotStored, {name});
         m_cfgRequested = CConfiguration();
+        g.unlock();
         m_bAbortWait = 1;
       } else if (cause == "USED") {
         m_bRefreshMciMap = true;
@@ -820,7 +868,7 @@ void CMavrokDoc::HandleProfileAnswer(CCommandData& command) {
                 ui.ShowError(Format("%s : %s : %s", who.c_str(), m_alarms[0].GetName(alarm).c_str(),
                                     on ? "active" : "inactive"));
                 if (!on && i == 5) {
-                  if (m_bSystemCheckRunning)
+                  if (IsSystemCheckRunning())
                     ui.ScheduleStateCheck(10000);
                   else
                     PostToMainWindow(kCmdCheckStateAndReconfigure);

@@ -663,6 +663,8 @@ void CMavrokDoc::SaveCurrentConfig() {
     current = m_cfgCurrent;
   }
   SaveConfigFile(ProgramFolder() + "CURRENT.MKC", true, current, false, true);
+  // the three maps are written as one state: the channel's thread changes them under the lock
+  DocGuard g(m_cs);
   m_idMap.Save(ProgramFolder());
   m_mciMap.Save(ProgramFolder());
   m_ffMap.Save(ProgramFolder());

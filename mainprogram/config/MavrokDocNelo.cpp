@@ -242,6 +242,7 @@ void CMavrokDoc::CreateFigFile(bool generate, const std::string& name, bool show
   const std::string copyFolder = ProgramFolder() + shown.GetProfileName() + "/" + shown.GetName() + "_ff";
   // the FIG-file map holds the names as stored at the multiplexer
   auto stored = [&](const std::string& figName) {
+    DocGuard g(m_cs);
     const std::optional<std::string> storedName = StoredFigFileName(shown, figName);
     return storedName && m_ffMap.Contains(*storedName);
   };
@@ -315,7 +316,12 @@ void CMavrokDoc::ActivateFigFile(const CFIGFileData& figFile) {
   if (sum >= capacity) {
     platform::AfxMessageBox(kMsgNoFicCapacity, platform::MB_OK);
   } else {
-    if (!m_ffMap.Contains(storedName)) {
+    bool isStored;
+    {
+      DocGuard g(m_cs);
+      isStored = m_ffMap.Contains(storedName);
+    }
+    if (!isStored) {
       if (m_bRekeyed) {
         platform::AfxMessageBox(kMsgNoStoreWhileRekeyed, platform::MB_OK);
         return;
@@ -323,7 +329,10 @@ void CMavrokDoc::ActivateFigFile(const CFIGFileData& figFile) {
       SendFigFileNow(figFile);
     }
     SendActivateFigFile(figFile.GetName());
-    m_ffMap.SetActivationTime(storedName);
+    {
+      DocGuard g(m_cs);
+      m_ffMap.SetActivationTime(storedName);
+    }
     PostToMainWindow(kCmdUpdateAll);
   }
   if (m_nViewTab == kConfigCurrent) {
@@ -408,11 +417,12 @@ void CMavrokDoc::RequestFigFileFromStore(const std::string& storedName) {
   ui.OpenWaitBox(6, 120, kMsgWaitFigFiles, "seconds");
   m_bAbortWait = 0;
   std::string cfgName, profile;
+  std::unique_lock g(m_cs);
   if (!m_idMap.CheckIdName(storedName, cfgName, profile)) {
-    DocGuard g(m_cs);
     cfgName = m_cfgCurrent.GetName();
     profile = m_cfgCurrent.GetProfileName();
   }
+  g.unlock();
   const std::string figName = CfgIdMng::StripIdPrefix(storedName);
   if (!IsValidFileNamePart(figName) || !IsValidFileNamePart(cfgName) ||
       (!profile.empty() && !IsValidProfileName(profile))) {
@@ -428,14 +438,22 @@ void CMavrokDoc::RequestFigFileFromStore(const std::string& storedName) {
     record = CFIGFileData();
     record.SetName(figName);
   }
-  m_figFileAnswer = record;
+  {
+    DocGuard lock(m_cs);
+    m_figFileAnswer = record;
+  }
   m_eventFlags.SetFlag(2, false);
   RequestFigFileInfo(storedName);
   if (WaitForEvent(&m_bAbortWait, 2, 40)) {
     ui.CloseWaitBox(6);
     CConfiguration cfg;
     OpenConfigFile(ProgramFolder() + profile + "/" + cfgName + ".MKC", 10, &cfg, false, false, nullptr);
-    SendToNelo(false, m_figFileAnswer, true, cfg, nullptr);
+    CFIGFileData answer;
+    {
+      DocGuard lock(m_cs);
+      answer = m_figFileAnswer;
+    }
+    SendToNelo(false, answer, true, cfg, nullptr);
   }
   ui.CloseWaitBox(6);
 }
@@ -443,8 +461,10 @@ void CMavrokDoc::RequestFigFileFromStore(const std::string& storedName) {
 void CMavrokDoc::OnZudeDatabaseInfo() {
   IMavrokDialogs& ui = Dialogs();
   ZudeDatabaseView view;
+  CfgIdMng ids;  // the dialog reads a copy: the channel's thread rebuilds the map meanwhile
   {
     DocGuard g(m_cs);
+    ids = m_idMap;
     view.figFiles = m_ffMap.GetEntries();
     view.mcis = m_mciMap.GetEntries();
     view.profileNames = m_profileNames;
@@ -453,7 +473,7 @@ void CMavrokDoc::OnZudeDatabaseInfo() {
     view.currentProfile = m_cfgCurrent.GetProfileName();
     view.currentId = m_cfgCurrent.GetId();
     view.currentProfileId = m_cfgCurrent.GetProfileId();
-    view.ids = &m_idMap;
+    view.ids = &ids;
   }
   const StoredDataChoice choice = ui.RunZudeDatabaseInfo(view);
   switch (choice.result) {
@@ -497,7 +517,12 @@ void CMavrokDoc::OnZudeDatabaseInfo() {
 
 void CMavrokDoc::OnFigFileInfo() {
   IMavrokDialogs& ui = Dialogs();
-  const StoredDataChoice choice = ui.RunFigFilesInfo(m_ffMap.GetEntries());
+  std::vector<CFFMapEntry> entries;
+  {
+    DocGuard g(m_cs);
+    entries = m_ffMap.GetEntries();
+  }
+  const StoredDataChoice choice = ui.RunFigFilesInfo(entries);
   if (choice.result == 1) {
     if (!choice.name.empty()) RequestFigFileFromStore(choice.name);
   } else if (choice.result == 2) {

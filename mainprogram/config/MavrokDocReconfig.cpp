@@ -296,6 +296,19 @@ void CMavrokDoc::ExecuteFromCommandHandler(int hour, int minute, int second, int
 
 // ---- the reconfiguration
 
+void CMavrokDoc::HoldBackFigFiles(const CSchedulerData& item) {
+  std::lock_guard<std::recursive_mutex> fig(FigListSection());
+  DocGuard g(m_cs);
+  for (const CFIGFileData& f : item.GetFigFiles()) {
+    const std::string text = Format(
+        "FIG file %s is not stored: the multiplexer has no room for it beside the other FIG files of %s\n",
+        f.GetName().c_str(), m_cfgCurrent.GetName().c_str());
+    platform::LogLine(platform::LogLevel::Warning, text);
+    if (m_log.IsOn()) m_log.Write("MCI", kSourceMK, text);
+    if (CFIGFileData* current = m_cfgCurrent.FindFigFile(f.GetName())) current->SetSelected(false);
+  }
+}
+
 bool CMavrokDoc::ExecuteReconfiguration(CSchedulerData item) {
   const platform::WindowHandle window = MainWindow();
   auto send = [&](int id) { SendToMainWindow(*this, window, id); };
@@ -492,14 +505,19 @@ bool CMavrokDoc::ExecuteReconfiguration(CSchedulerData item) {
       }
     }
     // 32.
-    if (m_bSystemCheckRunning || !m_scheduler.GetNextItem()) return;
+    if (IsSystemCheckRunning() || !m_scheduler.GetNextItem()) return;
     // 33.
     markUsed(item, true);
     // 34.
     send(kCmdShowNewCurrentConfig);
-    // 35.
+    // 35. the FIG files that had no room before the switch; what finds none even now
+    // (the multiplexer's store cannot hold all that the configuration broadcasts) is held
+    // back: neither stored nor activated, and no longer part of CURRENT's broadcast
     if (!overflow.GetFigFiles().empty()) {
-      StoreForActivation(overflow, false, true, false, local, overflow);
+      CSchedulerData withoutRoom = overflow;
+      withoutRoom.GetFigFiles().clear();
+      StoreForActivation(overflow, false, true, false, local, withoutRoom);
+      if (!withoutRoom.GetFigFiles().empty()) HoldBackFigFiles(withoutRoom);
       SendActivate(overflow, false, true, false, false);
       PostToMainWindow(kCmdRefreshCurrentConfig);
     }
@@ -518,22 +536,19 @@ bool CMavrokDoc::ExecuteReconfiguration(CSchedulerData item) {
     // 38.
     SetReconfigState(0);
     // 39.
-    if (!m_strIdPrefix.empty()) {
-      std::vector<std::string> mciNames, figNames;
-      {
-        DocGuard g(m_cs);
-        m_mciMap.GetNamesWithPrefix(m_strIdPrefix, mciNames);
-        m_ffMap.GetNamesWithPrefix(m_strIdPrefix, figNames);
-      }
-      SendDeleteStored(mciNames.empty() ? std::string() : mciNames.front(), figNames, currentProfile);
-    }
-    // 40.
     {
       DocGuard g(m_cs);
+      if (!m_strIdPrefix.empty()) {
+        std::vector<std::string> mciNames, figNames;
+        m_mciMap.GetNamesWithPrefix(m_strIdPrefix, mciNames);
+        m_ffMap.GetNamesWithPrefix(m_strIdPrefix, figNames);
+        SendDeleteStored(mciNames.empty() ? std::string() : mciNames.front(), figNames, currentProfile);
+      }
+      // 40.
       m_idMap.RemoveUnused(m_mciMap, m_ffMap);
+      // 41.
+      m_bRekeyed = false;
     }
-    // 41.
-    m_bRekeyed = false;
     m_evExecute.Reset();
     PostToMainWindow(kCmdUpdateAll);
     PostToMainWindow(kCmdRequestCounter);
@@ -645,8 +660,8 @@ bool CMavrokDoc::ExecuteReconfiguration(CSchedulerData item) {
           entry->ProfileId = m_savedIdEntry.ProfileId;
           entry->Name = m_savedIdEntry.Name;
         }
+        m_bRekeyed = false;
       }
-      m_bRekeyed = false;
       PostToMainWindow(kCmdUpdateAll);
     }
   }

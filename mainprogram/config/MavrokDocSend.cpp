@@ -183,6 +183,10 @@ void CMavrokDoc::SendActivate(CSchedulerData& item, bool manual, bool withFigFil
     }
     return false;
   };
+  // the id manager, CURRENT (its FIG file list under the FIG-list section too) and the
+  // FIG-file map
+  std::unique_lock<std::recursive_mutex> fig(FigListSection());
+  std::unique_lock<std::recursive_mutex> doc(m_cs);
   if (pendingFigFilesOnly && !mci && figs) {
     int count = 0;
     for (const CFIGFileData& f : item.GetFigFiles())
@@ -232,99 +236,111 @@ void CMavrokDoc::SendActivate(CSchedulerData& item, bool manual, bool withFigFil
     }
     QueueEnd();
   }
+  doc.unlock();
+  fig.unlock();
   if (m_bUni) CreateExecute();
   PostToMainWindow(kCmdUpdateAll);
 }
 
+// The store runs on the reconfiguration thread while the user-interface thread goes on
+// changing the maps with the core's answers: each of its three parts (the plan with its
+// deletions, the wait for the completed MCI, the STORE envelope) sees and leaves whole
+// maps under the document lock, and the wait holds no lock.
 bool CMavrokDoc::StoreForActivation(CSchedulerData& item, bool withMci, bool withFigFiles, bool staticOnly,
                                     CConfiguration& configuration, CSchedulerData& itemCopy) {
   if (!m_bCommandHandlerConnected) return false;
-  // 2. the stored name
   std::string storedName(Trim(item.GetConfigName()));
-  if (item.IsEndOfBroadcast()) {
-    configuration.SetId(kNoId);
-    configuration.SetProfileId(kNoId);
-  } else {
-    if (storedName.size() > 13) {
-      storedName.resize(13);
-      configuration.Rename(storedName);
-    }
-    if (configuration.GetId() == kNoId) {
-      const CfgIdEntry* entry = m_idMap.FindOrAddEntry(storedName, configuration.GetProfileName());
-      storedName = m_idMap.MakeIdName(storedName, configuration.GetProfileName(), entry);
-    } else {
-      storedName = m_idMap.MakeIdNameForIds(storedName, configuration.GetProfileName(), configuration.GetId(),
-                                             configuration.GetProfileId());
-    }
-    configuration.SetIdsFromName(storedName);
-    if (storedName.size() > 16) {
-      storedName.resize(16);
-      configuration.Rename(storedName);
-    }
-  }
   auto copyIds = [&] {
     item.SetId(configuration.GetId());
     item.SetProfileId(configuration.GetProfileId());
     itemCopy.SetId(configuration.GetId());
     itemCopy.SetProfileId(configuration.GetProfileId());
   };
-  copyIds();
-  // 3. the MCI
-  std::string mciToDelete;
-  if (withMci) {
-    int differs = 0;
-    if (m_mciMap.FindMatching(storedName, item.GetFigFiles(), differs, item.GetProfileName(), m_idMap)) {
-      if (item.GetUseStoredMci() || differs != 0)
-        mciToDelete = storedName;
-      else
-        withMci = false;
-      if (m_cfgCurrent.GetId() == kNoId) m_cfgCurrent.SetIdsFromName(storedName);
-      if (EqualsNoCase(m_cfgCurrent.GetIdName(), storedName) && withMci) {
-        mciToDelete.clear();
-        if (m_mciMap.IsFull()) {
-          std::string oldest;
-          if (!m_mciMap.HasName(storedName, oldest)) {
-            copyIds();
-            return false;
-          }
-          mciToDelete = oldest;
-        }
-        // the configuration runs already under that name: it gets new ids
-        m_savedIdEntry.Id = m_cfgCurrent.GetId();
-        m_savedIdEntry.ProfileId = m_cfgCurrent.GetProfileId();
-        m_savedIdEntry.Name = m_cfgCurrent.GetName();
-        m_bRekeyed = true;
-        const uint16_t newId = m_idMap.NextFreeId();
-        const std::string plain = CfgIdMng::StripIdPrefix(storedName);
-        CfgIdEntry* entry = m_idMap.AddEntry(plain, configuration.GetProfileName(), newId,
-                                             m_idMap.GetProfileIdOf(configuration.GetProfileName()), true);
-        storedName = m_idMap.MakeIdName(plain, configuration.GetProfileName(), entry);
-        configuration.SetIdsFromName(storedName);
-        copyIds();
-        PostToMainWindow(kCmdUpdateAll);
+  {
+    // the plan reads which FIG files of CURRENT run: their list is under the FIG-list section
+    std::lock_guard<std::recursive_mutex> fig(FigListSection());
+    DocGuard doc(m_cs);
+    // 2. the stored name
+    if (item.IsEndOfBroadcast()) {
+      configuration.SetId(kNoId);
+      configuration.SetProfileId(kNoId);
+    } else {
+      if (storedName.size() > 13) {
+        storedName.resize(13);
+        configuration.Rename(storedName);
       }
-    } else if (m_mciMap.IsFull()) {
-      std::string oldest;
-      if (!m_mciMap.HasName(storedName, oldest)) {
-        copyIds();
-        return false;
+      if (configuration.GetId() == kNoId) {
+        const CfgIdEntry* entry = m_idMap.FindOrAddEntry(storedName, configuration.GetProfileName());
+        storedName = m_idMap.MakeIdName(storedName, configuration.GetProfileName(), entry);
+      } else {
+        storedName = m_idMap.MakeIdNameForIds(storedName, configuration.GetProfileName(), configuration.GetId(),
+                                               configuration.GetProfileId());
       }
-      mciToDelete = oldest;
+      configuration.SetIdsFromName(storedName);
+      if (storedName.size() > 16) {
+        storedName.resize(16);
+        configuration.Rename(storedName);
+      }
     }
+    copyIds();
+    // 3. the MCI
+    std::string mciToDelete;
+    if (withMci) {
+      int differs = 0;
+      if (m_mciMap.FindMatching(storedName, item.GetFigFiles(), differs, item.GetProfileName(), m_idMap)) {
+        if (item.GetUseStoredMci() || differs != 0)
+          mciToDelete = storedName;
+        else
+          withMci = false;
+        if (m_cfgCurrent.GetId() == kNoId) m_cfgCurrent.SetIdsFromName(storedName);
+        if (EqualsNoCase(m_cfgCurrent.GetIdName(), storedName) && withMci) {
+          mciToDelete.clear();
+          if (m_mciMap.IsFull()) {
+            std::string oldest;
+            if (!m_mciMap.HasName(storedName, oldest)) {
+              copyIds();
+              return false;
+            }
+            mciToDelete = oldest;
+          }
+          // the configuration runs already under that name: it gets new ids
+          m_savedIdEntry.Id = m_cfgCurrent.GetId();
+          m_savedIdEntry.ProfileId = m_cfgCurrent.GetProfileId();
+          m_savedIdEntry.Name = m_cfgCurrent.GetName();
+          m_bRekeyed = true;
+          const uint16_t newId = m_idMap.NextFreeId();
+          const std::string plain = CfgIdMng::StripIdPrefix(storedName);
+          CfgIdEntry* entry = m_idMap.AddEntry(plain, configuration.GetProfileName(), newId,
+                                               m_idMap.GetProfileIdOf(configuration.GetProfileName()), true);
+          storedName = m_idMap.MakeIdName(plain, configuration.GetProfileName(), entry);
+          configuration.SetIdsFromName(storedName);
+          copyIds();
+          PostToMainWindow(kCmdUpdateAll);
+        }
+      } else if (m_mciMap.IsFull()) {
+        std::string oldest;
+        if (!m_mciMap.HasName(storedName, oldest)) {
+          copyIds();
+          return false;
+        }
+        mciToDelete = oldest;
+      }
+    }
+    // 4. FIG files to delete
+    std::vector<std::string> figDeletes;
+    // the FIG files that find no room move to the caller's item copy, which the
+    // reconfiguration stores once the switch has freed the room
+    if (withFigFiles) m_ffMap.PlanReconfiguration(item, figDeletes, m_idMap, m_cfgCurrent, itemCopy);
+    // 5.
+    SendDeleteStored(mciToDelete, figDeletes, item.GetProfileName());
   }
-  // 4. FIG files to delete
-  std::vector<std::string> figDeletes;
-  // the FIG files that find no room move to the caller's item copy, which the
-  // reconfiguration stores once the switch has freed the room
-  if (withFigFiles) m_ffMap.PlanReconfiguration(item, figDeletes, m_idMap, m_cfgCurrent, itemCopy);
-  // 5.
-  SendDeleteStored(mciToDelete, figDeletes, item.GetProfileName());
   // 6. the MCI to store
   if (withMci) {
     const std::string eob = Format("CONFDEF DEF %s 0 0 0 0 0;\nCONFDEF END;", "000EndOfBrdcst");
     if (item.IsEndOfBroadcast()) {
       configuration.SetName(storedName);
       configuration.GetMCIData().GetTextRef() = eob;
+      DocGuard doc(m_cs);
       m_cfgStore.GetMCIData().GetTextRef() = eob;
     } else if (configuration.GetStreamList().empty() || configuration.GetMCIData().IsEmpty()) {
       m_log.Write("MCI", kSourceMK,
@@ -333,22 +349,33 @@ bool CMavrokDoc::StoreForActivation(CSchedulerData& item, bool withMci, bool wit
       m_log.Flush();
       configuration.SetName("000EndOfBrdcst");
       configuration.GetMCIData().GetTextRef() = eob;
+      DocGuard doc(m_cs);
       m_cfgStore.GetMCIData().GetTextRef() = eob;
     } else {
       const std::string plainName = configuration.GetName();
       configuration.SetName(storedName);
       m_eventFlags.SetFlag(6, false);
       m_evStore.Reset();
-      m_bStoreAnswered = false;
-      m_cfgStore = CConfiguration();
-      m_bStoreConversion = true;
+      {
+        DocGuard doc(m_cs);
+        m_bStoreAnswered = false;
+        m_cfgStore = CConfiguration();
+        m_bStoreConversion = true;
+      }
       SendConfigCommand(kCmdAutoModify, 2, configuration);
+      // the answer fills the store configuration on the user-interface thread; no lock is
+      // held meanwhile
       platform::Event pause(platform::Event::Kind::Manual);
-      pause.Wait(500);
+      pause.Wait(m_nStorePauseMs);
       m_evStore.Wait(m_nStoreAnswerWaitMs);
       configuration.SetName(plainName);
-      m_bStoreConversion = false;
-      if (!m_bStoreAnswered) {
+      bool answered;
+      {
+        DocGuard doc(m_cs);
+        m_bStoreConversion = false;
+        answered = m_bStoreAnswered;
+      }
+      if (!answered) {
         // without the answer the store configuration holds no MCI of this configuration
         const std::string text =
             Format("Store of %s refused: the MCI did not come back from the command handler within %u ms",
@@ -360,6 +387,7 @@ bool CMavrokDoc::StoreForActivation(CSchedulerData& item, bool withMci, bool wit
     }
   }
   // 7.-10. the STORE envelope
+  DocGuard doc(m_cs);
   LinkGuard g(m_cmdLink.LockObject());
   bool started = false;
   auto start = [&] {
@@ -435,6 +463,7 @@ void CMavrokDoc::SendFigFileNow(const CFIGFileData& figFile) {
 void CMavrokDoc::SendDeleteStored(const std::string& mciName, const std::vector<std::string>& figFileNames,
                                   const std::string& /*profileName*/) {
   if (!m_bCommandHandlerConnected || (mciName.empty() && figFileNames.empty())) return;
+  DocGuard doc(m_cs);  // the maps and the id manager
   LinkGuard g(m_cmdLink.LockObject());
   QueueCommandHeader("CURRENT", kCmdDelete);
   if (!mciName.empty()) {
@@ -458,12 +487,13 @@ void CMavrokDoc::SendDeleteStored(const std::string& mciName, const std::vector<
 void CMavrokDoc::SendFigFileSwitch(const std::vector<std::string>& names, bool on) {
   if (!m_bCommandHandlerConnected || names.empty()) return;
   std::vector<std::string> idNames;
-  for (const std::string& name : names)
-    idNames.push_back(m_bRekeyed
-                          ? m_idMap.MakeIdNameOrUnknown(name, name, m_cfgCurrent.GetProfileName(), true, &m_savedIdEntry)
-                          : m_idMap.FormatIdName(m_cfgCurrent.GetId(), name, m_cfgCurrent.GetProfileId()));
   {
     std::lock_guard<std::recursive_mutex> fig(FigListSection());
+    DocGuard doc(m_cs);
+    for (const std::string& name : names)
+      idNames.push_back(m_bRekeyed ? m_idMap.MakeIdNameOrUnknown(name, name, m_cfgCurrent.GetProfileName(), true,
+                                                                 &m_savedIdEntry)
+                                   : m_idMap.FormatIdName(m_cfgCurrent.GetId(), name, m_cfgCurrent.GetProfileId()));
     for (const std::string& name : names)
       for (CFIGFileData& f : m_cfgCurrent.GetFigFileList()) {
         if (!EqualsNoCase(f.GetName(), name)) continue;
@@ -474,6 +504,7 @@ void CMavrokDoc::SendFigFileSwitch(const std::vector<std::string>& names, bool o
       }
   }
   {
+    DocGuard doc(m_cs);  // the FIG-file map
     LinkGuard g(m_cmdLink.LockObject());
     QueueCommandHeader("CURRENT", on ? kCmdActivate : kCmdDeactivate);
     QueueSection("[FIGFILE]");
@@ -701,8 +732,12 @@ bool CMavrokDoc::RequestMaxRate(uint32_t streamId, uint32_t& rate, const CConfig
 void CMavrokDoc::RequestConfigFromZude(const std::string& name, bool intoCurrent) {
   if (!m_bCommandHandlerConnected) return;
   IMavrokDialogs& ui = Dialogs();
-  m_cfgRequested = CConfiguration();
-  m_cfgRequested.SetName(name);
+  {
+    // the channel's thread fills the requested configuration in from the answer
+    DocGuard g(m_cs);
+    m_cfgRequested = CConfiguration();
+    m_cfgRequested.SetName(name);
+  }
   m_bRefreshMciMap = false;
   m_eventFlags.SetFlag(1, false);
   m_bAbortWait = 0;
@@ -712,18 +747,20 @@ void CMavrokDoc::RequestConfigFromZude(const std::string& name, bool intoCurrent
     ui.CloseWaitBox(4);
     return;
   }
-  auto split = [&](std::string& plain, std::string& profile) {
-    if (!m_idMap.CheckIdName(m_cfgRequested.GetName(), plain, profile)) {
-      plain = m_cfgRequested.GetName();
+  CConfiguration requested;
+  std::string plain, profile;
+  {
+    DocGuard g(m_cs);
+    requested = m_cfgRequested;
+    if (!m_idMap.CheckIdName(requested.GetName(), plain, profile)) {
+      plain = requested.GetName();
       profile = m_cfgCurrent.GetProfileName();
     }
-  };
-  std::string plain, profile;
+  }
   if (intoCurrent) {
     ui.EnableMainWindow(true);
     ui.CloseWaitBox(4);
-    if (!m_cfgRequested.GetMCIData().IsEmpty()) {
-      split(plain, profile);
+    if (!requested.GetMCIData().IsEmpty()) {
       if (!IsValidFileNamePart(plain) || !IsValidProfileName(profile)) {
         LogRefusedName("requested configuration", plain + "/" + profile);
         return;
@@ -731,30 +768,38 @@ void CMavrokDoc::RequestConfigFromZude(const std::string& name, bool intoCurrent
       OpenConfigFile(ProgramFolder() + profile + "/" + plain + ".MKC", kConfigCurrent, nullptr, false, false,
                      nullptr);
       DocGuard g(m_cs);
-      m_cfgCurrent.GetMCIData() = m_cfgRequested.GetMCIData();
+      m_cfgCurrent.GetMCIData() = requested.GetMCIData();
     }
     return;
   }
-  split(plain, profile);
   if (!EqualsNoCase(plain, "000EndOfBrdcst")) {
     if (IsValidFileNamePart(plain) && IsValidProfileName(profile)) {
       CConfiguration loaded;
       if (OpenConfigFile(ProgramFolder() + profile + "/" + plain + ".MKC", 10, &loaded, false, false, nullptr)) {
-        loaded.GetMCIData() = m_cfgRequested.GetMCIData();
-        m_cfgRequested = loaded;
+        loaded.GetMCIData() = requested.GetMCIData();
+        requested = loaded;
       }
     } else {
       LogRefusedName("requested configuration", plain + "/" + profile);
     }
   }
+  {
+    DocGuard g(m_cs);
+    m_cfgRequested = requested;
+  }
   ui.EnableMainWindow(true);
   ui.CloseWaitBox(4);
-  SendShowConfig(m_cfgRequested);
+  SendShowConfig(requested);
 }
 
 void CMavrokDoc::OnMciInfo() {
   IMavrokDialogs& ui = Dialogs();
-  const StoredDataChoice choice = ui.RunMciInfo(m_mciMap.GetEntries());
+  std::vector<CMCIMapEntry> entries;
+  {
+    DocGuard g(m_cs);
+    entries = m_mciMap.GetEntries();
+  }
+  const StoredDataChoice choice = ui.RunMciInfo(entries);
   if (choice.result == 1) {
     RequestConfigFromZude(choice.name, false);
   } else if (choice.result == 2) {

@@ -396,7 +396,14 @@ bool CMavrokDoc::CopyProfileFolder(const std::string& destinationIn, const std::
   return result;
 }
 
-void CMavrokDoc::OnZudeIdMapping() { Dialogs().RunIdMappingDialog(m_idMap); }
+void CMavrokDoc::OnZudeIdMapping() {
+  CfgIdMng ids;  // a copy: the channel's thread rebuilds the map while the dialog is open
+  {
+    DocGuard g(m_cs);
+    ids = m_idMap;
+  }
+  Dialogs().RunIdMappingDialog(ids);
+}
 
 void CMavrokDoc::OnShowLogFile() {
   if (const platform::WindowHandle viewer = platform::FindWindow(kLogViewerWindow)) {

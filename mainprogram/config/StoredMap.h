@@ -14,6 +14,7 @@
 // is read whole and taken only when every count and length fits its bytes and nothing
 // follows the last entry; it is written to a temporary file that then replaces it.
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
@@ -44,7 +45,7 @@ class CStoredMap {
 
   int GetCapacity() const { return m_Capacity; }
   void SetCapacity(int capacity) { m_Capacity = capacity; }
-  bool IsFull() const { return static_cast<int>(m_Entries.size()) >= m_Capacity; }
+  bool IsFull() const { return static_cast<int>(m_Entries.size()) >= m_Capacity.load(); }
   const std::vector<Entry>& GetEntries() const { return m_Entries; }
   std::vector<Entry>& GetEntries() { return m_Entries; }
 
@@ -147,7 +148,7 @@ class CStoredMap {
   bool SaveFile(const std::string& folder, const char* fileName) const {
     platform::ArchiveWriter out;
     out.WriteI32(kMapFileVersion);
-    out.WriteI32(m_Capacity);
+    out.WriteI32(m_Capacity.load());
     out.WriteI32(static_cast<int32_t>(m_Entries.size()));
     for (const Entry& e : m_Entries) e.Write(out);
     return AtomicReplaceFile(std::filesystem::path(folder) / fileName,
@@ -160,7 +161,8 @@ class CStoredMap {
     return std::min_element(first, last, [](const auto& a, const auto& b) { return a.ActivationTime < b.ActivationTime; });
   }
 
-  int m_Capacity;
+  // Set by the system check's thread, read by the windows without the document's lock.
+  std::atomic<int> m_Capacity;
   bool m_OtherVersion = false;
   std::vector<Entry> m_Entries;
   std::vector<Entry> m_Backup;

@@ -205,9 +205,18 @@ std::optional<std::string> CFerrowMailbox::Receive() {
     m_status = kFerrowNoText;
     return std::nullopt;
   }
-  // read only up to a zero inside the block, whatever the partner wrote
-  std::string text(m_view, ::strnlen(m_view, kFerrowBlockSize));
-  m_view[0] = '\0';
+  std::string text;
+  {
+    // the block is this end's sending block too: the send thread writes it under the lock
+    std::lock_guard<std::mutex> g(m_lock);
+    if (!m_view) {
+      m_status = kFerrowNotOpen;
+      return std::nullopt;
+    }
+    // read only up to a zero inside the block, whatever the partner wrote
+    text.assign(m_view, ::strnlen(m_view, kFerrowBlockSize));
+    m_view[0] = '\0';
+  }
   const int r = partner->Reset();
   if (r != 0) {
     m_status = r;

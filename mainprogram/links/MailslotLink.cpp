@@ -55,12 +55,52 @@ void CMailslotLink::Refuse(size_t length) {
   if (m_protocol) m_protocol->Write("ERR", kSourceMK, text);
 }
 
+void CMailslotLink::BeginMessage() {
+  m_inMessage = true;
+  m_refusing = false;
+  // a window that is back takes what waits before the new message is judged
+  if (m_pending.size() >= kMaxPendingParts) FlushParts(false);
+  m_markPending = m_pending.size();
+  m_markBuffer = m_buffer.size();
+  m_messageWritten = false;
+  if (m_pending.size() >= kMaxPendingParts) RefuseMessage();
+}
+
+void CMailslotLink::RefuseMessage() {
+  if (!m_messageWritten) {
+    // back to what waited before the message: its first part began with the buffer then
+    if (m_pending.size() > m_markPending) {
+      m_buffer = m_pending[m_markPending].substr(0, m_markBuffer);
+      m_pending.resize(m_markPending);
+    } else {
+      m_buffer.resize(m_markBuffer);
+    }
+  }
+  m_refusing = true;
+  if (m_refusedMessages++ == 0) {
+    const std::string text =
+        Format("window %s is missing and %zu parts wait for it: further messages to it are refused until it is back",
+               m_peerTitle.c_str(), m_pending.size());
+    platform::LogLine(platform::LogLevel::Error, text);
+    if (m_protocol) m_protocol->Write("ERR", kSourceMK, text);
+  }
+}
+
 bool CMailslotLink::Queue(const std::string& text, bool lineByLine) {
   std::lock_guard<std::recursive_mutex> g(m_lock);
+  if (!m_inMessage) BeginMessage();
+  if (m_refusing) return false;
   auto append = [&](std::string_view record, size_t extra) {
+    if (m_refusing) return;
     if (m_buffer.size() + record.size() + extra >= kMaxLinkMessage) {
       // the buffer goes out as one part; the process notification waits for the sender's flush
-      if (!FlushParts(false)) {
+      if (FlushParts(false)) {
+        m_messageWritten = true;
+      } else if (m_pending.size() >= kMaxPendingParts && !m_messageWritten) {
+        // one more part would pass the bound: the whole message is refused
+        RefuseMessage();
+        return;
+      } else {
         m_pending.push_back(std::move(m_buffer));
         m_buffer.clear();
       }
@@ -74,7 +114,7 @@ bool CMailslotLink::Queue(const std::string& text, bool lineByLine) {
       return false;
     }
     append(text, 2);
-    return true;
+    return !m_refusing;
   }
   bool ok = true;
   size_t pos = 0;
@@ -90,7 +130,7 @@ bool CMailslotLink::Queue(const std::string& text, bool lineByLine) {
     }
     pos = end + 1;
   }
-  return ok;
+  return ok && !m_refusing;
 }
 
 bool CMailslotLink::FlushParts(bool withProcess) {
@@ -113,7 +153,17 @@ bool CMailslotLink::FlushParts(bool withProcess) {
 
 bool CMailslotLink::Flush(bool withProcess) {
   std::lock_guard<std::recursive_mutex> g(m_lock);
-  return FlushParts(withProcess);
+  m_inMessage = false;
+  m_refusing = false;
+  const bool written = FlushParts(withProcess);
+  if (written && m_refusedMessages > 0) {
+    const std::string text = Format("window %s is back: %zu messages to it were refused while it was missing",
+                                    m_peerTitle.c_str(), m_refusedMessages);
+    platform::LogLine(platform::LogLevel::Warning, text);
+    if (m_protocol) m_protocol->Write("ERR", kSourceMK, text);
+    m_refusedMessages = 0;
+  }
+  return written;
 }
 
 bool CMailslotLink::Write(const std::string& text) {

@@ -11,10 +11,16 @@
 // told so.
 //
 // Records queued while the core's window is missing are kept, in order, and written by the
-// next flush that finds the window; nothing is written twice. Senders hold the link's lock
-// from their first queued record to their flush, so that envelopes of the user-interface
-// thread and of the reconfiguration thread do not mix. Receive and PopMessage run on the
-// user-interface thread only.
+// next flush that finds the window; nothing is written twice. What waits is bounded: at
+// most kMaxPendingParts whole parts of up to 8000 bytes wait (besides the buffer). A
+// message (the records from one flush to the next) that would need one part more is
+// refused whole: what it had queued is taken back, and its further records are dropped
+// until its flush, so that what waits stays whole and in order. The first refusal while
+// the window is missing is logged, and the number of refused messages when the window is
+// back. A message that begins while the bound is reached first tries the window again.
+// Senders hold the link's lock from their first queued record to their flush, so that
+// envelopes of the user-interface thread and of the reconfiguration thread do not mix.
+// Receive and PopMessage run on the user-interface thread only.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -33,6 +39,8 @@ namespace vyd::mainprogram {
 // The longest record a message can carry: the record, its "\n\n" and the NUL in 8000 bytes.
 inline constexpr size_t kMaxRecordLength = 7997;
 inline constexpr size_t kMaxLinkMessage = 8000;
+// The most parts (of up to 8000 bytes each) that wait for a missing window: about 1 MB.
+inline constexpr size_t kMaxPendingParts = 128;
 // How long Connect looks for the core's window.
 inline constexpr uint32_t kConnectWaitMs = 20000;
 
@@ -77,12 +85,12 @@ class CMailslotLink {
   // Appends a record (line by line: one record per line of the text) to the outgoing
   // buffer, flushing first (read notification only) when the buffer would grow too long.
   // FALSE when a record longer than 7997 characters was refused (the other lines of the
-  // text are queued).
+  // text are queued), and for every record of a message refused at the bound of what waits.
   bool Queue(const std::string& text, bool lineByLine);
   bool QueueText(std::string text, bool lineByLine) { return Queue(text, lineByLine); }
   // Writes what is queued and notifies the peer's window (and, when asked, the process
   // notification after the last part). FALSE, and everything kept for the next flush,
-  // when the window is not there.
+  // when the window is not there. Ends the message: the next record begins a new one.
   bool Flush(bool withProcess);
   // Writes the text and its NUL to the peer's slot when it is open and the text is below
   // 8000 characters; FALSE otherwise.
@@ -107,12 +115,19 @@ class CMailslotLink {
   bool IsOwnSlotOpen() const { return m_ownSlot != nullptr; }
   const std::string& GetBuffer() const { return m_buffer; }
   size_t PendingMessages() const { return m_pending.size(); }
+  // Messages refused since the window went missing.
+  size_t RefusedMessages() const { return m_refusedMessages; }
   size_t ReceivedCount() const { return m_received ? m_received->size() : 0; }
 
  private:
   void Refuse(size_t length);
   // The buffer as one message (the buffer is kept for later when the window is missing).
   bool FlushParts(bool withProcess);
+  // A message begins: refused whole while kMaxPendingParts parts wait for the window.
+  void BeginMessage();
+  // Takes back what the message queued (unless a part of it was written already) and
+  // drops the rest of it.
+  void RefuseMessage();
 
   int32_t m_trace = 0;
   std::recursive_mutex m_lock;
@@ -122,6 +137,15 @@ class CMailslotLink {
   std::string m_buffer;
   // Whole messages that an overflowing Queue closed while the window was missing.
   std::deque<std::string> m_pending;
+  // A message is being queued (from its first record to its flush), and it is refused.
+  bool m_inMessage = false;
+  bool m_refusing = false;
+  // Where the message began: the parts that waited and the buffer's length then; and
+  // whether a part of it has been written (the window came back meanwhile).
+  size_t m_markPending = 0;
+  size_t m_markBuffer = 0;
+  bool m_messageWritten = false;
+  size_t m_refusedMessages = 0;
   std::unique_ptr<platform::MailslotWriter> m_peerSlot;
   std::unique_ptr<platform::Mailslot> m_ownSlot;
   std::unique_ptr<std::deque<std::string>> m_received;

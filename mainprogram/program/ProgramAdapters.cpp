@@ -7,6 +7,9 @@
 #include <QStatusBar>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
+#include <thread>
 
 #include "common/StringUtil.h"
 #include "mainprogram/config/Names.h"
@@ -34,12 +37,29 @@
 #include "platform/Log.h"
 #include "platform/MessageService.h"
 #include "platform/ui/WindowPicture.h"
+#include "platform/winmsg/ThreadQueue.h"
 
 namespace vyd::mainprogram {
 
 namespace {
 
 using DocGuard = std::lock_guard<std::recursive_mutex>;
+
+// The user-interface thread (the program's is made there) and its queue of calls.
+const std::thread::id g_uiThread = std::this_thread::get_id();
+std::weak_ptr<platform::ThreadQueue> g_uiQueue;
+
+// The reconfiguration thread shows its requests in the status bar and its damaged files
+// in the error list: the windows take them on their own thread, in the order they came,
+// and only while the program that posted them is still there.
+bool CalledOffUiThread(const std::shared_ptr<bool>& alive, std::function<void()> call) {
+  if (std::this_thread::get_id() == g_uiThread) return false;
+  if (const std::shared_ptr<platform::ThreadQueue> queue = g_uiQueue.lock())
+    queue->PostCall([program = std::weak_ptr<bool>(alive), call = std::move(call)] {
+      if (program.lock()) call();
+    });
+  return true;
+}
 
 // The priority editor of the alarm priority dialog: dialog 262 per alarm.
 class CAlarmEditor final : public IAlarmEditor {
@@ -178,9 +198,14 @@ std::optional<int> CDocUiAdapter::RequestMaxRate(uint32_t streamId, const CConfi
 
 // ---- the program
 
-CMavrokProgram::CMavrokProgram(Options options) : options_(std::move(options)) {}
+CMavrokProgram::CMavrokProgram(Options options) : options_(std::move(options)) {
+  if (std::this_thread::get_id() == g_uiThread) g_uiQueue = platform::ThreadQueue::ForCurrentThread();
+}
 
 CMavrokProgram::~CMavrokProgram() {
+  // the document's threads end first: they trace into the windows and post calls to them
+  if (doc_) doc_->EndThreads();
+  alive_.reset();
   // the windows go before the document they show
   statusPanel_.reset();
   trace_.reset();
@@ -259,8 +284,9 @@ OpenedDocument CMavrokProgram::OpenConfigDocument() {
   tc.sendStiMessage = [this](const std::string& text) { doc_->SendStiMessage(text); };
   tc.debugSwitch = [] { return Switches().Get().dbg; };
   trace_ = std::make_unique<CTraceWindowDlg>(tc);
+  // (from any thread: the window takes the text on its own thread, and only while open)
   SetDebugTrace([this](const std::string& text) {
-    if (trace_ && trace_->IsOpen()) trace_->TraceDebug(text);
+    if (trace_) trace_->TraceDebug(text);
   });
 
   // the framework's new document: the start-up of the main program, then the view's
@@ -305,6 +331,7 @@ void CMavrokProgram::DrawMenuBar() {
 }
 
 void CMavrokProgram::SetStatusBarText(const std::string& text) {
+  if (CalledOffUiThread(alive_, [this, text] { SetStatusBarText(text); })) return;
   if (frame_) frame_->statusBar()->showMessage(QString::fromStdString(text));
 }
 
@@ -323,7 +350,7 @@ void CMavrokProgram::OpenTraceWindow() {
 }
 
 void CMavrokProgram::TraceText(const std::string& text) {
-  if (trace_ && trace_->IsOpen()) trace_->TraceDebug(text);
+  if (trace_) trace_->TraceDebug(text);
 }
 
 void CMavrokProgram::UpdateAlarmsDialog(int device, int code, const uint8_t* data, size_t length, int codecCount) {
@@ -347,10 +374,12 @@ bool CMavrokProgram::RunTtlInputDialog(FigInputSettings& settings, CTtlInputSett
 void CMavrokProgram::SetSplashText(const std::string& text, int progress) { SetSplashProgress(progress, text); }
 
 void CMavrokProgram::AddTrace(int pane, const std::string& text) {
-  if (trace_ && trace_->IsOpen()) trace_->AddTrace(pane, text);
+  // the command channel's flushes trace from the reconfiguration thread as well
+  if (trace_) trace_->AddTrace(pane, text);
 }
 
 void CMavrokProgram::ShowError(const std::string& text) {
+  if (CalledOffUiThread(alive_, [this, text] { ShowError(text); })) return;
   if (!errors_) errors_ = std::make_unique<CErrorListDlg>(nullptr);
   errors_->ShowError(text);
 }

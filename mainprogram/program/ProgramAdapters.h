@@ -217,6 +217,8 @@ class CMavrokProgram final : public IMavrokViews, public IMavrokDialogs {
   QWidget* Parent() const;
 
   Options options_;
+  // Calls that other threads posted to the windows run only while this is set.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::unique_ptr<IKestrin> kestrin_;
   std::unique_ptr<CMavrokProgramDoc> doc_;
   std::unique_ptr<CDocUiAdapter> adapter_;

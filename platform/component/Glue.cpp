@@ -810,6 +810,7 @@ class SubscriptionImpl final : public Subscription {
       : core_(remote.Core()), bus_(remote.Bus()), path_(remote.Path()), interface_(QLatin1String(interfaceName)) {
     relay_ = new SignalRelay(core_, std::move(handler));
     if (core_->ioThread) relay_->moveToThread(core_->ioThread);
+    relay_->HandedOver();
     connected_ = core_->connection.connect(bus_, path_, interface_, QString(), relay_, SLOT(OnSignal(QDBusMessage)));
     if (!connected_)
       vyd::platform::LogLine(vyd::platform::LogLevel::Warning,
@@ -819,6 +820,7 @@ class SubscriptionImpl final : public Subscription {
     relay_->Stop();
     if (connected_ && !core_->stopped)
       core_->connection.disconnect(bus_, path_, interface_, QString(), relay_, SLOT(OnSignal(QDBusMessage)));
+    relay_->HandedOver();
     if (core_->ioThread && core_->ioThread->isRunning())
       relay_->deleteLater();
     else

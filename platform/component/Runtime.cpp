@@ -17,6 +17,7 @@
 #include "common/Format.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
+#include "platform/QueuedCall.h"
 #include "platform/component/RuntimeCore.h"
 
 namespace vyd::component {
@@ -84,7 +85,12 @@ void IoObject::IdleTimeout() {
   if (auto core = core_.lock()) core->IdleTimeout();
 }
 
+SignalRelay::~SignalRelay() { vyd::platform::TakeOver(this); }
+
+void SignalRelay::HandedOver() { vyd::platform::HandOff(this); }
+
 void SignalRelay::OnSignal(const QDBusMessage& message) {
+  vyd::platform::TakeOver(this);
   if (!active_) return;
   auto core = core_.lock();
   if (!core || core->stopped) return;
@@ -188,7 +194,7 @@ void RuntimeCore::Stop() {
     pool = nullptr;
   }
   if (eventThread) {
-    QMetaObject::invokeMethod(eventContext, [ctx = eventContext] { delete ctx; }, Qt::QueuedConnection);
+    vyd::platform::PostQueued(eventContext, [ctx = eventContext] { delete ctx; });
     eventThread->quit();
     eventThread->wait(5000);
     delete eventThread;
@@ -216,25 +222,25 @@ void RuntimeCore::Stop() {
 void RuntimeCore::RunInApartment(std::function<void()> job) {
   if (stopped) return;
   if (options.apartment == Apartment::Multi && pool) {
-    pool->start(std::move(job));
+    vyd::platform::StartInPool(pool, std::move(job));
   } else if (auto* app = QCoreApplication::instance()) {
-    QMetaObject::invokeMethod(app, std::move(job), Qt::QueuedConnection);
+    vyd::platform::PostQueued(app, std::move(job));
   }
 }
 
 void RuntimeCore::DeliverEvent(std::function<void()> job) {
   if (stopped || !eventContext) return;
-  QMetaObject::invokeMethod(eventContext, std::move(job), Qt::QueuedConnection);
+  vyd::platform::PostQueued(eventContext, std::move(job));
 }
 
 void RuntimeCore::RunInIo(std::function<void()> job, bool wait) {
   if (!io || !ioThread) return;
   if (!wait)
-    QMetaObject::invokeMethod(io, std::move(job), Qt::QueuedConnection);
+    vyd::platform::PostQueued(io, std::move(job));
   else if (QThread::currentThread() == ioThread)
     job();
   else
-    QMetaObject::invokeMethod(io, std::move(job), Qt::BlockingQueuedConnection);
+    vyd::platform::RunQueuedAndWait(io, job);
 }
 
 QDBusMessage RuntimeCore::CallAndWait(const QDBusMessage& message, uint32_t timeoutMs) {
@@ -741,7 +747,7 @@ void RuntimeCore::IdleTimeout() {
   vyd::platform::LogF(LogLevel::Debug, "idle delay of %u ms over without client locks: %s withdraws its name",
                       delay, Text(serverName).c_str());
   connection.unregisterService(serverName);
-  QMetaObject::invokeMethod(io, [core = shared_from_this()] { core->FinalIdleCheck(); }, Qt::QueuedConnection);
+  vyd::platform::PostQueued(io, [core = shared_from_this()] { core->FinalIdleCheck(); });
 }
 
 void RuntimeCore::FinalIdleCheck() {

@@ -63,9 +63,15 @@ class IoObject : public QDBusVirtualObject {
 class SignalRelay : public QObject {
   Q_OBJECT
  public:
+  // Made on the subscriber's thread, which hands it to the bus's thread (HandedOver) before
+  // it connects it; it runs and ends there, or on the subscriber's thread once the bus's
+  // thread has ended.
   SignalRelay(std::weak_ptr<RuntimeCore> core, Subscription::Handler handler)
       : core_(std::move(core)), handler_(std::move(handler)) {}
+  ~SignalRelay() override;
   void Stop() { active_ = false; }
+  // The subscriber is done with the relay for now: what it wrote is the bus thread's to see.
+  void HandedOver();
 
  public slots:
   void OnSignal(const QDBusMessage& message);

@@ -12,6 +12,7 @@
 #include "common/StringUtil.h"
 #include "platform/Folders.h"
 #include "platform/Log.h"
+#include "platform/QueuedCall.h"
 #include "platform/component/Runtime.h"
 
 namespace vyd::component {
@@ -131,7 +132,7 @@ void QuitServer() {
   if (!g_running) return;
   g_quitAtOnce = true;
   if (auto* app = QCoreApplication::instance())
-    QMetaObject::invokeMethod(app, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+    vyd::platform::PostQueued(app, [] { QCoreApplication::quit(); });
 }
 
 int ServerMain(int argc, char** argv, const ServerInfo& info) {
@@ -203,7 +204,7 @@ int ServerMain(int argc, char** argv, const ServerInfo& info) {
   g_quitAtOnce = false;
   auto quit = [] {
     if (auto* a = QCoreApplication::instance())
-      QMetaObject::invokeMethod(a, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+      vyd::platform::PostQueued(a, [] { QCoreApplication::quit(); });
   };
   runtime->OnDisconnected(quit);
   if (FAILED(runtime->StartServing(info.busName, info.idleDelayMs, quit))) {

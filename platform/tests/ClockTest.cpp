@@ -146,6 +146,35 @@ TEST(SteppedClock, AWaitWhoseEventHasComeNeverShowsAsPending) {
   EXPECT_TRUE(clock.History().back().signalled);
 }
 
+// A wait whose event comes while it waits is on its way out from that moment: it no longer
+// shows as pending, also before its thread has run again, so that a test that moves the
+// time on whenever a thread waits does not move it under a thread that is waking up.
+TEST(SteppedClock, AWaitIsNoLongerPendingOnceItsEventHasCome) {
+  SteppedClock clock(0, 1000);
+  Event answer;
+  Event looked;  // the next wait begins only once the test has looked: else it could be the pending one
+  constexpr size_t kRounds = 2000;
+  std::thread waiter([&] {
+    for (size_t i = 0; i < kRounds; ++i) {
+      clock.WaitAny({&answer}, 5000);
+      looked.Wait(kInfinite);
+    }
+  });
+  int seen = 0;
+  for (size_t i = 0; i < kRounds; ++i) {
+    SteppedClock::Begun b;
+    ASSERT_TRUE(clock.WaitForBegun(i, &b));
+    answer.Set();
+    if (!clock.Pending().empty()) ++seen;
+    looked.Set();
+  }
+  waiter.join();
+  EXPECT_EQ(seen, 0);
+  EXPECT_EQ(clock.UnixTimeMs(), 1000);
+  ASSERT_EQ(clock.History().size(), kRounds);
+  for (const SteppedClock::Record& r : clock.History()) EXPECT_TRUE(r.signalled);
+}
+
 // The waits to a wall-clock time: never over before the time, an event ends them (also one
 // that was signalled before the wait, also when the time has passed already), and on a
 // clock of its own the time left goes to WaitAny in whole milliseconds, rounded up,

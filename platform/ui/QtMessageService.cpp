@@ -10,6 +10,7 @@
 
 #include "common/QtText.h"
 #include "platform/LoggingMessageService.h"
+#include "platform/QueuedCall.h"
 
 namespace vyd::platform {
 namespace {
@@ -73,7 +74,7 @@ int QtMessageService::Show(const MessageBoxRequest& request) {
   if (!app) return LoggingMessageService().Show(request);
   if (QThread::currentThread() == app->thread()) return ShowHere(request);
   int answer = 0;
-  QMetaObject::invokeMethod(app, [&] { answer = ShowHere(request); }, Qt::BlockingQueuedConnection);
+  RunQueuedAndWait(app, [&] { answer = ShowHere(request); });
   return answer;
 }
 

@@ -5,6 +5,7 @@
 #include <QPixmap>
 
 #include "platform/Log.h"
+#include "platform/QueuedCall.h"
 
 namespace vyd::sti {
 namespace {
@@ -88,7 +89,7 @@ void PavonelTray::ShowTip(const std::string& text) {
     platform::LogLine(platform::LogLevel::Info, text);
     return;
   }
-  QMetaObject::invokeMethod(&context_, [this, text] { ApplyTip(text); }, Qt::QueuedConnection);
+  platform::PostQueued(&context_, [this, text] { ApplyTip(text); });
 }
 
 void PavonelTray::SetAnimated(bool animated) {
@@ -96,7 +97,7 @@ void PavonelTray::SetAnimated(bool animated) {
     std::lock_guard<std::mutex> g(mutex_);
     animated_ = animated;
   }
-  QMetaObject::invokeMethod(&context_, [this, animated] { ApplyAnimated(animated); }, Qt::QueuedConnection);
+  platform::PostQueued(&context_, [this, animated] { ApplyAnimated(animated); });
 }
 
 std::string PavonelTray::Tip() const {

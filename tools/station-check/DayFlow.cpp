@@ -207,6 +207,47 @@ int64_t LaunchUs() {
 }
 
 // Whether the main window shows and takes input: visible and enabled, the splash gone.
+// Whether the simulator has answered the conformity check's last question, the one for
+// the CURRENT configuration, asked at or after the check's log line (seconds after the
+// launch; the log has whole seconds).
+bool ConformityCheckAnswered(int64_t launchUs, double checkSeconds) {
+  const SimulatorLog sim = ReadSimulatorLog();
+  double asked = -1;
+  for (size_t i = 0; i < sim.received.size(); ++i) {
+    if (!sim.received[i].rfind("CONFDEF INF CURRENT", 0) == 0) continue;
+    const std::optional<double> s = SecondsSince(sim.receivedAt[i], launchUs);
+    if (s && *s >= checkSeconds - 1.0) asked = *s;
+  }
+  if (asked < 0) return false;
+  for (size_t i = 0; i < sim.sent.size(); ++i) {
+    if (!sim.sent[i].rfind("CONFDEF END", 0) == 0) continue;
+    const std::optional<double> s = SecondsSince(sim.sentAt[i], launchUs);
+    if (s && *s >= asked) return true;
+  }
+  return false;
+}
+
+// What the device has not yet taken of the requests for its encoders' settings (1B, 34,
+// 50, 38 to each encoder the main program asks), or "" once it has taken them all.
+std::string EncoderSettingsMissing() {
+  const EmulatorRecord emulator = ReadEmulatorRecord();
+  if (emulator.ports.empty()) return "no device port in the emulator's record";
+  const std::string& port = emulator.ports.front();
+  std::vector<std::string> encoders;
+  for (const EmulatorLine& l : emulator.On(port))
+    if (l.bytes.size() > 6 && l.data.rfind("A4 ", 0) == 0) {
+      const std::string address = l.data.substr(3, 2);
+      if (std::find(encoders.begin(), encoders.end(), address) == encoders.end()) encoders.push_back(address);
+    }
+  if (encoders.empty()) return "no request for an encoder's settings yet";
+  std::string missing;
+  for (const std::string& address : encoders)
+    for (const char* request : {"1B", "34", "50", "38"})
+      if (!emulator.Delivered(port, "A4 " + address + " " + request))
+        missing += (missing.empty() ? "" : ", ") + ("A4 " + address + " " + request);
+  return missing.empty() ? missing : "not taken yet: " + missing;
+}
+
 bool MainWindowReady(std::string& detail) {
   const auto windows = Get(kMain, "self", "windows", {}, detail);
   if (!windows) return false;
@@ -392,29 +433,33 @@ int RunDay(const DayOptions& options) {
                      if (!MainWindowReady(detail)) return false;
                      if (seenReady < 0) seenReady = static_cast<double>(WallClockUs() - launchUs) / 1e6;
                      const double seen = seenReady;
-                     // the start-up reads the device's settings between its two conformity
-                     // checks; the stream wizard needs them, and a dialog opened before the
-                     // second holds the start-up back: the operator waits for it
-                     int checks = 0;
-                     double initialised = 0;
+                     // the stream wizard needs the device's settings (its encoders' among
+                     // them), and a dialog opened while the connection's conformity check
+                     // still runs holds the start-up back: the operator waits for both
+                     double initialised = -1;
                      for (const LogLine& l : LogLines()) {
                        if (l.text.find("Check system conformity") == std::string::npos) continue;
                        const std::optional<double> s = SecondsSince(l.timeOfDayUs, launchUs);
                        if (!s || *s < -1.0) continue;
-                       ++checks;
                        initialised = std::max(0.0, *s);
                      }
-                     if (checks < 2)
-                       return detail = "the start-up has not read the device's settings yet (" + std::to_string(checks) +
-                                       " of the two \"Check system conformity\" lines in the log)",
+                     if (initialised < 0)
+                       return detail = "the start-up has not checked the system's conformity yet (no \"Check system "
+                                       "conformity\" line in the log)",
                               false;
+                     if (!ConformityCheckAnswered(launchUs, initialised))
+                       return detail = "the conformity check still runs (the simulator has not yet given the CURRENT "
+                                       "configuration it asks for last)",
+                              false;
+                     if (const std::string missing = EncoderSettingsMissing(); !missing.empty())
+                       return detail = "the start-up has not read the device's settings yet (" + missing + ")", false;
                      const EmulatorRecord emulator = ReadEmulatorRecord();
                      if (emulator.ports.empty() || !emulator.Delivered(emulator.ports.front(), "6C A7 00"))
                        return detail = "the device was not told the STI-C link is up (167 0)", false;
                      const auto profile = Get(kMain, "self", "text", {Ids(kShownProfile)}, detail);
                      char text[200];
                      std::snprintf(text, sizeof text, "launch to \"Mavrok started\" %.2f s (its log line), to the "
-                                   "main window seen ready %.2f s, to the device's settings read %.0f s (log line)",
+                                   "main window seen ready %.2f s, to the conformity check %.0f s (log line)",
                                    *started, seen, initialised);
                      detail = text;
                      if (profile) detail += "; CURRENT in profile \"" + *profile + "\"";

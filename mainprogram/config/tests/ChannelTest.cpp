@@ -112,6 +112,87 @@ TEST_F(LinkTest, AFlushWhileTheCoreWindowIsGoneKeepsEverythingAndNothingGoesTwic
   EXPECT_TRUE(peer.TakeRecords().empty()) << "a later flush writes nothing again";
 }
 
+// A core whose window stays away: what waits for it is bounded. Once kMaxPendingParts
+// parts wait, further messages are refused whole; what waited goes out whole and in order
+// when the window is back.
+TEST_F(LinkTest, WhileTheWindowIsMissingAtMostTheBoundWaitsAndFurtherMessagesAreRefusedWhole) {
+  peer.window.Destroy();
+  // each message: one record that fills a part, and a small one (line by line)
+  auto message = [&](size_t n) {
+    const bool big = link.Queue(std::string(7980, static_cast<char>('a' + n % 26)), false);
+    const bool small = link.Queue(Format("end %zu", n), true);
+    link.Flush(true);
+    return big && small;
+  };
+  size_t accepted = 0;
+  while (accepted < 4 * kMaxPendingParts && message(accepted)) ++accepted;
+  EXPECT_EQ(accepted, kMaxPendingParts + 1) << "the parts that wait and the buffer";
+  EXPECT_EQ(link.PendingMessages(), kMaxPendingParts);
+  EXPECT_FALSE(message(accepted)) << "a second message is refused as well";
+  EXPECT_EQ(link.RefusedMessages(), 2u);
+  EXPECT_EQ(link.PendingMessages(), kMaxPendingParts) << "refused messages take no room";
+  ASSERT_EQ(protocol.Records().size(), 1u) << "the filling is logged once";
+  EXPECT_EQ(protocol.Records()[0].category, "ERR");
+
+  std::string error;
+  ASSERT_TRUE(peer.window.Create(kCommandHandlerTitle, &error)) << error;
+  peer.window.OnCommand(kCmdReadId, [this](const platform::Message&) -> platform::LRESULT {
+    CorePeer::ReadAll(peer.ownCmd.get(), peer.records, peer.messages);
+    return 0;
+  });
+  peer.window.OnCommand(kCmdProcessId, [](const platform::Message&) -> platform::LRESULT { return 0; });
+  EXPECT_TRUE(link.Queue("after", false));
+  EXPECT_TRUE(link.Flush(true));
+  const std::vector<std::string> records = peer.TakeRecords();
+  ASSERT_EQ(records.size(), 2 * accepted + 1);
+  for (size_t n = 0; n < accepted; ++n) {
+    ASSERT_EQ(records[2 * n], std::string(7980, static_cast<char>('a' + n % 26))) << n;
+    ASSERT_EQ(records[2 * n + 1], Format("end %zu", n));
+  }
+  EXPECT_EQ(records.back(), "after");
+  EXPECT_EQ(link.PendingMessages(), 0u);
+  EXPECT_EQ(link.RefusedMessages(), 0u);
+  ASSERT_EQ(protocol.Records().size(), 2u);
+  EXPECT_NE(protocol.Records()[1].text.find("2 messages"), std::string::npos) << protocol.Records()[1].text;
+}
+
+// A message of several parts that would pass the bound is taken back whole, also the
+// parts it had already closed; a smaller one after it still fits.
+TEST_F(LinkTest, AMessageThatWouldPassTheBoundIsTakenBackWhole) {
+  peer.window.Destroy();
+  const std::string part(7990, 'p');
+  for (size_t n = 0; n < kMaxPendingParts; ++n) {
+    ASSERT_TRUE(link.Queue(part, false)) << n;
+    link.Flush(true);
+  }
+  ASSERT_EQ(link.PendingMessages(), kMaxPendingParts - 1);
+  const std::string bufferBefore = link.GetBuffer();
+  // its first record closes the waiting buffer into the last free place, its second
+  // would need one more
+  EXPECT_TRUE(link.Queue("long 1", false)) << "the waiting buffer takes the last place";
+  EXPECT_EQ(link.PendingMessages(), kMaxPendingParts);
+  EXPECT_FALSE(link.Queue(std::string(7990, 'x'), false)) << "a part more than the bound";
+  EXPECT_FALSE(link.Queue("long 3", false)) << "the rest of the message is dropped";
+  EXPECT_FALSE(link.Flush(true));
+  EXPECT_EQ(link.PendingMessages(), kMaxPendingParts - 1) << "the message's parts are taken back";
+  EXPECT_EQ(link.GetBuffer(), bufferBefore);
+  EXPECT_EQ(link.RefusedMessages(), 1u);
+  EXPECT_TRUE(link.Queue("short", false)) << "a message that fits the buffer";
+  EXPECT_FALSE(link.Flush(true));
+
+  std::string error;
+  ASSERT_TRUE(peer.window.Create(kCommandHandlerTitle, &error)) << error;
+  peer.window.OnCommand(kCmdReadId, [this](const platform::Message&) -> platform::LRESULT {
+    CorePeer::ReadAll(peer.ownCmd.get(), peer.records, peer.messages);
+    return 0;
+  });
+  peer.window.OnCommand(kCmdProcessId, [](const platform::Message&) -> platform::LRESULT { return 0; });
+  EXPECT_TRUE(link.Flush(true));
+  std::vector<std::string> expected(kMaxPendingParts, part);
+  expected.push_back("short");
+  EXPECT_EQ(peer.TakeRecords(), expected);
+}
+
 TEST_F(LinkTest, ReceivedRecordsAndAnUnterminatedLastPiece) {
   ASSERT_TRUE(peer.toMavrok->Write(std::string("r1\n\n\n\nr3\n\nunterminated") + '\0'));
   EXPECT_TRUE(link.Receive());
@@ -585,6 +666,29 @@ TEST_F(DocChannel, ADefineAnswerThenTheEditorsCancel) {
   EXPECT_FALSE(Doc().m_bEditorWait);
   EXPECT_TRUE(dialogs.mainEnabled) << "the main window is enabled again";
   EXPECT_TRUE(dialogs.figDialogs.empty()) << "[END] does nothing";
+}
+
+// In show mode the answer edits nothing, so the editor's CANCEL has nothing to undo: the
+// configuration shown (CURRENT here, after SHOW) stays as it is.
+TEST_F(DocChannel, TheEditorsCancelInShowModeKeepsTheShownConfiguration) {
+  const CConfiguration shown = Config("Morning", true, true);
+  {
+    std::lock_guard<std::recursive_mutex> g(Doc().m_cs);
+    Doc().m_cfgCurrent = shown;
+    Doc().m_cfgShown = shown;
+  }
+  Doc().m_nViewTab = kConfigCurrent;
+  Doc().SendShowConfig(shown);
+  ASSERT_TRUE(Doc().m_bShowMode);
+  ASSERT_TRUE(Doc().m_bEditorWait);
+  dialogs.mainEnabled = false;
+  Answer({"[COMMAND]", "Morning", "MODIFY", "[MCI]", "CONFDEF DEF Morning 9 0 0 0 0;", "[DATA]", "CANCEL", "[END]"});
+  EXPECT_EQ(Doc().m_cfgShown.GetName(), "Morning");
+  EXPECT_EQ(Doc().m_cfgShown.GetMCIData().GetTextRef(), shown.GetMCIData().GetTextRef());
+  EXPECT_EQ(Doc().m_cfgShown.GetStreamList().size(), shown.GetStreamList().size());
+  EXPECT_EQ(Doc().m_cfgShown.GetLabelList().size(), shown.GetLabelList().size());
+  EXPECT_FALSE(Doc().m_bEditorWait);
+  EXPECT_TRUE(dialogs.mainEnabled) << "the main window is enabled again";
 }
 
 TEST_F(DocChannel, TwoDefineAnswersTheSecondIsDroppedInShowMode) {

@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -112,7 +113,13 @@ class ChannelDoc final : public CMavrokDoc {
 class FakeDialogs final : public IMavrokDialogs {
  public:
   void SetSplashText(const std::string& text, int progress) override { splash.push_back(Format("%d %s", progress, text.c_str())); }
-  void AddTrace(int pane, const std::string& text) override { traces[pane] += text; }
+  // Like the program's trace window, from any thread (the command channel's flushes trace
+  // from the reconfiguration thread too).
+  void AddTrace(int pane, const std::string& text) override {
+    std::lock_guard<std::mutex> g(traceLock);
+    traces[pane] += text;
+  }
+  std::mutex traceLock;
   void ShowError(const std::string& text) override { errors.push_back(text); }
   void OpenWaitBox(int slot, int seconds, const std::string&, const std::string& unit) override {
     waitBoxes.push_back(Format("open %d %d %s", slot, seconds, unit.c_str()));

@@ -498,8 +498,8 @@ class BasicDocHost {
 
   // Posts a command to the main window, as another program or a worker would.
   void Post(int id) { platform::PostMessage(window.Handle(), platform::WM_COMMAND, static_cast<platform::WPARAM>(id)); }
-  // Handles what waits in the test thread's queue.
-  void Pump() { platform::PumpMessages(); }
+  // Handles what waits in the test thread's queue; the number of messages handled.
+  size_t Pump() { return platform::PumpMessages(); }
 
   FakeProfile profile;
   FakeApp app;

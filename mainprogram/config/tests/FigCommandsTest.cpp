@@ -2,7 +2,10 @@
 // commands of the operator, against the in-process peer of ChannelTestHost.h.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <optional>
+#include <set>
 #include <thread>
 
 #include "common/Format.h"
@@ -195,6 +198,180 @@ TEST_F(FigCommands, FigFilesWithoutRoomGoToTheItemCopy) {
   ASSERT_EQ(overflow.GetFigFiles().size(), 1u);
   EXPECT_EQ(overflow.GetFigFiles()[0].GetName(), "EXTRA");
   EXPECT_TRUE(Doc().m_ffMap.Contains(Doc().m_idMap.FormatIdName(1, "CUR", 1)));
+}
+
+// The reconfiguration thread stores (with and without the MCI, which waits for the core's
+// AUTOMODIFY answer) and activates FIG files while the user-interface thread takes in that
+// answer and the multiplexer's lists, deletes stored names and writes the map files: for a
+// second both sides run in a loop, then the maps, the id manager and the files written
+// from them must hold a whole state, and every message to the core one envelope.
+TEST_F(FigCommands, TheMapsStayWholeWhileTheStoreAndTheChannelChangeThemTogether) {
+  const std::vector<std::string> configs = {"Morning", "Noon", "Evening", "Night"};
+  const std::vector<std::string> figNames = {"LABELS", "NEWS", "SPORT", "TRAFFIC", "WEATHER", "MUSIC"};
+  Doc().m_idMap.FindOrAddProfile("SPP_A", false, 1);
+  Doc().m_nStorePauseMs = 1;
+  Doc().m_nStoreAnswerWaitMs = 10000;
+  {
+    std::lock_guard<std::recursive_mutex> g(Doc().m_cs);
+    Doc().m_ffMap.SetCapacity(12);
+    Doc().m_mciMap.SetCapacity(6);
+    Doc().m_cfgCurrent.GetFigFileList() = {Fig("LABELS", 10, true)};
+  }
+  // the core completes each AUTOMODIFY with an MCI of its own, on this thread
+  size_t automodifies = 0;
+  peer.window.OnCommand(kCmdProcessId, [&](const platform::Message&) -> platform::LRESULT {
+    std::vector<std::string> lines(peer.pending.begin(), peer.pending.end());
+    peer.pending.clear();
+    for (size_t k = 2; k < lines.size(); ++k) {
+      if (lines[k] != "AUTOMODIFY" || lines[k - 2] != "[COMMAND]") continue;
+      ++automodifies;
+      std::string message;
+      for (const std::string& l : {std::string("[COMMAND]"), lines[k - 1], std::string("AUTOMODIFY"),
+                                   std::string("[MCI]"), "CONFDEF DEF " + lines[k - 1] + " 2 0 0 0 0;",
+                                   std::string("[END]")})
+        message += l + "\n\n";
+      peer.toMavrok->Write(message + '\0');
+      platform::PostMessage(host->window.Handle(), platform::WM_COMMAND, kCmdReceiveCommandHandler);
+      platform::PostMessage(host->window.Handle(), platform::WM_COMMAND, kCmdProcessCommandHandler);
+    }
+    return 0;
+  });
+  std::atomic<bool> done{false};
+  std::atomic<int> stores{0}, rekeyed{0};
+  std::thread reconfiguration([&] {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    for (size_t i = 0; std::chrono::steady_clock::now() < end; ++i) {
+      CSchedulerData item;
+      item.SetItemName("Item");
+      item.SetConfigName(configs[i % configs.size()]);
+      item.SetProfileName("SPP_A");
+      item.SetTime(12, 0, 0);
+      CConfiguration cfg;
+      cfg.SetName(item.GetConfigName());
+      cfg.SetProfileName("SPP_A");
+      const bool withMci = i % 2 == 0;
+      if (withMci) {
+        CStreamData stream;
+        stream.SetId(1);
+        cfg.GetStreamList().push_back(stream);
+        cfg.GetMCIData().GetTextRef() = "CONFDEF DEF " + cfg.GetName() + " 1 0 0 0 0;\n";
+      }
+      for (size_t k = 0; k < 3; ++k) {
+        // each round of the configurations with other FIG files
+        const CFIGFileData f = Fig(figNames[(i + i / configs.size() + k * 2) % figNames.size()], 5, true);
+        item.GetFigFiles().push_back(f);
+        cfg.GetFigFileList().push_back(f);
+      }
+      CSchedulerData copy = item;
+      copy.GetFigFiles().clear();
+      if (Doc().StoreForActivation(item, withMci, true, false, cfg, copy)) ++stores;
+      Doc().SendActivate(item, false, true, withMci, false);
+      if (Doc().m_bRekeyed) {
+        // as the reconfiguration's end does
+        std::lock_guard<std::recursive_mutex> g(Doc().m_cs);
+        ++rekeyed;
+        Doc().m_bRekeyed = false;
+      }
+      if (i % 4 == 0) {
+        // the configuration goes on air: a later store of it with other FIG files re-keys
+        std::lock_guard<std::recursive_mutex> g(Doc().m_cs);
+        Doc().m_cfgCurrent.SetName(cfg.GetName());
+        Doc().m_cfgCurrent.SetId(cfg.GetId());
+        Doc().m_cfgCurrent.SetProfileId(cfg.GetProfileId());
+      }
+    }
+    done = true;
+  });
+  std::vector<std::string> reported;  // what the multiplexer reports as stored
+  for (size_t i = 0; !done; ++i) {
+    {
+      std::lock_guard<std::recursive_mutex> g(Doc().m_cs);
+      reported.clear();
+      for (const auto& e : Doc().m_ffMap.GetEntries())
+        if (reported.size() + 1 < static_cast<size_t>(Doc().m_ffMap.GetCapacity())) reported.push_back(e.Name);
+    }
+    switch (i % 4) {
+      case 0: {  // the stored FIG files, one of them gone meanwhile
+        std::vector<std::string> lines = {"[COMMAND]", "CURRENT", "FIGINF", "[FIGFILE]"};
+        for (size_t k = 0; k < reported.size(); ++k)
+          if (k != i % (reported.size() + 1)) lines.push_back(reported[k]);
+        lines.push_back("[END]");
+        Doc().m_bRefreshFfMap = true;
+        peer.Answer(Doc(), lines);
+        break;
+      }
+      case 1:  // the stored configurations
+        Doc().m_bRefreshMciMap = true;
+        peer.Answer(Doc(), {"[COMMAND]", "CURRENT", "CONFINF", "[MCI]", "0a1Morning", "0b1Noon", "[END]"});
+        break;
+      case 2:
+        if (!reported.empty()) Doc().SendDeleteStored("", {reported[i % reported.size()]}, "SPP_A");
+        break;
+      case 3:
+        Doc().SaveCurrentConfig();
+        break;
+    }
+    peer.TakeRecords();  // the core's side, and the AUTOMODIFY answers to the document
+  }
+  reconfiguration.join();
+  EXPECT_GT(stores.load(), 0);
+  EXPECT_GT(rekeyed.load(), 0) << "a store of the configuration on air under new ids";
+  EXPECT_FALSE(Doc().m_bStoreConversion.load());
+  peer.TakeRecords();
+  Doc().SaveCurrentConfig();
+
+  std::lock_guard<std::recursive_mutex> g(Doc().m_cs);
+  auto checkNames = [&](const auto& entries, int capacity, const std::vector<std::string>& plainNames,
+                        const char* what) {
+    SCOPED_TRACE(what);
+    EXPECT_LE(entries.size(), static_cast<size_t>(capacity));
+    std::set<std::string> seen;
+    for (const auto& e : entries) {
+      uint16_t id, profileId;
+      EXPECT_TRUE(CfgIdMng::ParseIdPrefix(e.Name, id, profileId)) << e.Name;
+      EXPECT_EQ(profileId, 1) << e.Name;
+      const std::string plain = CfgIdMng::StripIdPrefix(e.Name);
+      EXPECT_NE(std::find(plainNames.begin(), plainNames.end(), plain), plainNames.end()) << e.Name;
+      EXPECT_TRUE(seen.insert(ToUpperAscii(e.Name)).second) << "twice: " << e.Name;
+    }
+  };
+  checkNames(Doc().m_ffMap.GetEntries(), Doc().m_ffMap.GetCapacity(), figNames, "FIG-file map");
+  checkNames(Doc().m_mciMap.GetEntries(), Doc().m_mciMap.GetCapacity(), configs, "MCI map");
+  std::set<std::pair<uint16_t, uint16_t>> ids;
+  for (const CfgIdEntry& e : Doc().m_idMap.GetEntries())
+    EXPECT_TRUE(ids.insert({e.ProfileId, e.Id}).second) << "ids given twice: " << e.Name;
+  // the files hold what the maps hold
+  CFFMap ff;
+  CMCIMap mci;
+  CfgIdMng idMap;
+  ASSERT_TRUE(ff.Load(ProgramFolder()));
+  ASSERT_TRUE(mci.Load(ProgramFolder()));
+  ASSERT_TRUE(idMap.Load(ProgramFolder()));
+  auto names = [](const auto& entries) {
+    std::vector<std::string> out;
+    for (const auto& e : entries) out.push_back(e.Name);
+    return out;
+  };
+  EXPECT_EQ(names(ff.GetEntries()), names(Doc().m_ffMap.GetEntries()));
+  EXPECT_EQ(names(mci.GetEntries()), names(Doc().m_mciMap.GetEntries()));
+  EXPECT_EQ(idMap.GetProfiles(), Doc().m_idMap.GetProfiles());
+  // every message to the core is one whole envelope, and each STORE with an MCI carries
+  // the MCI the core completed for that name
+  size_t mciStores = 0;
+  for (const std::string& m : peer.messages) {
+    const size_t first = m.find("[COMMAND]");
+    EXPECT_EQ(first, 0u) << m;
+    EXPECT_EQ(m.find("[COMMAND]", first + 1), std::string::npos) << m;
+    const size_t endAt = m.find("[END]");
+    ASSERT_NE(endAt, std::string::npos) << m;
+    EXPECT_EQ(m.find("[END]", endAt + 1), std::string::npos) << m;
+    if (m.find("\n\nSTORE\n\n") == std::string::npos || m.find("[MCI]") == std::string::npos) continue;
+    const std::string name = m.substr(11, m.find("\n\n", 11) - 11);
+    EXPECT_NE(m.find("[MCI]\n\nCONFDEF DEF " + name + " 2 0 0 0 0;"), std::string::npos) << m;
+    ++mciStores;
+  }
+  EXPECT_GT(mciStores, 0u) << "a store with its MCI came through";
+  EXPECT_GE(automodifies, mciStores);
 }
 
 TEST_F(FigCommands, ActivatingAFigFileNeedsFicCapacity) {

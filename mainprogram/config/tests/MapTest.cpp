@@ -252,6 +252,20 @@ TEST_F(Planning, WhenEverythingIsProtectedTheItemGivesUpItsLastFigFiles) {
   EXPECT_EQ(moved, (std::vector<std::string>{"A", "B", "Z"}));
 }
 
+// A FIG file of the item that is stored already takes no new room: the one that would
+// take it waits, even when it stands before the stored one in the item's list.
+TEST_F(Planning, TheFigFileThatWaitsIsOneThatWouldTakeNewRoom) {
+  ff_.SetCapacity(2);
+  AddAt(ff_, "011CUR", 10);
+  AddAt(ff_, "021A", 20);
+  item_.GetFigFiles() = {Fig("B"), Fig("A")};
+  EXPECT_EQ(ff_.PlanReconfiguration(item_, deletes_, ids_, current_, overflow_), 0);
+  ASSERT_EQ(item_.GetFigFiles().size(), 1u);
+  EXPECT_EQ(item_.GetFigFiles()[0].GetName(), "A") << "stored already, it goes on air with the item";
+  ASSERT_EQ(overflow_.GetFigFiles().size(), 1u);
+  EXPECT_EQ(overflow_.GetFigFiles()[0].GetName(), "B");
+}
+
 TEST_F(StoredMaps, MapFilesByteForByte) {
   Write("FFMAP.BIN", kFFMapFile);
   Write("MCIMAP.BIN", kMCIMapFile);

@@ -275,6 +275,8 @@ class Station {
       host.Pump();
       if (done()) return true;
       const std::vector<uint32_t> pending = clock.Pending();
+      // a message the thread posted before its wait began is handled before the time moves
+      if (!pending.empty() && host.Pump() > 0) continue;
       if (!pending.empty()) {
         uint32_t step = *std::min_element(pending.begin(), pending.end());
         if (clock.UnixTimeMs() + step > notAfterUnixMs) return done();

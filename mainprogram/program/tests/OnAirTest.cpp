@@ -250,6 +250,31 @@ class OnAir : public ::testing::Test {
       if (l.text.rfind("-> " + begin, 0) == 0) out.push_back(l);
     return out;
   }
+  // The simulator's answers that begin with the text.
+  std::vector<TovalyLine> Answered(const std::string& begin) const {
+    std::vector<TovalyLine> out;
+    for (const TovalyLine& l : TovalyLines())
+      if (l.text.rfind("<- " + begin, 0) == 0) out.push_back(l);
+    return out;
+  }
+  // The simulator's refusals of the given kind ("FIGFILE", "CONFDEF") of stored data: the
+  // start-up's question for the ensemble-global FIG file, which the simulator does not
+  // keep, is none.
+  std::vector<TovalyLine> Refused(const std::string& kind) const {
+    std::vector<TovalyLine> out;
+    for (const TovalyLine& l : Answered(kind + " ERR"))
+      if (l.text.find("EnsGlobFigs_All") == std::string::npos) out.push_back(l);
+    return out;
+  }
+  // How often the document's protocol file records the start of a system check.
+  size_t SystemChecks() {
+    const std::string text = ProtocolText();
+    size_t count = 0;
+    for (size_t at = text.find("Check system conformity"); at != std::string::npos;
+         at = text.find("Check system conformity", at + 1))
+      ++count;
+    return count;
+  }
   // Everything the document has sent so far has reached the simulator: the document's
   // list request, sent last, has.
   void AllSent() {
@@ -409,6 +434,7 @@ TEST_F(OnAir, TheFigFilesOfTheBroadcastStayStoredWhileTheConditionSwitchesTheCon
 TEST_F(OnAir, AfterALinkLossTheConformityCheckStoresAndActivatesBothAgain) {
   AlphaOnAir();
   const std::string stat = Stored("STAT"), cond = Stored("COND");
+  const size_t checksBefore = SystemChecks();
   StopTovaly();
   std::error_code ec;
   fs::remove(TovalyOutput(), ec);
@@ -428,6 +454,54 @@ TEST_F(OnAir, AfterALinkLossTheConformityCheckStoresAndActivatesBothAgain) {
   EXPECT_TRUE(Received("FIGFILE DEL").empty()) << TovalyText() << ProtocolText();
   EXPECT_TRUE(CurrentFig("STAT").RunsNow());
   EXPECT_TRUE(CurrentFig("COND").RunsNow());
+  // the core's CONNECT answer during the return starts no second check
+  EXPECT_EQ(SystemChecks() - checksBefore, 1u) << ProtocolText();
+}
+
+// Alpha made CURRENT again with another list of FIG files: the MCI stored under CURRENT's
+// name no longer matches, so the configuration is stored under new ids beside the one on
+// air; the switch goes to the new name, the names of the old ids go after it, and CURRENT
+// carries the new ids.
+TEST_F(OnAir, ReconfiguringToTheConfigurationOnAirWithOtherFigFilesStoresItUnderNewIds) {
+  AlphaOnAir();
+  std::string oldName;
+  {
+    std::lock_guard<std::recursive_mutex> g(Doc().m_cs);
+    oldName = Doc().m_cfgCurrent.GetIdName();
+  }
+  const std::string oldStat = Stored("STAT"), oldCond = Stored("COND");
+  const std::vector<CFIGFileData> figs = {Fig("STAT", kFigFileStatic, 200), Fig("COND", kFigFileConditional, 100),
+                                          Fig("EXTRA", kFigFileStatic, 50)};
+  WriteConfiguration("Alpha", figs);
+  Reconfigure("Alpha", figs);
+  std::string newName;
+  {
+    std::lock_guard<std::recursive_mutex> g(Doc().m_cs);
+    newName = Doc().m_cfgCurrent.GetIdName();
+    EXPECT_TRUE(Doc().m_mciMap.Contains(newName));
+    EXPECT_FALSE(Doc().m_mciMap.Contains(oldName)) << "the old ids' MCI is gone";
+  }
+  EXPECT_NE(newName, oldName);
+  EXPECT_EQ(CfgIdMng::StripIdPrefix(newName), "Alpha");
+  EXPECT_FALSE(Doc().m_bRekeyed.load());
+  const int64_t switchAt = SwitchTimeOf(Received("RCONFIG REQ"), newName);
+  ASSERT_GE(switchAt, 0) << TovalyText();
+  for (const char* fig : {"STAT", "EXTRA"}) {
+    SCOPED_TRACE(fig);
+    const std::vector<TovalyLine> stores = Received("FIGFILE DEF " + Stored(fig));
+    ASSERT_EQ(stores.size(), 1u) << TovalyText();
+    EXPECT_LT(stores[0].ms, switchAt);
+    EXPECT_EQ(Received("FIGFILE SEL " + Stored(fig)).size(), 1u) << TovalyText();
+    EXPECT_TRUE(CurrentFig(fig).RunsNow());
+  }
+  for (const std::string& gone : {oldStat, oldCond}) {
+    SCOPED_TRACE(gone);
+    const std::vector<TovalyLine> deletes = Received("FIGFILE DEL " + gone);
+    ASSERT_EQ(deletes.size(), 1u) << TovalyText();
+    EXPECT_GE(deletes[0].ms, switchAt);
+  }
+  EXPECT_TRUE(Refused("FIGFILE").empty()) << TovalyText();
+  EXPECT_TRUE(Refused("CONFDEF").empty()) << TovalyText();
 }
 
 class OnAirSmallStore : public OnAir {
@@ -464,6 +538,31 @@ TEST_F(OnAirSmallStore, AReconfigurationThatDropsTheStaticFileDeletesItAfterTheS
   ASSERT_EQ(device.Switches().size(), 2u);
   const int64_t deviceAt = device.Switches().back() % (24 * 3600 * 1000LL);
   EXPECT_LT(deviceAt, switchAt);
+}
+
+// A configuration with more FIG files than the multiplexer's store holds: the one that
+// finds no room even after the switch has freed Alpha's is held back (neither stored nor
+// activated, and off in CURRENT), the others are stored and run.
+TEST_F(OnAirSmallStore, AFigFileThatFindsNoRoomEvenAfterTheSwitchIsHeldBack) {
+  AlphaOnAir();
+  const std::vector<CFIGFileData> figs = {Fig("D1", kFigFileStatic, 50), Fig("D2", kFigFileStatic, 50),
+                                          Fig("D3", kFigFileStatic, 50), Fig("D4", kFigFileStatic, 50)};
+  WriteConfiguration("Delta", figs);
+  Reconfigure("Delta", figs);
+  const int64_t switchAt = SwitchTimeOf(Received("RCONFIG REQ"), Doc().m_cfgCurrent.GetIdName());
+  ASSERT_GE(switchAt, 0) << TovalyText();
+  for (const char* fig : {"D1", "D2", "D3"}) {
+    SCOPED_TRACE(fig);
+    EXPECT_EQ(Received("FIGFILE DEF " + Stored(fig)).size(), 1u) << TovalyText();
+    EXPECT_EQ(Received("FIGFILE SEL " + Stored(fig)).size(), 1u) << TovalyText();
+    EXPECT_TRUE(CurrentFig(fig).RunsNow());
+  }
+  EXPECT_LT(Received("FIGFILE DEF " + Stored("D1")).at(0).ms, switchAt);
+  EXPECT_TRUE(Received("FIGFILE DEF " + Stored("D4")).empty()) << TovalyText();
+  EXPECT_TRUE(Received("FIGFILE SEL " + Stored("D4")).empty()) << TovalyText();
+  EXPECT_FALSE(CurrentFig("D4").RunsNow());
+  EXPECT_TRUE(Refused("FIGFILE").empty()) << TovalyText();
+  EXPECT_NE(ProtocolText().find("FIG file D4 is not stored"), std::string::npos) << ProtocolText();
 }
 
 // The main window on the document with Alpha on air: both FIG files run and take their

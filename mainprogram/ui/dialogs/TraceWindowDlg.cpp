@@ -1,5 +1,7 @@
 #include "mainprogram/ui/dialogs/TraceWindowDlg.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,7 +14,9 @@
 #include "common/QtText.h"
 #include "devicelink/KelvraSettings.h"
 #include "mainprogram/config/DeviceLink.h"
+#include "platform/Log.h"
 #include "platform/MessageService.h"
+#include "platform/QueuedCall.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DataExchange.h"
@@ -23,6 +27,8 @@ namespace vyd::mainprogram {
 namespace {
 
 constexpr int kLinesInView = 24;
+// The event that tells the window on its thread that texts wait in its inbox.
+const QEvent::Type kInboxEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
 const char* const kSeparators[5] = {
     "-----------         All         -----------\n", "----------- Service Multiplexer -----------\n",
@@ -107,6 +113,7 @@ CTraceWindowDlg::CTraceWindowDlg(Context context)
 }
 
 CTraceWindowDlg::~CTraceWindowDlg() {
+  m_open = false;
   if (IsRunning()) EndDialog(platform::IDCANCEL);
   DestroyControls();
 }
@@ -153,6 +160,7 @@ bool CTraceWindowDlg::OnInitDialog() {
   m_text->show();
   m_buffer.Clear();
   Show();
+  m_open = true;
   return true;
 }
 
@@ -162,7 +170,10 @@ void CTraceWindowDlg::Open() {
   Create();
 }
 
-void CTraceWindowDlg::OnCancel() { EndDialog(platform::IDCANCEL); }
+void CTraceWindowDlg::OnCancel() {
+  m_open = false;
+  EndDialog(platform::IDCANCEL);
+}
 
 bool CTraceWindowDlg::Passes(int channel) const {
   return IsOpen() && (m_nFilter == kTraceAll || m_nFilter == channel);
@@ -200,9 +211,7 @@ void CTraceWindowDlg::TraceDevice(std::string_view text) {
   if (Passes(kTraceServiceMux)) AppendDevice(text);
 }
 void CTraceWindowDlg::AppendDevice(std::string_view text) { Append(kTraceServiceMux, text, false); }
-void CTraceWindowDlg::TraceDebug(std::string_view text) {
-  if (m_ctx.debugSwitch && m_ctx.debugSwitch() && Passes(kTraceServiceMux)) AppendDevice(text);
-}
+void CTraceWindowDlg::TraceDebug(std::string_view text) { Submit(kInboxDebug, text); }
 void CTraceWindowDlg::TraceTransportLayer(std::string_view text) {
   if (Passes(kTraceTransport)) AppendTransportLayer(text);
 }
@@ -215,25 +224,83 @@ void CTraceWindowDlg::AppendCommandHandlerRecords(std::string_view text) { Appen
 void CTraceWindowDlg::AppendFerrow(std::string_view text) { Append(kTraceFerrow, text, false); }
 
 void CTraceWindowDlg::AddTrace(int pane, std::string_view text) {
-  switch (pane) {
-    case 0: TraceCommandHandler(text); break;
-    case 1: TraceTransportLayer(text); break;
-    case 2: TraceDevice(text); break;
-    default: break;
+  if (pane >= 0 && pane <= 2) Submit(pane, text);
+}
+
+void CTraceWindowDlg::PostFerrow(std::string text) { Submit(kInboxFerrow, text); }
+
+// ---- texts of any thread
+
+void CTraceWindowDlg::Submit(int kind, std::string_view text) {
+  if (std::this_thread::get_id() == m_uiThread) {
+    TakeInbox();  // what other threads traced before comes first
+    Deliver(kind, text);
+    return;
+  }
+  if (!m_open) return;
+  bool wake = false;
+  bool filled = false;
+  {
+    std::lock_guard<std::mutex> g(m_inbox.lock);
+    m_inbox.texts.emplace_back(kind, std::string(text));
+    m_inbox.characters += text.size();
+    while (m_inbox.characters > m_buffer.Limit() && m_inbox.texts.size() > 1) {
+      m_inbox.characters -= m_inbox.texts.front().second.size();
+      m_inbox.texts.pop_front();
+      filled = m_inbox.dropped++ == 0;
+    }
+    wake = !m_inbox.wakePosted;
+    m_inbox.wakePosted = true;
+  }
+  if (filled)
+    platform::LogLine(platform::LogLevel::Warning,
+                      "trace window: more text waits than the window holds; the oldest waiting texts are dropped");
+  // the event carries nothing: the texts stay in the inbox under its lock
+  if (wake) {
+    auto* e = new QEvent(kInboxEvent);
+    platform::HandOff(this);
+    QCoreApplication::postEvent(this, e);
   }
 }
 
-void CTraceWindowDlg::PostFerrow(std::string text) {
-  if (QThread::currentThread() == thread()) {
-    AppendFerrow(text);
-    return;
+bool CTraceWindowDlg::event(QEvent* e) {
+  platform::TakeOver(this);  // an event posted by another thread (Qt's queue keeps the order)
+  if (e->type() != kInboxEvent) return Dialog::event(e);
+  TakeInbox();
+  return true;
+}
+
+size_t CTraceWindowDlg::WaitingTexts() {
+  std::lock_guard<std::mutex> g(m_inbox.lock);
+  return m_inbox.texts.size();
+}
+
+void CTraceWindowDlg::TakeInbox() {
+  std::deque<std::pair<int, std::string>> texts;
+  size_t dropped = 0;
+  {
+    std::lock_guard<std::mutex> g(m_inbox.lock);
+    texts.swap(m_inbox.texts);
+    m_inbox.characters = 0;
+    m_inbox.wakePosted = false;
+    dropped = std::exchange(m_inbox.dropped, 0);
   }
-  QPointer<CTraceWindowDlg> self(this);
-  QMetaObject::invokeMethod(
-      this, [self, text = std::move(text)] {
-        if (self) self->AppendFerrow(text);
-      },
-      Qt::QueuedConnection);
+  if (dropped > 0)
+    platform::LogF(platform::LogLevel::Warning, "trace window: %zu waiting texts were dropped", dropped);
+  for (const auto& [kind, text] : texts) Deliver(kind, text);
+}
+
+void CTraceWindowDlg::Deliver(int kind, std::string_view text) {
+  switch (kind) {
+    case 0: TraceCommandHandler(text); break;
+    case 1: TraceTransportLayer(text); break;
+    case 2: TraceDevice(text); break;
+    case kInboxDebug:
+      if (m_ctx.debugSwitch && m_ctx.debugSwitch() && Passes(kTraceServiceMux)) AppendDevice(text);
+      break;
+    case kInboxFerrow: AppendFerrow(text); break;
+    default: break;
+  }
 }
 
 void CTraceWindowDlg::OnFilterChanged() {

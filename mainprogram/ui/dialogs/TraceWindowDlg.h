@@ -11,12 +11,26 @@
 // The text control is read-only, "Courier New", 32 tab stops; it keeps the last 24 lines in
 // view, and when its text limit is reached it drops the older half. The service word and
 // the device password ([Device] of Kelvra.ini) never show: every occurrence is masked.
-// Texts produced on other threads are queued to the user-interface thread (PostFerrow).
+//
+// Threads. The window lives on the user-interface thread and only that thread touches it.
+// The document's links trace from the reconfiguration thread as well, the Ferrow channel
+// from its own threads: AddTrace, TraceDebug and PostFerrow may be called from any thread.
+// A text from another thread waits in the window's inbox until the user-interface thread
+// takes it; a text of the user-interface thread first takes what waits, so every text
+// reaches the window in the order of the calls. What waits is bounded by the window's text
+// limit: past it the oldest waiting texts go first (the window would drop them anyway),
+// logged once per filling.
 #include <QPointer>
 
+#include <atomic>
+#include <deque>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/Dialog.h"
@@ -94,6 +108,7 @@ class CTraceWindowDlg : public platform::Dialog {
 
   void TraceDevice(std::string_view text);
   void AppendDevice(std::string_view text);
+  // From any thread.
   void TraceDebug(std::string_view text);
   void TraceTransportLayer(std::string_view text);
   void AppendTransportLayer(std::string_view text);
@@ -102,10 +117,12 @@ class CTraceWindowDlg : public platform::Dialog {
   void AppendCommandHandlerRecords(std::string_view text);
   void AppendFerrow(std::string_view text);
   // The document's panes (MavrokDialogs.h: 0 command handler, 1 transport layer, 2 the
-  // device) to the Trace operation of their channel.
+  // device) to the Trace operation of their channel. From any thread.
   void AddTrace(int pane, std::string_view text);
   // From any thread: the text reaches AppendFerrow on the user-interface thread.
   void PostFerrow(std::string text);
+  // Texts of other threads that wait for the user-interface thread.
+  size_t WaitingTexts();
 
   int m_nFilter = 0;
   std::string m_strCommand;
@@ -120,6 +137,7 @@ class CTraceWindowDlg : public platform::Dialog {
   void DoDataExchange(platform::DataExchange& dx) override;
   bool OnInitDialog() override;
   void OnCancel() override;
+  bool event(QEvent* e) override;
 
  private:
   bool Passes(int channel) const;
@@ -127,6 +145,25 @@ class CTraceWindowDlg : public platform::Dialog {
   void Show();
   void OnFilterChanged();
   void OnSend();
+  // Kinds of texts in the inbox besides the panes 0 to 2.
+  static constexpr int kInboxDebug = 10;
+  static constexpr int kInboxFerrow = 11;
+  // A text of any thread on its way to the window.
+  void Submit(int kind, std::string_view text);
+  void TakeInbox();
+  void Deliver(int kind, std::string_view text);
+
+  struct Inbox {
+    std::mutex lock;
+    std::deque<std::pair<int, std::string>> texts;
+    size_t characters = 0;
+    size_t dropped = 0;
+    bool wakePosted = false;
+  };
+  Inbox m_inbox;
+  const std::thread::id m_uiThread = std::this_thread::get_id();
+  // Set while the window is open: other threads leave at once while it is closed.
+  std::atomic<bool> m_open{false};
 
   Context m_ctx;
   TraceBuffer m_buffer;

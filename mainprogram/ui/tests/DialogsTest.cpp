@@ -12,10 +12,12 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <thread>
 
+#include "common/Format.h"
 #include "common/QtText.h"
 #include "mainprogram/config/CfgIdMng.h"
 #include "mainprogram/config/StoredMap.h"
@@ -420,6 +422,46 @@ TEST_F(TraceTest, FerrowTextsOfWorkerThreadsReachTheWindowOnItsThread) {
   for (int i = 0; i < 100 && trace_.Buffer().Text().find("from the worker") == std::string::npos; ++i)
     QApplication::processEvents();
   EXPECT_NE(trace_.Buffer().Text().find("API -> MK: from the worker"), std::string::npos);
+}
+
+// The document's links trace from the reconfiguration thread while the user-interface
+// thread traces too: the text control changes on its own thread only, and every line
+// reaches it, each thread's lines in their order.
+TEST_F(TraceTest, PaneTextsOfAnotherThreadReachTheControlOnItsThreadInOrder) {
+  Open();
+  ASSERT_TRUE(driver::Choose(&trace_, IDC_TRACE_FILTER, 0));
+  const std::thread::id uiThread = std::this_thread::get_id();
+  std::atomic<int> changesElsewhere{0};
+  QObject::connect(
+      trace_.TextControl(), &QPlainTextEdit::textChanged, trace_.TextControl(),
+      [&] {
+        if (std::this_thread::get_id() != uiThread) ++changesElsewhere;
+      },
+      Qt::DirectConnection);
+  constexpr int kLines = 200;
+  std::thread worker([&] {
+    for (int i = 0; i < kLines; ++i) trace_.AddTrace(i % 3, Format("worker %03d\n", i));
+  });
+  for (int i = 0; i < kLines; ++i) {
+    trace_.AddTrace(0, Format("window %03d\n", i));
+    QApplication::processEvents();
+  }
+  worker.join();
+  for (int i = 0; i < 100 && trace_.WaitingTexts() > 0; ++i) QApplication::processEvents();
+  EXPECT_EQ(trace_.WaitingTexts(), 0u);
+  EXPECT_EQ(changesElsewhere.load(), 0) << "the control changed on another thread";
+  const std::string text = trace_.Buffer().Text();
+  size_t workerAt = 0, windowAt = 0;
+  for (int i = 0; i < kLines; ++i) {
+    const size_t w = text.find(Format("worker %03d", i));
+    ASSERT_NE(w, std::string::npos) << i;
+    EXPECT_GT(w + 1, workerAt) << "worker line " << i << " out of order";
+    workerAt = w + 1;
+    const size_t u = text.find(Format("window %03d", i));
+    ASSERT_NE(u, std::string::npos) << i;
+    EXPECT_GT(u + 1, windowAt) << "window line " << i << " out of order";
+    windowAt = u + 1;
+  }
 }
 
 // ---- FIG file dialogs
