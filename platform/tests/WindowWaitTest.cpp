@@ -2,11 +2,15 @@
 // at once, one that never comes ends it at its bound.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "platform/Clock.h"
 #include "platform/Event.h"
 #include "platform/winmsg/MessageLoop.h"
+#include "platform/winmsg/RuntimeSocket.h"
 #include "platform/winmsg/ThreadQueue.h"
 #include "platform/winmsg/Window.h"
 #include "platform/winmsg/WindowWait.h"
@@ -39,6 +43,34 @@ TEST(WindowWait, AWindowThatAppearsEndsTheWait) {
   release.Set();
   owner.join();
   PumpMessages();
+}
+
+// A name whose thing is not found at the first look after the name appeared (a window
+// of this program is found once its thread has registered it, a moment after its socket
+// is made): the wait looks once more a moment later, without further news.
+TEST(WindowWait, ANameFoundOnlyAMomentAfterItAppearedEndsTheWait) {
+  ManualClock clock;
+  auto queue = ThreadQueue::ForCurrentThread();
+  const std::filesystem::path file = winmsg::SocketFolder() / "appearing-name";
+  std::filesystem::remove(file);
+  std::atomic<bool> lookedAfterIt{false};
+  Event ended(Event::Kind::Manual);
+  std::thread maker;
+  ASSERT_TRUE(PostCall([&] {
+    maker = std::thread([&] {
+      std::ofstream(file) << "x";
+      if (!ended.Wait(10000)) queue->PostCall([&] { clock.Advance(20000); });
+    });
+  }));
+  // the first look after the name is there finds nothing yet, every later one finds it
+  const WaitOutcome outcome = WaitForRuntimeName(
+      [&] { return std::filesystem::exists(file) && lookedAfterIt.exchange(true); }, 10000, {.clock = &clock});
+  ended.Set();
+  maker.join();
+  PumpMessages();
+  std::filesystem::remove(file);
+  EXPECT_EQ(outcome, WaitOutcome::Done);
+  EXPECT_EQ(clock.TickCount(), 0u);
 }
 
 // A window that never comes: the wait ends at its bound on its clock, not before.

@@ -92,16 +92,26 @@ class FolderWakeup {
  private:
   void Run() {
     SetCurrentThreadName("FolderWatch");
+    bool settling = false;  // news came: one more look once the folder has been quiet a moment
     for (;;) {
       pollfd fds[2] = {{watch_.Fd(), POLLIN, 0}, {stop_, POLLIN, 0}};
-      if (::poll(fds, 2, -1) < 0) {
+      const int ready = ::poll(fds, 2, settling ? static_cast<int>(kFolderNewsSettleMs) : -1);
+      if (ready < 0) {
         if (errno == EINTR) continue;
         LogF(LogLevel::Warning, "the watch of the runtime folder ended: %s", std::strerror(errno));
         return;
       }
+      if (ready == 0) {
+        settling = false;
+        queue_->Wake();
+        continue;
+      }
       if (fds[1].revents) return;
       if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) return;
-      if (watch_.TakeNews()) queue_->Wake();
+      if (watch_.TakeNews()) {
+        queue_->Wake();
+        settling = true;
+      }
     }
   }
 
@@ -136,13 +146,15 @@ WindowHandle FindWindowWithin(std::string_view title, uint32_t timeoutMs, Clock*
   Clock& c = clock ? *clock : DefaultClock();
   RuntimeFolderWatch watch;  // before the first look
   const uint32_t start = c.TickCount();
+  bool settling = false;
   for (;;) {
     if (WindowHandle found = FindWindow(title)) return found;
     const uint32_t passed = TicksSince(start, c.TickCount());
     if (passed >= timeoutMs) return {};
     uint32_t wait = timeoutMs - passed;
     if (!watch.Watching()) wait = std::min(wait, kFolderRecheckMs);
-    watch.WaitForNews(wait);
+    if (settling) wait = std::min(wait, kFolderNewsSettleMs);
+    settling = watch.WaitForNews(wait);
   }
 }
 

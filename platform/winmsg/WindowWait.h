@@ -17,6 +17,10 @@ namespace vyd::platform {
 // (and at the options' recheck interval, if one is given). Where the folder cannot be
 // watched, it looks every kFolderRecheckMs instead.
 inline constexpr uint32_t kFolderRecheckMs = 50;
+// A name can appear a moment before what it names is found by it (a window of this
+// program is found once its thread has registered it, just after its socket is made):
+// after each news of the folder the waiting thread looks once more this much later.
+inline constexpr uint32_t kFolderNewsSettleMs = 20;
 WaitOutcome WaitForRuntimeName(const std::function<bool()>& done, uint32_t timeoutMs,
                                const WaitOptions& options = {});
 
