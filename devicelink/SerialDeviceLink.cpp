@@ -106,6 +106,13 @@ bool CSerialDeviceLink::Open(std::string& portName, std::string&) {
 }
 
 void CSerialDeviceLink::Close() {
+  // A link that was never opened (or is closed already) has no port to settle and no
+  // thread to stop or to join: only what was queued for it goes, without the pauses.
+  if (!PortHandle.IsOpen() && !m_ReceiveThread.Joinable() && !m_SendThread.Joinable()) {
+    std::lock_guard<std::mutex> g(OutQueueLock());
+    OutQueue.clear();
+    return;
+  }
   m_Clock.Sleep(kCloseFirstPauseMs);
   // The receive thread: its wait for input ends at the wake.
   const bool receiving = m_ReceiveThread.Running();

@@ -371,6 +371,56 @@ TEST(SerialDeviceLink, CloseEndsTheThreadsWithinItsBounds) {
   EXPECT_EQ(bench.TakeReceived(), std::vector<std::string>{});
 }
 
+// A link with no open port and no thread has nothing to close: Close takes none of its
+// pauses (which an open link's Close keeps, above), and what was queued still goes.
+TEST(SerialDeviceLink, CloseOfALinkThatIsNotOpenTakesNoPause) {
+  struct Case {
+    const char* name;
+    bool openFirst;        // opened and closed before
+    const char* openName;  // a failed open first ("" for none)
+  } cases[] = {
+      {"never opened", false, ""},
+      {"a port that does not open", false, "/dev/pts/no-such-port"},
+      {"closed already", true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LinkBench bench;
+    if (c.openFirst) {
+      ASSERT_TRUE(bench.Open());
+      bench.Close();
+    }
+    if (*c.openName) {
+      std::string name = c.openName;
+      EXPECT_FALSE(bench.link->Open(name));
+    }
+    ASSERT_TRUE(bench.Queue('A'));
+    ASSERT_TRUE(bench.Queue('B'));
+    const size_t mark = bench.clock.BegunCount();
+    // On the stepped clock a pause ends only when the test advances it: a Close that
+    // pauses does not come back by itself.
+    platform::Event closed(platform::Event::Kind::Manual);
+    std::thread closer([&] {
+      bench.link->Close();
+      closed.Set();
+    });
+    const bool returned = closed.Wait(kRealWaitMs);
+    EXPECT_TRUE(returned) << "Close did not return";
+    if (!returned) bench.clock.RunFree();
+    closer.join();
+    EXPECT_EQ(bench.clock.BegunCount(), mark) << "Close began a wait or a pause";
+    EXPECT_EQ(bench.link->OutQueueCount(), 0u);
+    EXPECT_FALSE(bench.link->ThreadsRunning());
+    EXPECT_FALSE(bench.link->IsPortOpen());
+    // and the link still opens and talks afterwards
+    ASSERT_TRUE(bench.Open());
+    ASSERT_TRUE(bench.Queue('C'));
+    bench.Drive();
+    EXPECT_EQ(bench.Seen(), "C");
+    bench.Close();
+  }
+}
+
 // A port that another link holds does not open; the name comes back empty.
 TEST(SerialDeviceLink, ABusyPortDoesNotOpen) {
   LinkBench bench;

@@ -75,6 +75,10 @@ CMavrokDoc::CMavrokDoc(const Context& context)
       m_ttlInputs{CTtlInputSettings(1, 10), CTtlInputSettings(2, 11), CTtlInputSettings(3, 12),
                   CTtlInputSettings(4, 13), CTtlInputSettings(5, 15)},
       m_pKestrin(context.kestrin) {
+  if (context.startCompanionsEarly) {
+    ReadStartupSettings();  // the program paths
+    StartCompanionsEarly();
+  }
   // the profile database object; the program goes on without it
   if (!m_pKestrin && context.createKestrin) {
     m_pKestrin = context.createKestrin();

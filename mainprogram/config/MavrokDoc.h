@@ -217,6 +217,10 @@ class CMavrokDoc {
     bool withSimulator = false;
     // The "-SP" switch: the trace window opens at the end of the start-up.
     bool systemPanelSwitch = false;
+    // The core's program and Nelo are started as the document is made, so that they come
+    // up while the profile database object is made; the start-up then connects to the
+    // core and takes Nelo as started (the real program; tests start what they need).
+    bool startCompanionsEarly = false;
     // Makes the profile database object when the document is constructed (none given:
     // the context's kestrin is taken as it is); a null result is the failure "Failed to
     // create the component: Kestrin.". releaseKestrin lets it go at shutdown.
@@ -423,6 +427,12 @@ class CMavrokDoc {
   void HandleProfileAnswer(CCommandData& command);
   void OnViewSpStatus();
   void OnRestartCommandHandler() { StartCommandHandler(0); }
+  // Starts the ensemble-provider simulator "Tovaly.exe" (minimised, not activated) and
+  // waits until its window "RO Rovedoriz" is there, at most kSimulatorWaitMs on the
+  // document's clock; the messages keep flowing meanwhile. A simulator that does not
+  // start is logged and not waited for. True when the window is there.
+  static constexpr uint32_t kSimulatorWaitMs = 1000;
+  bool StartSimulator();
 
   // ---- requests to the control-file core (MavrokDocSend.cpp)
   // kind: kCmdDefine, kCmdModify or kCmdAutoModify; mode 1 STREAM, 2 CONFIGNAME, 3 SPP,
@@ -484,6 +494,14 @@ class CMavrokDoc {
 
   // ---- the FIG-encoding program (MavrokDocNelo.cpp)
   void StartNelo();
+  // Starts the core's program and Nelo without waiting for either (the early start of
+  // the companions); each one's process is remembered for the start-up's own step.
+  void StartCompanionsEarly();
+  // True once per early start whose process still runs (the start-up's step then starts
+  // nothing); false when there was none or it has ended.
+  static bool TakeEarlyStart(int& pid);
+  int StartCoreProgram();
+  int StartNeloProgram();
   void SendToNelo(bool generate, const CFIGFileData& figFile, bool show, const CConfiguration& configuration,
                   const CMCIData* previousMci);
   void OnNeloExport();
@@ -730,6 +748,9 @@ class CMavrokDoc {
   std::string m_strSppPath;
   std::string m_strVydPath;
   std::string m_strNeloPath;
+  // The processes of the early start of the companions (-1: none).
+  int m_earlyCorePid = -1;
+  int m_earlyNeloPid = -1;
   bool m_bRequestCurrentAtStartup = false;
   bool m_bConnectPending = false;
   // How often the bound of the wait for the SPP id answer has passed since the mark was

@@ -17,6 +17,7 @@
 #include "platform/MessageService.h"
 #include "platform/process/Process.h"
 #include "platform/winmsg/MessageLoop.h"
+#include "platform/winmsg/WindowWait.h"
 
 namespace vyd::mainprogram {
 
@@ -153,15 +154,8 @@ void CMavrokDoc::MapChannelCommands() {
 
 bool CMavrokDoc::StartCommandHandler(int progressBase) {
   IMavrokDialogs& ui = Dialogs();
-  if (!platform::FindWindow(kCommandHandlerTitle)) {
-    platform::StartRequest request;
-    request.program = ResolveProgram(m_strVydPath);
-    request.workingFolder = FolderOf(request.program);
-    request.showCommand = platform::SW_SHOWMINNOACTIVE;
-    std::string error;
-    if (platform::StartProgram(request, &error) < 0)
-      platform::LogF(platform::LogLevel::Error, "%s not started: %s", request.program.c_str(), error.c_str());
-  }
+  // (started already when the companions started early and the core still runs)
+  if (!TakeEarlyStart(m_earlyCorePid) && !platform::FindWindow(kCommandHandlerTitle)) StartCoreProgram();
   ui.SetSplashText("loading Vydora", progressBase + 5);
   m_cmdLink.SetProtocol(&m_log);
   m_cmdLink.SetTraceSink([this](const std::string& text) { Dialogs().AddTrace(kTraceCommandHandler, text); });
@@ -184,17 +178,47 @@ bool CMavrokDoc::StartCommandHandler(int progressBase) {
     }
   }
   ui.SetSplashText("Vydora initialized", progressBase + 35);
-  if (m_context.withSimulator) {
-    platform::StartRequest request;
-    request.program = ResolveProgram("Tovaly.exe");
-    request.workingFolder = ProgramFolder();
-    request.showCommand = platform::SW_SHOWMINNOACTIVE;
-    std::string error;
-    if (platform::StartProgram(request, &error) < 0)
-      platform::LogF(platform::LogLevel::Error, "%s not started: %s", request.program.c_str(), error.c_str());
-    platform::WaitPumping([] { return false; }, 1000);
-  }
+  if (m_context.withSimulator) StartSimulator();
   return true;
+}
+
+int CMavrokDoc::StartCoreProgram() {
+  platform::StartRequest request;
+  request.program = ResolveProgram(m_strVydPath);
+  request.workingFolder = FolderOf(request.program);
+  request.showCommand = platform::SW_SHOWMINNOACTIVE;
+  std::string error;
+  const int pid = platform::StartProgram(request, &error);
+  if (pid < 0) platform::LogF(platform::LogLevel::Error, "%s not started: %s", request.program.c_str(), error.c_str());
+  return pid;
+}
+
+void CMavrokDoc::StartCompanionsEarly() {
+  if (!platform::FindWindow(kCommandHandlerTitle)) m_earlyCorePid = StartCoreProgram();
+  m_earlyNeloPid = StartNeloProgram();
+}
+
+bool CMavrokDoc::TakeEarlyStart(int& pid) {
+  const int started = pid;
+  pid = -1;
+  return started > 0 && !platform::WaitForProgram(started, 0).has_value();
+}
+
+bool CMavrokDoc::StartSimulator() {
+  platform::StartRequest request;
+  request.program = ResolveProgram("Tovaly.exe");
+  request.workingFolder = ProgramFolder();
+  request.showCommand = platform::SW_SHOWMINNOACTIVE;
+  std::string error;
+  if (platform::StartProgram(request, &error) < 0) {
+    platform::LogF(platform::LogLevel::Error, "%s not started: %s", request.program.c_str(), error.c_str());
+    return false;
+  }
+  // The simulator's window is the sign that it is up (its own channel to the core follows).
+  if (platform::WaitForWindow(kSimulatorWindowTitle, kSimulatorWaitMs, {.clock = &m_clock})) return true;
+  platform::LogF(platform::LogLevel::Warning, "the simulator's window \"%s\" did not appear within %u ms",
+                 kSimulatorWindowTitle, kSimulatorWaitMs);
+  return false;
 }
 
 // ---- receiving

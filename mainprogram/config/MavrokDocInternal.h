@@ -11,6 +11,8 @@ namespace vyd::mainprogram::docinternal {
 using DocGuard = std::lock_guard<std::recursive_mutex>;
 
 // String table texts of these parts.
+// The window of the ensemble-provider simulator ("Tovaly.exe").
+inline constexpr const char* kSimulatorWindowTitle = "RO Rovedoriz";
 inline constexpr const char* kMsgErrorReceived = "Error message \"%1\" received.";  // 32817
 inline constexpr const char* kMsgCancelReconfig =
     "There is already a reconfiguration in progress. Cancel this reconfiguration ?";  // 6001

@@ -114,14 +114,7 @@ void CMavrokDoc::HandleDeviceLinkCode(unsigned code) {
           m_bOffline = true;
           LoadMultiplexerConfiguration(ProgramFolder() + "standard.mcf", false);
           m_bSyncTime = false;
-          platform::StartRequest request;
-          request.program = ResolveProgram("Tovaly.exe");
-          request.workingFolder = ProgramFolder();
-          request.showCommand = platform::SW_SHOWMINNOACTIVE;
-          std::string error;
-          if (platform::StartProgram(request, &error) < 0)
-            platform::LogF(platform::LogLevel::Error, "%s not started: %s", request.program.c_str(), error.c_str());
-          platform::WaitPumping([] { return false; }, 1000);
+          StartSimulator();
           HandleConnectionLoss();
           break;
         }

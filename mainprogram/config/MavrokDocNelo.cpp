@@ -18,6 +18,7 @@
 #include "platform/MessageService.h"
 #include "platform/process/Process.h"
 #include "platform/winmsg/MessageLoop.h"
+#include "platform/winmsg/WindowWait.h"
 
 namespace vyd::mainprogram {
 
@@ -52,14 +53,18 @@ bool HasFigFile(const CConfiguration& cfg, const std::string& name) {
 
 }  // namespace
 
-void CMavrokDoc::StartNelo() {
+void CMavrokDoc::StartNelo() { StartNeloProgram(); }
+
+int CMavrokDoc::StartNeloProgram() {
   platform::StartRequest request;
   request.program = ResolveProgram(m_strNeloPath);
   request.workingFolder = ProgramFolder();
   request.showCommand = platform::SW_SHOWMINNOACTIVE;
   std::string error;
-  if (platform::StartProgram(request, &error) < 0)
+  const int pid = platform::StartProgram(request, &error);
+  if (pid < 0)
     platform::LogF(platform::LogLevel::Warning, "%s not started: %s", request.program.c_str(), error.c_str());
+  return pid;
 }
 
 void CMavrokDoc::SendToNelo(bool generate, const CFIGFileData& figFile, bool show, const CConfiguration& configuration,
@@ -81,8 +86,7 @@ void CMavrokDoc::SendToNelo(bool generate, const CFIGFileData& figFile, bool sho
   if (!platform::FindWindow(kNeloTitle)) {
     StartNelo();
     // the hand-over needs the window: wait for it (the messages keep flowing)
-    platform::WaitPumping([] { return static_cast<bool>(platform::FindWindow(kNeloTitle)); }, kNeloWindowWaitMs,
-                          platform::WaitOptions{.recheckMs = 100});
+    platform::WaitForWindow(kNeloTitle, kNeloWindowWaitMs);
     if (!platform::FindWindow(kNeloTitle)) {
       const std::string text = "Nelo did not open its window within 10 s; the FIG file " + fig.GetName() +
                                " was not handed over";

@@ -31,7 +31,7 @@ constexpr const char* kMsgDestinationNotCreated = "Destination folder could not 
 constexpr const char* kMsgCouldNotCopy = "Could not copy files!";
 constexpr const char* kNeloWindow = "Nelo";
 constexpr const char* kLogViewerWindow = "Message Browser";
-constexpr const char* kCompanionWindowsToClose[] = {"RO Rovedoriz", "Ferrow Server"};
+constexpr const char* kCompanionWindowsToClose[] = {docinternal::kSimulatorWindowTitle, "Ferrow Server"};
 constexpr unsigned kDisconnectFlag = 4;
 constexpr int kShutdownDisconnectSeconds = 5;
 
@@ -91,8 +91,8 @@ bool CMavrokDoc::OnNewDocument() {
   ReadVydSettings();
   // 6.
   StartCommandHandler(5);
-  // 7.
-  StartNelo();
+  // 7. (started already when the companions started early and Nelo still runs)
+  if (!TakeEarlyStart(m_earlyNeloPid)) StartNelo();
   ui.SetSplashText("Nelo loaded", 42);
 
   // 8. the serial ports

@@ -1,11 +1,9 @@
 #include "mainprogram/links/MailslotLink.h"
 
-#include <chrono>
-#include <thread>
-
 #include "common/Format.h"
 #include "platform/Log.h"
 #include "platform/winmsg/Window.h"
+#include "platform/winmsg/WindowWait.h"
 
 namespace vyd::mainprogram {
 
@@ -21,14 +19,9 @@ bool CMailslotLink::Connect(const std::string& peerTitle, const std::string& own
   Close();
   m_received = std::make_unique<std::deque<std::string>>();
   CreateOwnSlot(ownSlot);
-  const auto start = std::chrono::steady_clock::now();
-  platform::WindowHandle peer;
-  for (;;) {
-    peer = platform::FindWindow(peerTitle);
-    if (peer) break;
-    if (std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(kConnectWaitMs)) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  // The core's window appears when the core is up: woken by the runtime folder, not by
+  // a timer; the user-interface thread stays blocked meanwhile.
+  const platform::WindowHandle peer = platform::FindWindowWithin(peerTitle, kConnectWaitMs);
   if (!peer) return false;
   platform::SendMessageTimeout(peer, platform::WM_COMMAND, static_cast<platform::WPARAM>(connectCommand), 0,
                                platform::kDefaultSendTimeoutMs);

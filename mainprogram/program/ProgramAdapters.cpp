@@ -244,6 +244,7 @@ OpenedDocument CMavrokProgram::OpenConfigDocument() {
   dc.deviceLink = fc.deviceLink;
   dc.dialogs = this;
   dc.withSimulator = Switches().Get().woe;
+  dc.startCompanionsEarly = true;
   dc.systemPanelSwitch = Switches().Get().sp;
   dc.createKestrin = [this]() -> IKestrin* {
     kestrin_ = CreateKestrinClient();

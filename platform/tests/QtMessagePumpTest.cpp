@@ -168,20 +168,26 @@ TEST_F(QtPump, AQThreadServesItsOwnWindows) {
   WindowHandle h;
   std::atomic<bool> onThread{false};
   int loopResult = -1;
+  // (the thread's end is told through an event as well: QThread's own join is out of the
+  // thread sanitizer's sight)
+  Event finished(Event::Kind::Manual);
   QThread* thread = QThread::create([&] {
-    Window w;
-    w.OnMessage(WM_USER + 1, [&](const Message&) -> LRESULT {
-      onThread = QThread::currentThread() != QCoreApplication::instance()->thread();
-      return 5;
-    });
-    w.OnMessage(WM_CLOSE, [](const Message&) -> LRESULT {
-      PostQuitMessage(4);
-      return 0;
-    });
-    w.Create("Worker Window");
-    h = w.Handle();
-    ready.Set();
-    loopResult = RunMessageLoop();
+    {
+      Window w;
+      w.OnMessage(WM_USER + 1, [&](const Message&) -> LRESULT {
+        onThread = QThread::currentThread() != QCoreApplication::instance()->thread();
+        return 5;
+      });
+      w.OnMessage(WM_CLOSE, [](const Message&) -> LRESULT {
+        PostQuitMessage(4);
+        return 0;
+      });
+      w.Create("Worker Window");
+      h = w.Handle();
+      ready.Set();
+      loopResult = RunMessageLoop();
+    }
+    finished.Set();
   });
   thread->start();
   ASSERT_TRUE(ready.Wait(10000));
@@ -190,6 +196,7 @@ TEST_F(QtPump, AQThreadServesItsOwnWindows) {
   EXPECT_EQ(r.result, 5);
   EXPECT_TRUE(onThread.load());
   PostMessage(h, WM_CLOSE);
+  EXPECT_TRUE(finished.Wait(10000));
   EXPECT_TRUE(thread->wait(10000));
   EXPECT_EQ(loopResult, 4);
   delete thread;

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/QueuedCall.h"
 #include "platform/Log.h"
 #include "platform/LoggingMessageService.h"
 #include "platform/qt/QtMessagePump.h"
@@ -111,7 +112,7 @@ TEST_F(Ui, ABoxAskedForOnAWorkerAppearsOnTheMainThread) {
   std::atomic<int> answer{0};
   std::atomic<bool> done{false};
   std::thread worker([&] {
-    QTimer::singleShot(0, QCoreApplication::instance(), [&] { AnswerBox(&seen, QMessageBox::Yes); });
+    PostQueued(QCoreApplication::instance(), [&] { AnswerBox(&seen, QMessageBox::Yes); });
     answer = boxes.Show({"Download was successful", "KORVA", MB_YESNO});
     done = true;
   });

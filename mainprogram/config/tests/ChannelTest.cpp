@@ -3,13 +3,19 @@
 // against the in-process peer of ChannelTestHost.h.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <mutex>
 
 #include "common/Format.h"
 #include "common/TextFile.h"
 #include "mainprogram/config/tests/ChannelTestHost.h"
 #include "mainprogram/ui/StreamTypes.h"
+#include "platform/Log.h"
 #include "platform/ScriptedMessageService.h"
+#include "platform/process/Process.h"
 
 namespace vyd::mainprogram::testing {
 namespace {
@@ -196,6 +202,57 @@ TEST_F(LinkTest, ReceivedRecordsAndAnUnterminatedLastPiece) {
   EXPECT_EQ(got, (std::vector<std::string>{"r1", "", "r3"}));
   EXPECT_EQ(text, "");
   EXPECT_FALSE(link.Receive()) << "nothing waits";
+}
+
+// The early start of the companions: the core's program and Nelo start as the document is
+// made, and the start of the channels then starts the core no second time while it runs
+// (here the programs are gone from the program folder once they run, so a second start
+// would fail and say so). A core whose window is there already is not started at all.
+TEST(CompanionsStartEarly, TheCoreStartsOnceAndTheChannelsConnect) {
+  const fs::path bin = ProgramFolder() + "earlybin";
+  fs::create_directories(bin);
+  ::setenv("VYD_BIN_DIR", bin.c_str(), 1);
+  std::mutex loggedLock;
+  std::vector<std::string> logged;
+  platform::SetLogSink([&](platform::LogLevel, const std::string& line) {
+    std::lock_guard<std::mutex> g(loggedLock);
+    logged.push_back(line);
+  });
+  for (bool coreThere : {false, true}) {
+    SCOPED_TRACE(coreThere ? "the core's window is there" : "no core yet");
+    {
+      std::lock_guard<std::mutex> g(loggedLock);
+      logged.clear();
+    }
+    for (const char* name : {"vyd_gui", "nelo"}) {
+      std::ofstream(bin / name) << "#!/bin/sh\nexec sleep 60\n";
+      fs::permissions(bin / name, fs::perms::owner_all);
+    }
+    std::unique_ptr<CorePeer> peer;
+    if (coreThere) peer = std::make_unique<CorePeer>();
+    FakeDialogs dialogs;
+    ChannelHost host(nullptr, true, &dialogs, /*startCompanionsEarly=*/true);
+    const int core = host.doc->m_earlyCorePid, nelo = host.doc->m_earlyNeloPid;
+    EXPECT_EQ(core > 0, !coreThere);
+    EXPECT_GT(nelo, 0);
+    fs::remove(bin / "vyd_gui");
+    fs::remove(bin / "nelo");
+    if (!peer) peer = std::make_unique<CorePeer>();  // the core's window appears
+    ASSERT_TRUE(host.doc->StartCommandHandler(5));
+    EXPECT_EQ(dialogs.splash, (std::vector<std::string>{"10 loading Vydora", "36 Connected with Command Handler",
+                                                        "38 Connected with Transport Layer", "40 Vydora initialized"}));
+    {
+      std::lock_guard<std::mutex> g(loggedLock);
+      for (const std::string& line : logged) EXPECT_EQ(line.find("not started"), std::string::npos) << line;
+    }
+    for (int pid : {core, nelo}) {
+      if (pid <= 0) continue;
+      ::kill(pid, SIGTERM);
+      EXPECT_TRUE(platform::WaitForProgram(pid, 10000).has_value());
+    }
+  }
+  platform::SetLogSink(nullptr);
+  ::unsetenv("VYD_BIN_DIR");
 }
 
 // ---- the document's senders

@@ -465,7 +465,8 @@ class TestDoc final : public CMavrokDoc {
 template <class Doc>
 class BasicDocHost {
  public:
-  explicit BasicDocHost(platform::Clock* clock = nullptr, bool withWindow = true, IMavrokDialogs* dialogs = nullptr) {
+  explicit BasicDocHost(platform::Clock* clock = nullptr, bool withWindow = true, IMavrokDialogs* dialogs = nullptr,
+                        bool startCompanionsEarly = false) {
     if (withWindow) {
       std::string error;
       EXPECT_TRUE(window.Create("Mavrok", &error)) << error;
@@ -481,6 +482,7 @@ class BasicDocHost {
     c.profile = &profile;
     c.clock = clock;
     c.dialogs = dialogs;
+    c.startCompanionsEarly = startCompanionsEarly;
     doc = std::make_unique<Doc>(c);
     doc->ServeCommands(window);
     // the main view passes the wait box's Cancel on

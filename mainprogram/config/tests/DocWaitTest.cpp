@@ -5,6 +5,9 @@
 // scheduler's next item over while the user-interface thread waits.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "mainprogram/config/tests/DocTestHost.h"
@@ -163,6 +166,68 @@ TEST_F(DocWait, AWorkerHandsTheNextItemOverWhileTheUserInterfaceWaits) {
   EXPECT_EQ(Doc().m_reconfigItem.GetConfigName(), "Evening");
   EXPECT_EQ(Doc().m_cfgNext.GetName(), "Evening");
   EXPECT_EQ(Doc().opened.back(), (TestDoc::Opened{ProgramFolder() + "SPP_A/Evening.MKC", 10, true, false}));
+}
+
+// The simulator's start ("-WOE") waits for the simulator's window, on the document's
+// clock: it ends as soon as the window is there, and at 1000 ms when it never comes.
+// Here "Tovaly.exe" is a program that starts and opens no window of its own.
+class SimulatorStart : public DocWait {
+ protected:
+  SimulatorStart() {
+    const std::filesystem::path bin = ProgramFolder() + "simbin";
+    std::filesystem::create_directories(bin);
+    std::ofstream(bin / "tovaly") << "#!/bin/sh\nexit 0\n";
+    std::filesystem::permissions(bin / "tovaly", std::filesystem::perms::owner_all);
+    ::setenv("VYD_BIN_DIR", bin.c_str(), 1);
+  }
+  ~SimulatorStart() override {
+    ::unsetenv("VYD_BIN_DIR");
+    simulator_.Destroy();
+  }
+  static constexpr int kAppear = 40030, kAdvance = 40031, kCheck = 40032;
+  platform::Window simulator_;
+};
+
+TEST_F(SimulatorStart, TheWaitEndsWhenTheSimulatorsWindowAppears) {
+  Doc().MapCommand(kAppear, [this] {
+    std::string error;
+    EXPECT_TRUE(simulator_.Create("RO Rovedoriz", &error)) << error;
+  });
+  host_.Post(kAppear);
+  EXPECT_TRUE(Doc().StartSimulator());
+  EXPECT_EQ(clock_.TickCount(), 0u);
+  // a window that is there already: no wait at all
+  EXPECT_TRUE(Doc().StartSimulator());
+}
+
+TEST_F(SimulatorStart, WithoutTheWindowTheWaitEndsAtItsBound) {
+  bool stillWaiting = false;
+  Doc().MapCommand(kAdvance, [&] {
+    clock_.Advance(CMavrokDoc::kSimulatorWaitMs - 1);
+    host_.Post(kCheck);
+  });
+  Doc().MapCommand(kCheck, [&] {
+    stillWaiting = true;
+    clock_.Advance(1);
+  });
+  host_.Post(kAdvance);
+  EXPECT_FALSE(Doc().StartSimulator());
+  EXPECT_TRUE(stillWaiting) << "999 ms did not end the wait";
+  EXPECT_EQ(clock_.TickCount(), CMavrokDoc::kSimulatorWaitMs);
+}
+
+TEST_F(SimulatorStart, ASimulatorThatDoesNotStartIsNotWaitedFor) {
+  std::filesystem::remove(ProgramFolder() + "simbin/tovaly");
+  bool handled = false;
+  Doc().MapCommand(kAdvance, [&] {
+    handled = true;
+    clock_.Advance(CMavrokDoc::kSimulatorWaitMs);
+  });
+  host_.Post(kAdvance);  // ends a wait that should not be there
+  EXPECT_FALSE(Doc().StartSimulator());
+  EXPECT_FALSE(handled);
+  host_.Pump();
+  EXPECT_TRUE(handled);
 }
 
 }  // namespace
