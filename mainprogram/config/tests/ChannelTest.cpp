@@ -31,6 +31,16 @@ class LinkTest : public ::testing::Test {
     ASSERT_TRUE(link.Connect(kCommandHandlerTitle, kCmdOwnSlot, kCmdPeerSlot, kCmdReadId, kCmdProcessId, kCmdConnectId));
     ASSERT_TRUE(link.IsPeerOpen());
   }
+  // The core's window back after it was gone: it reads what waits in its mailslot.
+  void ReopenCoreWindow() {
+    std::string error;
+    ASSERT_TRUE(peer.window.Create(kCommandHandlerTitle, &error)) << error;
+    peer.window.OnCommand(kCmdReadId, [this](const platform::Message&) -> platform::LRESULT {
+      CorePeer::ReadAll(peer.ownCmd.get(), peer.records, peer.messages);
+      return 0;
+    });
+    peer.window.OnCommand(kCmdProcessId, [](const platform::Message&) -> platform::LRESULT { return 0; });
+  }
   CorePeer peer;
   RecordingProtocol protocol;
   CMailslotLink link;
@@ -98,13 +108,7 @@ TEST_F(LinkTest, AFlushWhileTheCoreWindowIsGoneKeepsEverythingAndNothingGoesTwic
   EXPECT_TRUE(link.Queue(std::string(7990, 'z'), false));
   EXPECT_FALSE(link.Flush(true));
   EXPECT_TRUE(peer.messages.empty()) << "nothing is written without the window";
-  std::string error;
-  ASSERT_TRUE(peer.window.Create(kCommandHandlerTitle, &error)) << error;
-  peer.window.OnCommand(kCmdReadId, [this](const platform::Message&) -> platform::LRESULT {
-    CorePeer::ReadAll(peer.ownCmd.get(), peer.records, peer.messages);
-    return 0;
-  });
-  peer.window.OnCommand(kCmdProcessId, [](const platform::Message&) -> platform::LRESULT { return 0; });
+  ASSERT_NO_FATAL_FAILURE(ReopenCoreWindow());
   EXPECT_TRUE(link.Queue("second", false));
   EXPECT_TRUE(link.Flush(true));
   EXPECT_EQ(peer.TakeRecords(), (std::vector<std::string>{"first", std::string(7990, 'z'), "second"}));
@@ -134,13 +138,7 @@ TEST_F(LinkTest, WhileTheWindowIsMissingAtMostTheBoundWaitsAndFurtherMessagesAre
   ASSERT_EQ(protocol.Records().size(), 1u) << "the filling is logged once";
   EXPECT_EQ(protocol.Records()[0].category, "ERR");
 
-  std::string error;
-  ASSERT_TRUE(peer.window.Create(kCommandHandlerTitle, &error)) << error;
-  peer.window.OnCommand(kCmdReadId, [this](const platform::Message&) -> platform::LRESULT {
-    CorePeer::ReadAll(peer.ownCmd.get(), peer.records, peer.messages);
-    return 0;
-  });
-  peer.window.OnCommand(kCmdProcessId, [](const platform::Message&) -> platform::LRESULT { return 0; });
+  ASSERT_NO_FATAL_FAILURE(ReopenCoreWindow());
   EXPECT_TRUE(link.Queue("after", false));
   EXPECT_TRUE(link.Flush(true));
   const std::vector<std::string> records = peer.TakeRecords();
@@ -180,13 +178,7 @@ TEST_F(LinkTest, AMessageThatWouldPassTheBoundIsTakenBackWhole) {
   EXPECT_TRUE(link.Queue("short", false)) << "a message that fits the buffer";
   EXPECT_FALSE(link.Flush(true));
 
-  std::string error;
-  ASSERT_TRUE(peer.window.Create(kCommandHandlerTitle, &error)) << error;
-  peer.window.OnCommand(kCmdReadId, [this](const platform::Message&) -> platform::LRESULT {
-    CorePeer::ReadAll(peer.ownCmd.get(), peer.records, peer.messages);
-    return 0;
-  });
-  peer.window.OnCommand(kCmdProcessId, [](const platform::Message&) -> platform::LRESULT { return 0; });
+  ASSERT_NO_FATAL_FAILURE(ReopenCoreWindow());
   EXPECT_TRUE(link.Flush(true));
   std::vector<std::string> expected(kMaxPendingParts, part);
   expected.push_back("short");

@@ -5,11 +5,9 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMetaObject>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
-#include <QThread>
 
 #include "common/QtText.h"
 #include "devicelink/KelvraSettings.h"

@@ -20,12 +20,10 @@
 // reaches the window in the order of the calls. What waits is bounded by the window's text
 // limit: past it the oldest waiting texts go first (the window would drop them anyway),
 // logged once per filling.
-#include <QPointer>
 
 #include <atomic>
 #include <deque>
 #include <functional>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
