@@ -75,10 +75,9 @@ CMavrokDoc::CMavrokDoc(const Context& context)
       m_ttlInputs{CTtlInputSettings(1, 10), CTtlInputSettings(2, 11), CTtlInputSettings(3, 12),
                   CTtlInputSettings(4, 13), CTtlInputSettings(5, 15)},
       m_pKestrin(context.kestrin) {
-  if (context.startCompanionsEarly) {
-    ReadStartupSettings();  // the program paths
-    StartCompanionsEarly();
-  }
+  // the start-up settings first: the early start of the companions needs the program paths
+  ReadStartupSettings();
+  if (context.startCompanionsEarly) StartCompanionsEarly();
   // the profile database object; the program goes on without it
   if (!m_pKestrin && context.createKestrin) {
     m_pKestrin = context.createKestrin();
@@ -88,7 +87,6 @@ CMavrokDoc::CMavrokDoc(const Context& context)
   m_log.SwitchOn();
   for (CCodecTable& table : m_codecs)
     for (size_t i = 0; i < table.size(); ++i) table[i].SetNumber(static_cast<int32_t>(i + 1));
-  ReadStartupSettings();
   m_scheduler.LoadSettings();
   LoadAlarmTables();
   MapDocumentCommands();
