@@ -443,16 +443,23 @@ bool CPavonel::SendOneRecord() {
 // arrive and looks at once, since its last piece of work lies a period back at least.
 // A thread that starts looks first one period after its start, as before any look
 // (what was queued while no thread ran is taken then).
+namespace {
+
+// One such wait: false when one of the ends (stop, pause) came instead.
+bool WaitForTurn(platform::Clock& clock, std::vector<platform::Event*> ends, uint32_t periodMs, bool paced,
+                 platform::Event& work) {
+  if (paced) return clock.WaitAny(ends, periodMs) == platform::kWaitTimeout;
+  ends.push_back(&work);
+  return clock.WaitAny(ends, platform::kInfinite) == static_cast<int>(ends.size() - 1);
+}
+
+}  // namespace
 
 void CPavonel::SendThreadProc() {
   platform::Clock& clock = TheClock();
   bool paced = true;
   for (;;) {
-    if (paced) {
-      if (clock.WaitAny({&m_StopEvent}, m_SendElapseTime.load()) != platform::kWaitTimeout) return;
-    } else if (clock.WaitAny({&m_StopEvent, &m_SendWork}, platform::kInfinite) == 0) {
-      return;
-    }
+    if (!WaitForTurn(clock, {&m_StopEvent}, m_SendElapseTime.load(), paced, m_SendWork)) return;
     paced = SendOneRecord();
   }
 }
@@ -462,11 +469,7 @@ void CPavonel::FrameOutThreadProc(ThreadChain::Link& link) {
   platform::Clock& clock = TheClock();
   bool paced = true;
   for (;;) {
-    if (paced) {
-      if (clock.WaitAny({&m_StopEvent}, m_FrameOutElapseTime) != platform::kWaitTimeout) return;
-    } else if (clock.WaitAny({&m_StopEvent, &m_FrameOutWork}, platform::kInfinite) == 0) {
-      return;
-    }
+    if (!WaitForTurn(clock, {&m_StopEvent}, m_FrameOutElapseTime, paced, m_FrameOutWork)) return;
     paced = false;
     std::string frame;
     if (ZNT_next_frame(&m_Socket, &frame, m_MaxPacketSize.load()) <= 0) continue;
@@ -485,11 +488,7 @@ void CPavonel::ReceiveThreadProc(ThreadChain::Link& link) {
   platform::Clock& clock = TheClock();
   bool paced = true;
   for (;;) {
-    if (paced) {
-      if (clock.WaitAny({&m_StopEvent, &m_PauseEvent}, m_ReceiveElapseTime) != platform::kWaitTimeout) return;
-    } else if (clock.WaitAny({&m_StopEvent, &m_PauseEvent, &m_ReceiveWork}, platform::kInfinite) != 2) {
-      return;
-    }
+    if (!WaitForTurn(clock, {&m_StopEvent, &m_PauseEvent}, m_ReceiveElapseTime, paced, m_ReceiveWork)) return;
     paced = false;
     if (!ClaimReceived()) continue;
     link.HandOver();
@@ -605,11 +604,7 @@ void CPavonel::DataLinkThreadProc() {
   platform::Clock& clock = TheClock();
   bool paced = true;
   for (;;) {
-    if (paced) {
-      if (clock.WaitAny({&m_StopEvent, &m_PauseEvent}, m_DataLinkElapseTime) != platform::kWaitTimeout) return;
-    } else if (clock.WaitAny({&m_StopEvent, &m_PauseEvent, &m_DataLinkWork}, platform::kInfinite) != 2) {
-      return;
-    }
+    if (!WaitForTurn(clock, {&m_StopEvent, &m_PauseEvent}, m_DataLinkElapseTime, paced, m_DataLinkWork)) return;
     paced = TakeOneFrame();
   }
 }
