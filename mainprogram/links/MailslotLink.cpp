@@ -47,12 +47,14 @@ bool CMailslotLink::Close() {
   return true;
 }
 
-void CMailslotLink::Refuse(size_t length) {
-  const std::string text =
-      Format("record of %zu characters to %s refused: a message carries at most %zu", length, m_peerTitle.c_str(),
-             kMaxRecordLength);
-  platform::LogLine(platform::LogLevel::Error, text);
+void CMailslotLink::Report(platform::LogLevel level, const std::string& text) {
+  platform::LogLine(level, text);
   if (m_protocol) m_protocol->Write("ERR", kSourceMK, text);
+}
+
+void CMailslotLink::Refuse(size_t length) {
+  Report(platform::LogLevel::Error, Format("record of %zu characters to %s refused: a message carries at most %zu",
+                                           length, m_peerTitle.c_str(), kMaxRecordLength));
 }
 
 void CMailslotLink::BeginMessage() {
@@ -77,13 +79,10 @@ void CMailslotLink::RefuseMessage() {
     }
   }
   m_refusing = true;
-  if (m_refusedMessages++ == 0) {
-    const std::string text =
-        Format("window %s is missing and %zu parts wait for it: further messages to it are refused until it is back",
-               m_peerTitle.c_str(), m_pending.size());
-    platform::LogLine(platform::LogLevel::Error, text);
-    if (m_protocol) m_protocol->Write("ERR", kSourceMK, text);
-  }
+  if (m_refusedMessages++ == 0)
+    Report(platform::LogLevel::Error,
+           Format("window %s is missing and %zu parts wait for it: further messages to it are refused until it is back",
+                  m_peerTitle.c_str(), m_pending.size()));
 }
 
 bool CMailslotLink::Queue(const std::string& text, bool lineByLine) {
@@ -157,10 +156,8 @@ bool CMailslotLink::Flush(bool withProcess) {
   m_refusing = false;
   const bool written = FlushParts(withProcess);
   if (written && m_refusedMessages > 0) {
-    const std::string text = Format("window %s is back: %zu messages to it were refused while it was missing",
-                                    m_peerTitle.c_str(), m_refusedMessages);
-    platform::LogLine(platform::LogLevel::Warning, text);
-    if (m_protocol) m_protocol->Write("ERR", kSourceMK, text);
+    Report(platform::LogLevel::Warning, Format("window %s is back: %zu messages to it were refused while it was missing",
+                                               m_peerTitle.c_str(), m_refusedMessages));
     m_refusedMessages = 0;
   }
   return written;

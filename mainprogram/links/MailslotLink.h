@@ -31,6 +31,7 @@
 
 #include "core/channel/ChannelNames.h"
 #include "mainprogram/config/ProgramContext.h"
+#include "platform/Log.h"
 #include "platform/mailslot/Mailslot.h"
 #include "platform/winmsg/Messages.h"
 
@@ -120,6 +121,8 @@ class CMailslotLink {
   size_t ReceivedCount() const { return m_received ? m_received->size() : 0; }
 
  private:
+  // A text for the log (at this level) and the protocol file (ERR).
+  void Report(platform::LogLevel level, const std::string& text);
   void Refuse(size_t length);
   // The buffer as one message (the buffer is kept for later when the window is missing).
   bool FlushParts(bool withProcess);
