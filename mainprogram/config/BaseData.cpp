@@ -63,6 +63,17 @@ std::optional<uint32_t> ScanHexField(std::string_view field) {
   return negative ? static_cast<uint32_t>(0u - v) : v;
 }
 
+std::optional<uint32_t> ScanWholeHexField(std::string_view field) {
+  if (field.empty()) return std::nullopt;
+  uint32_t value = 0;
+  for (char c : field) {
+    const int d = HexDigitValue(c);
+    if (d < 0 || value > 0x0FFFFFFFu) return std::nullopt;
+    value = (value << 4) | static_cast<uint32_t>(d);
+  }
+  return value;
+}
+
 std::optional<int32_t> ScanDecimalField(std::string_view field) {
   const bool negative = TakeSign(field);
   int64_t value = 0;

@@ -38,6 +38,9 @@ int TokenEnd(std::string_view text, int start);
 
 // A hexadecimal field; the value is cut to 32 bits (a negative one wraps, as scanf's %x).
 std::optional<uint32_t> ScanHexField(std::string_view field);
+// The field read as a hexadecimal number only when each of its characters is a
+// hexadecimal digit (the parts of a stored name's id prefix: "CURRENT" has none).
+std::optional<uint32_t> ScanWholeHexField(std::string_view field);
 // A decimal field; values beyond 32 bits saturate.
 std::optional<int32_t> ScanDecimalField(std::string_view field);
 // The field [start, start + width) of the text, cut at its end; empty when start lies

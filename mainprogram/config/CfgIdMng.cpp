@@ -27,8 +27,8 @@ std::string Cut16(std::string s) {
 
 // The two parts of a prefix, each a hexadecimal field; a part that is not one is 0.
 void ReadPrefix(std::string_view name, uint16_t& id, uint16_t& profileId) {
-  id = static_cast<uint16_t>(ScanHexField(name.substr(0, 2)).value_or(0));
-  profileId = static_cast<uint16_t>(ScanHexField(name.substr(2, 1)).value_or(0));
+  id = static_cast<uint16_t>(ScanWholeHexField(name.substr(0, 2)).value_or(0));
+  profileId = static_cast<uint16_t>(ScanWholeHexField(name.substr(2, 1)).value_or(0));
 }
 
 // Both parts of a stored name's prefix, when they are hexadecimal digits throughout.
@@ -217,7 +217,7 @@ std::string CfgIdMng::GetNameOfIds(uint16_t profileId, uint16_t id) const {
 
 std::string CfgIdMng::GetProfileOfIdName(std::string_view prefixedName) const {
   if (prefixedName.size() <= 3) return "???";
-  const uint16_t profileId = static_cast<uint16_t>(ScanHexField(prefixedName.substr(2, 1)).value_or(0));
+  const uint16_t profileId = static_cast<uint16_t>(ScanWholeHexField(prefixedName.substr(2, 1)).value_or(0));
   if (profileId == 0) return "???";
   const ProfileIdEntry* p = FindProfileById(profileId);
   return p ? p->ProfileName : std::string("???");

@@ -17,8 +17,8 @@ void CConfiguration::SetIdsFromName(const std::string& prefixedName) {
     m_ProfileId = kNoId;
     return;
   }
-  auto id = ScanHexField(std::string_view(prefixedName).substr(0, 2));
-  auto profileId = ScanHexField(std::string_view(prefixedName).substr(2, 1));
+  auto id = ScanWholeHexField(std::string_view(prefixedName).substr(0, 2));
+  auto profileId = ScanWholeHexField(std::string_view(prefixedName).substr(2, 1));
   m_Id = id ? static_cast<uint16_t>(*id) : kNoId;
   m_ProfileId = profileId ? static_cast<uint16_t>(*profileId) : kNoId;
 }

@@ -422,7 +422,24 @@ void CMavrokDoc::TryReconfigurationAt(CSchedulerData& item) {
   const uint8_t state = m_nReconfigState;
   if (state == 0 || state == 1) {
     m_scheduler.SetNextItem(m_scheduler.GetLastItemPosition());
-    if (!m_scheduler.IsRunning() && m_pSchedulerDoc) m_pSchedulerDoc->SetRunning(true, false);
+    if (!m_scheduler.IsRunning()) {
+      if (m_pSchedulerDoc) {
+        m_pSchedulerDoc->SetRunning(true, false);
+      } else {
+        // the engine runs without its window: the scheduler document takes over its state
+        // when it is linked
+        if (m_log.IsOn()) {
+          m_log.Write("INF", kSourceMK, "Scheduler started");
+          m_log.Flush();
+        }
+        std::string current;
+        {
+          DocGuard g(m_cs);
+          current = m_cfgCurrent.GetName();
+        }
+        m_scheduler.Start(false, current);
+      }
+    }
     StartReconfiguration();
   }
 }

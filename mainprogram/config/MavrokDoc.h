@@ -138,6 +138,8 @@ enum MavrokCommand : int {
   // the bound of the wait for the device's SPP id answer has passed (the main frame's
   // timer, ScheduleConnectCheck)
   kCmdCheckSppIdAnswer = 33199,
+  // the connection to the ensemble provider that came due while the start-up ran
+  kCmdConnectAfterStartup = 33202,
   kCmdAppExit = 57665,
   kCmdAlarmPriorityConfiguration = 33203,
   kCmdTtlInputSettings = 33204,
@@ -172,6 +174,16 @@ inline constexpr const char* kMsgSaveChanges = "Save changes to %1?";
 inline constexpr const char* kMsgControllerRestarted =
     "The request did not reach the Ensemble Provider: the STI controller had ended. It is started again and the "
     "link to the Ensemble Provider comes back by itself; repeat the request once the link is up.";
+// The STI-C link to the ensemble provider, as the core reports it.
+inline constexpr const char* kMsgEpLinkBroken =
+    "The STI-C link to the Ensemble Provider is lost: its acknowledgements stopped. The link is opened again "
+    "by itself; requests to the Ensemble Provider wait until it is up (status bar: \"ZUDE err\").";
+inline constexpr const char* kMsgEpLinkFailed =
+    "No STI-C link to the Ensemble Provider: it did not answer the connection request.";
+inline constexpr const char* kMsgEpLinkBack = "The STI-C link to the Ensemble Provider is up again";
+inline constexpr const char* kMsgEpLinkDownRequest =
+    "The request did not reach the Ensemble Provider: the STI-C link to it is down (Internal VYD error (%1)). The "
+    "link is opened again by itself; repeat the request once it is up.";
 inline constexpr uint32_t kSppIdWaitMs = 30000;
 inline constexpr const char* kMsgWaitingForSppIdStart =
     "The connection to the Ensemble Provider waits up to %1 s for the Service Multiplexer to answer the SPP id %2";
@@ -179,6 +191,8 @@ inline constexpr const char* kMsgWaitingForSppId =
     "No SPP id from the Service Multiplexer within %1 s: the connection to the Ensemble Provider waits for it";
 inline constexpr const char* kMsgTryingReconfiguration = "Trying a reconfiguration at %1";
 inline constexpr const char* kMsgReconfigConfigMissing = "Reconfiguration of %1 canceled: the file %2 was not found";
+inline constexpr const char* kMsgReconfigLinkLost =
+    "Reconfiguration of %1 failed: the STI-C link to the ensemble provider was lost";
 inline constexpr const char* kMsgExternTriggerOnly =
     "This conditional FIG can only be triggered over an extern trigger device.\nIf you don't have such a device, "
     "change the configuration on the property page \"Conditional FIG FILES\".";
@@ -240,6 +254,8 @@ class CMavrokDoc {
   // The start-up of the main program, once after construction; FALSE only when the
   // framework's own new-document step fails.
   bool OnNewDocument();
+  // The steps of the start-up; OnNewDocument runs them and then what came due meanwhile.
+  bool RunStartup();
   // The framework's own new-document step (the program's document may refuse).
   virtual bool OnFrameworkNewDocument() { return true; }
   // WM_COMMAND 33185: the orderly shutdown, once.
@@ -263,6 +279,8 @@ class CMavrokDoc {
   void SendStandardSettings();
   void WaitForSppIdAnswer();
   void OnSppIdWaitOver();
+  // 33202: the connection to the ensemble provider that came due during the start-up.
+  void OnConnectAfterStartup();
   void OnConvertConfigurations();
   // Message 1224 of the parallel-port library: input 1 to 5 and its new level.
   void OnTtlInput(int input, bool level);
@@ -753,6 +771,17 @@ class CMavrokDoc {
   int m_earlyNeloPid = -1;
   bool m_bRequestCurrentAtStartup = false;
   bool m_bConnectPending = false;
+  // The document's start-up (OnNewDocument) runs: it reads CURRENT.MKC, the schedule and
+  // the maps, and its calls to the profile database keep the messages flowing meanwhile. A
+  // device answer that would start the connection to the ensemble provider then only marks
+  // it due: the connection, and its system check, run once the start-up has read what they
+  // compare (command 33202).
+  bool m_bStartingUp = false;
+  // The link to the ensemble provider was reported lost and the operator was told; cleared
+  // when the core reports it up again. User-interface thread.
+  bool m_bEpLinkLost = false;
+  void TellEpLinkLost(const char* text);
+  bool m_bConnectDue = false;
   // How often the bound of the wait for the SPP id answer has passed since the mark was
   // set (WaitForSppIdAnswer, OnSppIdWaitOver).
   int m_nSppIdWaits = 0;
@@ -798,6 +827,12 @@ class CMavrokDoc {
   CConfiguration m_cfgLastWritten;
   // What the last reconfiguration gave up on, for the status bar (33196); under m_cs.
   std::string m_strReconfigOutcome;
+  // The stored names that the running reconfiguration's stores entered in the MCI map and
+  // the FIG-file map before the ensemble provider answered its request; they leave the maps
+  // again when the link to the ensemble provider is lost before that answer. Under m_cs.
+  std::vector<std::string> m_unansweredMcis;
+  std::vector<std::string> m_unansweredFigFiles;
+  bool m_bTrackStores = false;
   CConfiguration m_cfgRequested;
   platform::Event m_evCounter{platform::Event::Kind::Auto};
   // The document lock (declared here, before the scheduler that shares it).

@@ -428,6 +428,11 @@ void CMavrokDoc::OnProcessCommandHandler() {
         if (EqualsNoCase(word, "OK")) {
           linkState = 0;
           if (m_context.deviceLink) m_context.deviceLink->SendCommand(SM_SET_LINK_STATE, &linkState);
+          if (m_bEpLinkLost) {
+            m_bEpLinkLost = false;
+            Views().SetStatusBarText(kMsgEpLinkBack);
+            m_log.Write("INF", kSourceMK, kMsgEpLinkBack);
+          }
           HandleAlarmMessage(83, false, -1, "");
           SetCommandHandlerConnected(true);
           if (!IsSystemCheckRunning()) PostToMainWindow(kCmdCheckState);
@@ -436,11 +441,17 @@ void CMavrokDoc::OnProcessCommandHandler() {
           if (m_context.deviceLink) m_context.deviceLink->SendCommand(SM_SET_LINK_STATE, &linkState);
           HandleAlarmMessage(83, true, -1, " (broken)");
           SetCommandHandlerConnected(false);
+          TellEpLinkLost(kMsgEpLinkBroken);
         } else if (EqualsNoCase(word, "RESYNC")) {
           if (!m_bCommandHandlerConnected) {
             linkState = 0;
             if (m_context.deviceLink) m_context.deviceLink->SendCommand(SM_SET_LINK_STATE, &linkState);
             HandleAlarmMessage(83, false, -1, "");
+          }
+          if (m_bEpLinkLost) {
+            m_bEpLinkLost = false;
+            Views().SetStatusBarText(kMsgEpLinkBack);
+            m_log.Write("INF", kSourceMK, kMsgEpLinkBack);
           }
           SetCommandHandlerConnected(true);
           const int64_t now = SteadyNowMs();
@@ -456,7 +467,11 @@ void CMavrokDoc::OnProcessCommandHandler() {
           linkState = 1;
           if (m_context.deviceLink) m_context.deviceLink->SendCommand(SM_SET_LINK_STATE, &linkState);
           HandleAlarmMessage(83, true, -1, "");
+          const bool wasConnected = m_bCommandHandlerConnected;
           SetCommandHandlerConnected(false);
+          // a connection request that failed is told by whoever asked for it (the start-up's
+          // box); a link that was up and is now refused is told here
+          if (wasConnected) TellEpLinkLost(kMsgEpLinkFailed);
         }
         m_eventFlags.SetFlag(7, true);
         break;
@@ -728,6 +743,17 @@ void CMavrokDoc::OnProcessCommandHandler() {
 
 // ---- profile and error answers
 
+// The operator learns of a lost link to the ensemble provider once per loss: in the status
+// bar, in the error list and in the log.
+void CMavrokDoc::TellEpLinkLost(const char* text) {
+  if (m_bEpLinkLost) return;
+  m_bEpLinkLost = true;
+  Views().SetStatusBarText(text);
+  Dialogs().ShowError(text);
+  m_log.Write("ERR", kSourceMK, text);
+  m_log.Flush();
+}
+
 void CMavrokDoc::HandleProfileAnswer(CCommandData& command) {
   IMavrokDialogs& ui = Dialogs();
   std::string text;
@@ -830,6 +856,8 @@ void CMavrokDoc::HandleProfileAnswer(CCommandData& command) {
       // the core names the cause where it knows one the operator can act on
       if (command.NextToken(-1) == "STICTRL")
         text = kMsgControllerRestarted;
+      else if (!m_bCommandHandlerConnected)
+        text = platform::FormatString(kMsgEpLinkDownRequest, {word});
       else
         text = Format("Internal VYD error (%s)!", word.c_str());
       // the core could not send the request: whoever waits for its answer fails now

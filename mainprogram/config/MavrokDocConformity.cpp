@@ -493,13 +493,17 @@ void CMavrokDoc::DeleteUnusedStuff(bool deleteAll, const std::string* keepName) 
                         (next.empty() || !EqualsNoCase(e.Name, next))))
         mcis.push_back(e.Name);
     std::vector<std::string> used;
+    // (a CURRENT that the multiplexer does not hold under ids of its own, as after a check
+    // that found its CURRENT empty, has no stored FIG files to keep)
     for (const CFIGFileData& f : m_cfgCurrent.GetFigFileList())
       if (f.BelongsToBroadcast())
-        used.push_back(m_idMap.FormatIdName(m_cfgCurrent.GetId(), f.GetName(), m_cfgCurrent.GetProfileId()));
+        if (auto n = CfgIdMng::BuildIdName(m_cfgCurrent.GetId(), f.GetName(), m_cfgCurrent.GetProfileId()))
+          used.push_back(*n);
     if (nextStored)
       for (const CFIGFileData& f : m_cfgNext.GetFigFileList())
         if (f.BelongsToBroadcast())
-          used.push_back(m_idMap.FormatIdName(m_cfgNext.GetId(), f.GetName(), m_cfgNext.GetProfileId()));
+          if (auto n = CfgIdMng::BuildIdName(m_cfgNext.GetId(), f.GetName(), m_cfgNext.GetProfileId()))
+            used.push_back(*n);
     for (const auto& e : m_ffMap.GetEntries()) {
       const bool inUse = std::any_of(used.begin(), used.end(), [&](const std::string& u) { return EqualsNoCase(u, e.Name); });
       if (deleteAll || !inUse) figs.push_back(e.Name);

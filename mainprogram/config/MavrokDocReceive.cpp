@@ -173,7 +173,15 @@ void CMavrokDoc::DispatchDeviceMessage(unsigned code, const uint8_t* d) {
       m_nSppId = static_cast<uint32_t>(d[0] | d[1] << 8);
       if (m_bConnectPending) {
         m_bConnectPending = false;
-        HandleConnectionLoss();
+        if (m_bStartingUp) {
+          // the start-up has not read CURRENT.MKC, the schedule and the maps yet: the
+          // connection follows its end
+          m_bConnectDue = true;
+          m_log.Write("INF", kSourceMK, "SPP id answered during the start-up: the connection follows its end");
+          m_log.Flush();
+        } else {
+          HandleConnectionLoss();
+        }
       }
       break;
     case SM_GET_STATUS_161:

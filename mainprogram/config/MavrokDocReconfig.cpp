@@ -330,6 +330,12 @@ bool CMavrokDoc::ExecuteReconfiguration(CSchedulerData item) {
   bool breakOff = false;
   // 1.
   m_bCancelByFerrow = 0;
+  {
+    DocGuard g(m_cs);
+    m_unansweredMcis.clear();
+    m_unansweredFigFiles.clear();
+    m_bTrackStores = true;
+  }
   item.SetId(kNoId);
   item.SetProfileId(kNoId);
   std::string currentProfile;
@@ -474,6 +480,10 @@ bool CMavrokDoc::ExecuteReconfiguration(CSchedulerData item) {
     // 26.
     {
       DocGuard g(m_cs);
+      // the ensemble provider has answered the request: what was stored for it stays
+      m_bTrackStores = false;
+      m_unansweredMcis.clear();
+      m_unansweredFigFiles.clear();
       int h = 0, m = 0, s = 0;
       m_scheduler.GetExecutionItem().GetTime(h, m, s);
       E = TimeOfDayNear(h, m, s, S);
@@ -570,13 +580,41 @@ bool CMavrokDoc::ExecuteReconfiguration(CSchedulerData item) {
   // 2.
   if (!m_bRunning) {
     DocGuard g(m_cs);
+    m_bTrackStores = false;
     m_idMap.RemoveUnused(m_mciMap, m_ffMap);
     m_idMap.RebuildFromMaps(m_mciMap, m_ffMap);
     return false;
   }
   // 3.
   const bool linkUp = m_bCommandHandlerConnected;
+  const uint8_t stateAtEnd = m_nReconfigState;
+  bool storedSome = false;
+  {
+    DocGuard g(m_cs);
+    m_bTrackStores = false;
+    storedSome = !m_unansweredMcis.empty() || !m_unansweredFigFiles.empty();
+    if (!linkUp) {
+      // the ensemble provider was lost before it answered: the maps keep only what it has
+      // confirmed, and the list shows that the request failed
+      for (const std::string& n : m_unansweredMcis) m_mciMap.Remove(n);
+      for (const std::string& n : m_unansweredFigFiles) m_ffMap.Remove(n);
+    }
+    m_unansweredMcis.clear();
+    m_unansweredFigFiles.clear();
+  }
   if (!linkUp) {
+    if (loaded && (stateAtEnd >= 1 || storedSome)) {
+      {
+        DocGuard g(m_cs);
+        CScheduler::Position next = m_scheduler.GetNextItem();
+        if (next) m_scheduler.GetItemAt(next).SetState(kStateNoAckFromEP);
+        m_strReconfigOutcome = platform::FormatString(kMsgReconfigLinkLost, {name});
+      }
+      const std::string text = platform::FormatString(kMsgReconfigLinkLost, {name});
+      platform::LogLine(platform::LogLevel::Warning, text);
+      logMci(text + "\n");
+      PostToMainWindow(kCmdUpdateAll);
+    }
     if (!breakOff) {
       if (m_nReconfigState != 1 && m_nReconfigState != 3) send(kCmdClearNextConfig);
     } else {

@@ -177,8 +177,8 @@ void CMavrokDoc::SendActivate(CSchedulerData& item, bool manual, bool withFigFil
   auto pendingMatch = [&](const CFIGFileData& f) {
     const std::string idName = m_idMap.FormatIdName(item.GetId(), f.GetName(), item.GetProfileId());
     for (const CFIGFileData& c : m_cfgCurrent.GetFigFileList()) {
-      if (!EqualsNoCase(idName, m_idMap.FormatIdName(m_cfgCurrent.GetId(), c.GetName(), m_cfgCurrent.GetProfileId())))
-        continue;
+      const auto currentName = CfgIdMng::BuildIdName(m_cfgCurrent.GetId(), c.GetName(), m_cfgCurrent.GetProfileId());
+      if (!currentName || !EqualsNoCase(idName, *currentName)) continue;
       return !c.RunsNow();  // the first match decides
     }
     return false;
@@ -403,7 +403,8 @@ bool CMavrokDoc::StoreForActivation(CSchedulerData& item, bool withMci, bool wit
     QueueSection("[MCI]");
     m_cmdLink.Queue(MciRecord(m_cfgStore.GetMCIData()), false);
     m_cmdLink.Queue("", false);
-    m_mciMap.AddWithFigFiles(storedName, item.GetFigFiles(), item.GetProfileName(), m_idMap);
+    if (m_mciMap.AddWithFigFiles(storedName, item.GetFigFiles(), item.GetProfileName(), m_idMap) && m_bTrackStores)
+      m_unansweredMcis.push_back(storedName);
   }
   if (withFigFiles) {
     std::string text;
@@ -423,7 +424,7 @@ bool CMavrokDoc::StoreForActivation(CSchedulerData& item, bool withMci, bool wit
       CFIGFileData copy = *record;
       copy.SetName(idName);
       text += copy.Format(0) + "\n";
-      m_ffMap.Add(idName);
+      if (m_ffMap.Add(idName) && m_bTrackStores) m_unansweredFigFiles.push_back(idName);
     }
     if (!text.empty()) {
       start();

@@ -68,11 +68,38 @@ void CMavrokDoc::MapStartupCommands() {
   MapCommand(kCmdInitialConfigDone, [this] { OnInitialConfigDone(); });
   MapCommand(kCmdConvertConfigurations, [this] { OnConvertConfigurations(); });
   MapCommand(kCmdCheckSppIdAnswer, [this] { OnSppIdWaitOver(); });
+  MapCommand(kCmdConnectAfterStartup, [this] { OnConnectAfterStartup(); });
 }
 
 // ---- start-up
 
 bool CMavrokDoc::OnNewDocument() {
+  m_bStartingUp = true;
+  m_bConnectDue = false;
+  const bool started = RunStartup();
+  m_bStartingUp = false;
+  if (m_bConnectDue) {
+    m_bConnectDue = false;
+    if (started && !m_bShutdownDone) {
+      m_log.Write("INF", kSourceMK, "The start-up is over: connecting to the ensemble provider");
+      m_log.Flush();
+      // from the message loop, as the device's answer would have started it; without a
+      // main window (a document without its program) at once
+      if (MainWindow())
+        PostToMainWindow(kCmdConnectAfterStartup);
+      else
+        OnConnectAfterStartup();
+    }
+  }
+  return started;
+}
+
+void CMavrokDoc::OnConnectAfterStartup() {
+  if (m_bClosing || m_bShutdownDone || m_bStartingUp) return;
+  HandleConnectionLoss();
+}
+
+bool CMavrokDoc::RunStartup() {
   const std::string folder = ProgramFolder();
   IMavrokDialogs& ui = Dialogs();
   // 1. the system table, then the tables of device 1 and device 2

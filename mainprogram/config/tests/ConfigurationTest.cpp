@@ -122,6 +122,8 @@ TEST(ConfigurationNames, IdsFromAStoredName) {
     uint16_t id, profileId;
   } cases[] = {
       {"123NEWS", 0x12, 3}, {"1a2X", 0x1a, 2}, {"123", kNoId, kNoId}, {"ZZ3NEWS", kNoId, 3}, {"12GNEWS", 0x12, kNoId},
+      // names without a prefix: the multiplexer's own CURRENT and a half-hexadecimal start
+      {"CURRENT", kNoId, kNoId}, {"1G2NEWS", kNoId, 2}, {"000EndOfBrdcst", 0, 0},
   };
   for (const Case& c : cases) {
     CConfiguration cfg;

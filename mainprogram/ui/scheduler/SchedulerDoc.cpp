@@ -115,7 +115,16 @@ void CSchedulerDoc::OnLinkMainDocument() {
 void CSchedulerDoc::LinkMainDocument(CMavrokDoc* doc, IFrameWindow* mainFrame) {
   m_pMainDoc = doc;
   m_pMainWnd = mainFrame;
-  if (m_pMainDoc) m_pMainDoc->m_pSchedulerDoc = this;
+  if (m_pMainDoc) {
+    m_pMainDoc->m_pSchedulerDoc = this;
+    // an engine that started before the link (an immediate reconfiguration of the start-up)
+    // is shown as running
+    if (m_pMainDoc->m_scheduler.IsRunning() && !m_bRunning) {
+      m_bRunning = true;
+      if (m_frame) m_frame->EnableFileMenu(false);
+      UpdateTrayIcon();
+    }
+  }
   UpdateAllViews();
 }
 
