@@ -596,8 +596,14 @@ bool CMavrokDoc::ExecuteReconfiguration(CSchedulerData item) {
     if (!linkUp) {
       // the ensemble provider was lost before it answered: the maps keep only what it has
       // confirmed, and the list shows that the request failed
-      for (const std::string& n : m_unansweredMcis) m_mciMap.Remove(n);
-      for (const std::string& n : m_unansweredFigFiles) m_ffMap.Remove(n);
+      std::string removed;
+      for (const std::string& n : m_unansweredMcis)
+        if (m_mciMap.Remove(n)) removed += (removed.empty() ? "" : ", ") + n;
+      for (const std::string& n : m_unansweredFigFiles)
+        if (m_ffMap.Remove(n)) removed += (removed.empty() ? "" : ", ") + n;
+      if (!removed.empty())
+        logMci(Format("The maps no longer name %s: the Ensemble Provider did not answer their request\n",
+                      removed.c_str()));
     }
     m_unansweredMcis.clear();
     m_unansweredFigFiles.clear();

@@ -18,6 +18,7 @@
 #include "platform/Folders.h"
 #include "platform/ui/DriveRequest.h"
 #include "platform/winmsg/Window.h"
+#include "tools/station-check/DayActs.h"
 #include "tools/station-check/StationFiles.h"
 #include "tools/station-check/StationProcesses.h"
 #include "tools/station-check/StationSteps.h"
@@ -29,366 +30,6 @@ namespace fs = std::filesystem;
 using platform::drive::Answer;
 using platform::drive::Drive;
 using platform::drive::Request;
-
-// The day's configuration and its two audio streams, one on each encoder of the device.
-constexpr const char* kDayConfig = "TwoRadios";
-struct DayStream {
-  const char* name;
-  const char* service;
-  int encoderLine;  // its encoder: the line of the encoder page, its slot in the reconfiguration telegram
-};
-constexpr DayStream kStreams[] = {{"Radio One", "Radio One", 0}, {"Radio Two", "Radio Two", 1}};
-
-// The main program's menu commands and controls the day uses.
-constexpr const char* kMain = "Mavrok";
-constexpr const char* kEditor = "VYD_GUI";
-constexpr const char* kNelo = "Nelo";
-constexpr int kConfigNameEdit = 1394;  // "Configuration Name": the name
-constexpr int kShownName = 1096;       // main view: the configuration's name
-constexpr int kShownProfile = 1097;    // main view: its profile
-constexpr int kStreamList = 1405;      // main view: the streams
-constexpr int kFigList = 1295;         // main view: the FIG files
-constexpr int kActivateFF = 1298;      // main view: Activate FF
-constexpr int kWizNext = 12324;
-// the scheduler sheet's activation times page: the start
-constexpr int kStartHour = 1060;
-constexpr int kStartMinute = 1061;
-constexpr int kStartSecond = 1062;
-constexpr int kSheetFigList = 1295;  // the scheduler sheet's FIG files page
-constexpr int kWizFinish = 12325;
-// the stream wizard's pages
-constexpr int kTypeAudio = 1016;
-constexpr int kStreamName = 1095;
-constexpr int kCodecList = 1073;
-constexpr int kModeList = 1025;
-constexpr int kSamplingList = 1026;
-constexpr int kRateList = 1023;
-constexpr int kRateKind = 1429;
-// the configuration editor's work view
-constexpr int kEdStreams = 1001;
-constexpr int kEdComponents = 1002;
-constexpr int kEdServices = 1003;
-constexpr int kEdNewComponent = 1004;
-constexpr int kEdInsert = 1005;
-constexpr int kEdNewService = 1065;
-constexpr int kEdChannels = 1000;
-constexpr int kEdSetChannel = 1008;  // the channel panel's "Set"
-constexpr int kEdChannelId = 1000;   // the channel panel's sub-channel id
-constexpr int kEdForeground = 1024;  // the component sheet: "Foreground Sound"
-constexpr int kEdLabel = 1091;       // the service sheet's label control
-constexpr int kEdInsertService = 1090;  // the insert sheet: the service
-
-std::string Ids(int id) { return std::to_string(id); }
-
-// One request; false with the answer's text when it was not done.
-bool Do(const std::string& window, const std::string& target, const std::string& action,
-        std::vector<std::string> args, std::string& detail) {
-  const Answer a = Drive(window, Request{target, action, std::move(args)}, 15000);
-  if (!a.done) detail = window + " " + target + " " + action + ": " + a.text;
-  return a.done;
-}
-// A read's text, or nothing with the reason in detail.
-std::optional<std::string> Get(const std::string& window, const std::string& target, const std::string& action,
-                               std::vector<std::string> args, std::string& detail) {
-  const Answer a = Drive(window, Request{target, action, std::move(args)}, 15000);
-  if (!a.done) {
-    detail = window + " " + target + " " + action + ": " + a.text;
-    return std::nullopt;
-  }
-  return a.text;
-}
-
-// The title of the program's active modal window, or "" when none is open.
-std::string ModalTitle(const std::string& window) {
-  const Answer a = Drive(window, Request{"modal", "title", {}}, 15000);
-  return a.done ? a.text : std::string();
-}
-
-// One act of a step: tried again until it gives true (what it waits for is not there yet)
-// within the step's time; it throws when waiting cannot mend it.
-struct Act {
-  std::string what;
-  std::function<bool(std::string& detail)> run;
-};
-
-// A step made of acts done one after the other, each once.
-class Script {
- public:
-  explicit Script(std::vector<Act> acts) : acts_(std::move(acts)) {}
-  bool operator()(std::string& detail) {
-    while (next_ < acts_.size()) {
-      std::string why;
-      if (!acts_[next_].run(why)) {
-        detail = acts_[next_].what + (why.empty() ? "" : ": " + why);
-        return false;
-      }
-      if (std::getenv("STATION_CHECK_TRACE")) std::printf("  done: %s\n", acts_[next_].what.c_str());
-      ++next_;
-    }
-    detail = done_;
-    return true;
-  }
-  std::string done_;
-
- private:
-  std::vector<Act> acts_;
-  size_t next_ = 0;
-};
-
-// An operator's action, done once. When it is still running (it opened a modal window, or
-// it waits for a server), the next act comes only when a modal window is open or the
-// program is idle again, as an operator waits for a busy program.
-Act Action(const std::string& window, const std::string& target, const std::string& action,
-           std::vector<std::string> args) {
-  std::string what = action;
-  for (const std::string& a : args) what += " " + a;
-  auto running = std::make_shared<bool>(false);
-  return {what + " (" + window + ", " + target + ")", [=](std::string& d) {
-            if (!*running) {
-              // an action on a window that is no modal one waits until the commands before
-              // it have ended (a command that opened a dialog goes on after its OK)
-              if (target != "modal") {
-                const Answer busy = Drive(window, Request{"self", "busy", {}}, 15000);
-                if (!busy.done || busy.text != "idle") return d = "the program is busy: " + busy.text, false;
-              }
-              const Answer a = Drive(window, Request{target, action, args}, 15000);
-              if (!a.done) return d = window + " " + target + " " + action + ": " + a.text, false;
-              if (a.text != "running") return true;
-              *running = true;
-            }
-            if (!ModalTitle(window).empty()) return true;
-            const Answer busy = Drive(window, Request{"self", "busy", {}}, 15000);
-            if (busy.done && busy.text == "idle") return true;
-            // the command closed the window it came to (the editor's Export hides it)
-            if (!platform::FindWindow(window)) return true;
-            d = "the program is busy: " + busy.text;
-            return false;
-          }};
-}
-Act WaitModal(const std::string& window, const std::string& title) {
-  return {"the window \"" + title + "\" of " + window, [=](std::string& d) {
-            const std::string shown = ModalTitle(window);
-            if (shown == title) return true;
-            d = shown.empty() ? "no modal window open" : "\"" + shown + "\" is open";
-            return false;
-          }};
-}
-Act WaitNoModal(const std::string& window) {
-  return {"every modal window of " + window + " closed", [=](std::string& d) {
-            const std::string shown = ModalTitle(window);
-            if (shown.empty()) return true;
-            d = "\"" + shown + "\" is still open";
-            return false;
-          }};
-}
-Act WaitText(const std::string& window, const std::string& target, int id, const std::string& text) {
-  return {"control " + Ids(id) + " of " + window + " showing \"" + text + "\"", [=](std::string& d) {
-            const auto shown = Get(window, target, "text", {Ids(id)}, d);
-            if (shown && *shown == text) return true;
-            if (shown) d = "it shows \"" + *shown + "\"";
-            return false;
-          }};
-}
-
-std::vector<std::string> Rows(const std::string& text) {
-  std::vector<std::string> out = platform::drive::Lines(text);
-  while (!out.empty() && out.back().empty()) out.pop_back();
-  return out;
-}
-
-std::optional<double> SecondsSince(int64_t timeOfDayUs, int64_t launchUs) {
-  if (timeOfDayUs < 0) return std::nullopt;
-  return static_cast<double>(DayDifferenceUs(timeOfDayUs, launchUs)) / 1e6;
-}
-
-int64_t LaunchUs() {
-  const std::string text = ReadAll(OutputFolder() / "mavrok.started");
-  return text.empty() ? 0 : static_cast<int64_t>(std::strtod(text.c_str(), nullptr) * 1e6);
-}
-
-// Whether the main window shows and takes input: visible and enabled, the splash gone.
-// Whether the simulator has answered the conformity check's last question, the one for
-// the CURRENT configuration, asked at or after the check's log line (seconds after the
-// launch; the log has whole seconds).
-bool ConformityCheckAnswered(int64_t launchUs, double checkSeconds) {
-  const SimulatorLog sim = ReadSimulatorLog();
-  double asked = -1;
-  for (size_t i = 0; i < sim.received.size(); ++i) {
-    if (!sim.received[i].rfind("CONFDEF INF CURRENT", 0) == 0) continue;
-    const std::optional<double> s = SecondsSince(sim.receivedAt[i], launchUs);
-    if (s && *s >= checkSeconds - 1.0) asked = *s;
-  }
-  if (asked < 0) return false;
-  for (size_t i = 0; i < sim.sent.size(); ++i) {
-    if (!sim.sent[i].rfind("CONFDEF END", 0) == 0) continue;
-    const std::optional<double> s = SecondsSince(sim.sentAt[i], launchUs);
-    if (s && *s >= asked) return true;
-  }
-  return false;
-}
-
-// What the device has not yet taken of the requests for its encoders' settings (1B, 34,
-// 50, 38 to each encoder the main program asks), or "" once it has taken them all.
-std::string EncoderSettingsMissing() {
-  const EmulatorRecord emulator = ReadEmulatorRecord();
-  if (emulator.ports.empty()) return "no device port in the emulator's record";
-  const std::string& port = emulator.ports.front();
-  std::vector<std::string> encoders;
-  for (const EmulatorLine& l : emulator.On(port))
-    if (l.bytes.size() > 6 && l.data.rfind("A4 ", 0) == 0) {
-      const std::string address = l.data.substr(3, 2);
-      if (std::find(encoders.begin(), encoders.end(), address) == encoders.end()) encoders.push_back(address);
-    }
-  if (encoders.empty()) return "no request for an encoder's settings yet";
-  std::string missing;
-  for (const std::string& address : encoders)
-    for (const char* request : {"1B", "34", "50", "38"})
-      if (!emulator.Delivered(port, "A4 " + address + " " + request))
-        missing += (missing.empty() ? "" : ", ") + ("A4 " + address + " " + request);
-  return missing.empty() ? missing : "not taken yet: " + missing;
-}
-
-bool MainWindowReady(std::string& detail) {
-  const auto windows = Get(kMain, "self", "windows", {}, detail);
-  if (!windows) return false;
-  bool ready = false;
-  for (const std::string& line : Rows(*windows)) {
-    const std::vector<std::string> f = platform::drive::Fields(line);
-    if (f.size() < 4) continue;
-    if (f[0] == kMain) ready = f[2] == "visible" && f[3] == "enabled";
-    if (f[2] == "visible" && f[1].find("Splash") != std::string::npos) return detail = "the splash shows", false;
-    // the wait for the device's initialisation: the operator waits for it to close
-    if (f[2] == "visible" && f[0] == "Please Wait") {
-      std::string said;
-      const auto text = Get(kMain, "title:Please Wait", "text", {"1191"}, said);
-      detail = "the main program still waits for the device (\"Please Wait\": " + (text ? *text : said) + ")";
-      return false;
-    }
-  }
-  if (!ready) {
-    // which windows show, for the one who reads the failure
-    std::string shown;
-    for (const std::string& line : Rows(*windows)) {
-      const std::vector<std::string> f = platform::drive::Fields(line);
-      if (f.size() >= 4 && f[2] == "visible") shown += (shown.empty() ? "" : ", ") + ("\"" + f[0] + "\" " + f[3]);
-    }
-    detail = "the main window is hidden or disabled (shown: " + (shown.empty() ? std::string("none") : shown) + ")";
-  }
-  return ready;
-}
-
-// The editor names a stream as the main program wrote it: blanks become "_".
-std::string EditorName(std::string name) {
-  std::replace(name.begin(), name.end(), ' ', '_');
-  return name;
-}
-
-// What the day learns on its way.
-struct DayState {
-  int64_t dueStartUs = 0;  // the reconfiguration's start
-  std::string profile;
-};
-
-// The next wall-clock time (now or later) with that local time of day.
-int64_t NextLocalTimeUs(int hour, int minute, int second) {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  local.tm_hour = hour;
-  local.tm_min = minute;
-  local.tm_sec = second;
-  local.tm_isdst = -1;
-  std::time_t at = std::mktime(&local);
-  if (at + 60 < now) at += 86400;
-  return static_cast<int64_t>(at) * 1000000;
-}
-
-// A label as the editor shows it: 16 characters, padded with blanks.
-std::string Label16(std::string label) {
-  label.resize(16, ' ');
-  return label;
-}
-
-// Until the tree shows at least that many top-level items with the text in them.
-Act WaitRows(const std::string& window, int id, size_t rows, const std::string& text) {
-  return {"tree " + Ids(id) + " of " + window + " with " + std::to_string(rows) + " item(s) \"" + text + "\"",
-          [=](std::string& d) {
-            const Answer box = Drive(window, Request{"modal", "box", {}}, 15000);
-            if (box.done) throw std::runtime_error(window + " says: " + box.text);
-            const auto items = Get(window, "self", "items", {Ids(id)}, d);
-            if (!items) return false;
-            size_t top = 0;
-            for (const std::string& l : Rows(*items))
-              if (l.find('/') == std::string::npos && l.find(text) != std::string::npos) ++top;
-            if (top >= rows) return true;
-            d = "it shows: " + *items;
-            return false;
-          }};
-}
-
-// The label control edits in place: the preset label goes (Delete at every character),
-// then the label is typed.
-Act TypeLabel(const std::string& window, const std::string& label) {
-  return {"the label \"" + label + "\" typed", [=](std::string& d) {
-            if (!Do(window, "modal", "key", {Ids(kEdLabel), "Home"}, d)) return false;
-            for (int i = 0; i < 16; ++i)
-              if (!Do(window, "modal", "key", {Ids(kEdLabel), "Delete"}, d)) return false;
-            return Do(window, "modal", "keys", {Ids(kEdLabel), label}, d);
-          }};
-}
-
-// The questions a command asks: each box answered so, and its text noted; done when no
-// box is open any more.
-Act AnswerBoxes(const std::string& window, const std::string& answer) {
-  return {"the questions of " + window + " answered " + answer, [=](std::string& d) {
-            for (int i = 0; i < 10; ++i) {
-              const Answer box = Drive(window, Request{"modal", "box", {}}, 15000);
-              if (!box.done) return true;
-              std::string text = box.text;
-              std::replace(text.begin(), text.end(), '\n', ' ');
-              std::printf("  %s asks: %s-> %s\n", window.c_str(), text.c_str(), answer.c_str());
-              // a box that only tells takes its OK
-              if (!Do(window, "modal", "answer", {answer}, d) && !Do(window, "modal", "answer", {"OK"}, d)) return false;
-            }
-            d = "the questions do not end";
-            return false;
-          }};
-}
-
-// The shutdown as the operator does it: the main window closed, each question it asks
-// answered Yes, until the main program has ended with "Mavrok stopped" (*closing is set
-// from the close on: the main program may end).
-Script Shutdown(bool* closing) {
-  Script s({{"the main window closed", [closing](std::string& d) {
-               const platform::WindowHandle w = platform::FindWindow(kMain);
-               if (!w || !platform::PostMessage(w, platform::WM_CLOSE)) return d = "the main window took no close", false;
-               *closing = true;
-               return true;
-             }},
-            {"its questions answered", [](std::string& d) {
-               if (fs::exists(OutputFolder() / "mavrok.ended")) return true;
-               const Answer box = Drive(kMain, Request{"modal", "box", {}}, 15000);
-               if (box.done) {
-                 std::string text = box.text;
-                 std::replace(text.begin(), text.end(), '\n', ' ');
-                 const bool yes = Do(kMain, "modal", "answer", {"Yes"}, d);
-                 if (yes || Do(kMain, "modal", "answer", {"OK"}, d))
-                   std::printf("  the main program asks: %s-> %s\n", text.c_str(), yes ? "Yes" : "OK");
-               }
-               d = "the main program has not ended";
-               return false;
-             }},
-            {"\"Mavrok stopped\" in the log", [](std::string& d) {
-               std::string last;
-               for (const LogLine& l : LogLines())
-                 if (!l.text.empty()) last = l.text;
-               if (last.find("Mavrok stopped") != std::string::npos) return true;
-               d = "the day's log ends with \"" + last + "\"";
-               return false;
-             }}});
-  s.done_ = "the main program ended after its questions";
-  return s;
-}
 
 }  // namespace
 
@@ -826,6 +467,22 @@ int RunDay(const DayOptions& options) {
   Script shutdown = Shutdown(&closing);
   steps.push_back({9, "d9 shutdown with the save question answered", std::ref(shutdown), 60});
 
+  // d10. what was on the air at the end of the day, kept for the restart to compare with
+  steps.push_back({10, "d10 what was on the air kept for the restart", [](std::string& detail) {
+                     const std::optional<fs::path> current = FindInStation("current.mkc");
+                     if (!current) return detail = "no CURRENT.MKC", false;
+                     const ConfigurationContent content = ReadConfigurationContent(*current);
+                     if (content.name != kDayConfig || content.mci.empty())
+                       return detail = "CURRENT.MKC holds \"" + content.name + "\", not " + kDayConfig, false;
+                     std::error_code ec;
+                     fs::copy_file(*current, OnAirBeforeRestartFile(), fs::copy_options::overwrite_existing, ec);
+                     if (ec) return detail = OnAirBeforeRestartFile().string() + ": " + ec.message(), false;
+                     detail = std::to_string(content.streams.size()) + " streams, " + std::to_string(content.mci.size()) +
+                              " MCI messages, " + std::to_string(content.figRecords.size()) + " FIG file records in " +
+                              OnAirBeforeRestartFile().filename().string();
+                     return true;
+                   }});
+
   return RunSteps(steps, options.lastStep, options.timeout, notes, [&] { return closing; }, options.goOn);
 }
 
@@ -871,10 +528,33 @@ int RunDayRestart(const DayOptions& options) {
                      detail = std::string("CURRENT ") + kDayConfig;
                      return true;
                    }});
-  bool closing = false;
-  Script shutdown = Shutdown(&closing);
-  steps.push_back({3, "r3 shutdown", std::ref(shutdown), 60});
-  return RunSteps(steps, options.lastStep, options.timeout, notes, [&] { return closing; }, options.goOn);
+  // r3. CURRENT by its content: the streams, the MCI and the FIG file of what was on the
+  //     air before the restart (CURRENT.MKC as the day left it)
+  const ConfigurationContent before = ReadConfigurationContent(OnAirBeforeRestartFile());
+  steps.push_back({3, "r3 CURRENT holds what was on the air before", [&](std::string& detail) {
+                     if (!before.read) throw std::runtime_error("no " + OnAirBeforeRestartFile().string() + " of the day");
+                     const std::optional<fs::path> current = FindInStation("current.mkc");
+                     if (!current) return detail = "no CURRENT.MKC", false;
+                     const ConfigurationContent now = ReadConfigurationContent(*current);
+                     if (now.name != before.name) return detail = "CURRENT.MKC names \"" + now.name + "\"", false;
+                     if (const std::string d = now.DifferenceTo(before); !d.empty()) return detail = d, false;
+                     detail = before.name + ": " + std::to_string(before.streams.size()) + " streams, " +
+                              std::to_string(before.mci.size()) + " MCI messages, " +
+                              std::to_string(before.figRecords.size()) + " FIG file records as before";
+                     return true;
+                   }});
+  // r4. on the air again: the ensemble provider (the simulator, started anew and empty)
+  //     was given the configuration and its FIG file, accepted the reconfiguration and
+  //     selected the FIG file; the device got the reconfiguration telegram with both
+  //     encoders; the figures from the launch
+  steps.push_back({4, "r4 CURRENT on the air again at the ensemble provider and the device", [&](std::string& detail) {
+                     return OnAirAgain(before, launchUs, "launch", detail);
+                   }, 240});
+  // r5. the maps name what the ensemble provider now holds, and every stored name was found
+  steps.push_back({5, "r5 the maps and the stored names", [&](std::string& detail) {
+                     return MapsHoldTheDay(launchUs, detail);
+                   }, 30});
+  return RunSteps(steps, options.lastStep, options.timeout, notes, {}, options.goOn);
 }
 
 int RunDayFiles() {

@@ -24,6 +24,12 @@ struct DayOptions {
 int RunDay(const DayOptions& options);
 // station-check day-restart: the main program started again in the same station folder.
 int RunDayRestart(const DayOptions& options);
+// station-check day-faults: on the running station after the restart, the simulator
+// killed with a reconfiguration waiting, started again; pavonel killed; the shutdown.
+int RunDayFaults(const DayOptions& options);
+// station-check day-faults-start: a start with damaged files and a COM port that does not
+// exist (station-test prepares them); the shutdown.
+int RunDayFaultsStart(const DayOptions& options);
 // station-check day-files: after the end, every file of the day reads back whole.
 int RunDayFiles();
 

@@ -297,6 +297,37 @@ std::optional<std::string> SimulatorLog::StoredConfiguration(const std::string& 
   return found;
 }
 
+namespace {
+// The last whole block received at or after the time whose first message begins with
+// head + a name ending in the name, up to the message that begins with end.
+std::vector<std::string> BlockSince(const SimulatorLog& log, const std::string& head, const std::string& end,
+                                    const std::string& name, int64_t unixUs) {
+  std::vector<std::string> found;
+  for (size_t i = 0; i < log.received.size(); ++i) {
+    if (!StartsWith(log.received[i], head)) continue;
+    if (i >= log.receivedAt.size() || log.receivedAt[i] < 0 || !AtOrAfter(log.receivedAt[i], unixUs, 1000)) continue;
+    const std::string stored = FirstWordAfter(log.received[i], head);
+    if (stored.size() < name.size() || stored.compare(stored.size() - name.size(), name.size(), name) != 0) continue;
+    std::vector<std::string> block;
+    size_t j = i;
+    for (; j < log.received.size(); ++j) {
+      block.push_back(log.received[j]);
+      if (StartsWith(log.received[j], end)) break;
+    }
+    if (j < log.received.size()) found = block;
+  }
+  return found;
+}
+}  // namespace
+
+std::vector<std::string> SimulatorLog::StoredConfigurationSince(const std::string& name, int64_t unixUs) const {
+  return BlockSince(*this, "CONFDEF DEF ", "CONFDEF END", name, unixUs);
+}
+
+std::vector<std::string> SimulatorLog::StoredFigFileSince(const std::string& name, int64_t unixUs) const {
+  return BlockSince(*this, "FIGFILE DEF ", "FIGFILE END", name, unixUs);
+}
+
 SimulatorLog ReadSimulatorLog() {
   SimulatorLog log;
   for (const std::string& line : Lines(ReadAll(OutputFolder() / "tovaly.txt"))) {
@@ -412,6 +443,47 @@ CurrentFile ReadCurrentFile() {
     if (inMci) current.mci += l + "\n";
   }
   return current;
+}
+
+ConfigurationContent ReadConfigurationContent(const fs::path& file) {
+  ConfigurationContent c;
+  const std::string text = ReadAll(file);
+  if (text.empty()) return c;
+  c.read = true;
+  std::string section;
+  bool first = true;
+  for (std::string l : Lines(text)) {
+    while (!l.empty() && (l.back() == '\r' || l.back() == ' ')) l.pop_back();
+    if (first) {
+      c.name = l.substr(0, l.find('!'));
+      first = false;
+      continue;
+    }
+    if (l.empty()) continue;
+    if (l[0] == '[') {
+      section = l;
+      continue;
+    }
+    if (section == "[STREAM]") c.streams.push_back(l);
+    else if (section == "[MCI]") c.mci.push_back(l);
+    else if (section == "[FIGFILE]" && StartsWith(l, "FIGFILE ")) c.figRecords.push_back(l);
+  }
+  return c;
+}
+
+std::string ConfigurationContent::DifferenceTo(const ConfigurationContent& other) const {
+  const auto compare = [](const char* what, const std::vector<std::string>& a, const std::vector<std::string>& b) {
+    if (a == b) return std::string();
+    for (size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
+      const std::string x = i < a.size() ? a[i] : "(none)", y = i < b.size() ? b[i] : "(none)";
+      if (x != y) return std::string(what) + " line " + std::to_string(i + 1) + ": \"" + x + "\" against \"" + y + "\"";
+    }
+    return std::string(what) + " differ";
+  };
+  for (const std::string& d : {compare("streams", streams, other.streams), compare("MCI", mci, other.mci),
+                               compare("FIG file records", figRecords, other.figRecords)})
+    if (!d.empty()) return d;
+  return {};
 }
 
 bool ReadStoredMapNames(const std::string& file, bool withSpareAndFigFiles, std::vector<std::string>* names,

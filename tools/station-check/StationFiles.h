@@ -89,6 +89,11 @@ struct SimulatorLog {
   // The last CONFDEF block received whose name ends with this name (stored names carry an
   // id prefix), from its DEF to its END, one message a line.
   std::optional<std::string> StoredConfiguration(const std::string& name) const;
+  // The messages of the last whole CONFDEF block of that name received at or after the
+  // wall-clock time, one a line.
+  std::vector<std::string> StoredConfigurationSince(const std::string& name, int64_t unixUs) const;
+  // The same of a FIGFILE DEF block (its DEF, RECs and END).
+  std::vector<std::string> StoredFigFileSince(const std::string& name, int64_t unixUs) const;
 };
 SimulatorLog ReadSimulatorLog();
 
@@ -111,6 +116,19 @@ struct CurrentFile {
   std::string mci;   // the [MCI] section
 };
 CurrentFile ReadCurrentFile();
+
+// What a configuration file (CURRENT.MKC, a profile folder's .MKC) says is on the air: its
+// stream lines, its MCI messages and the records of its FIG files, each as written.
+struct ConfigurationContent {
+  bool read = false;
+  std::string name;
+  std::vector<std::string> streams;     // [STREAM]
+  std::vector<std::string> mci;         // [MCI]
+  std::vector<std::string> figRecords;  // the "FIGFILE ..." messages of its FIG files
+  // "" when the other holds the same streams, MCI messages and FIG records, else what differs
+  std::string DifferenceTo(const ConfigurationContent& other) const;
+};
+ConfigurationContent ReadConfigurationContent(const std::filesystem::path& file);
 
 // The names of a stored map of the main program (MCIMAP.BIN, FFMAP.BIN: int32 version 1,
 // capacity and count, then per entry its version, its texts and its time); false when the

@@ -328,7 +328,7 @@ int main(int argc, char** argv) {
     if (arg == "drive") return RunDrive(argc, argv, i + 1);
     if (arg == "time-start") return RunTimeStart(argc, argv, i + 1);
     if (arg == "idle-cpu") return RunIdleCpu(argc, argv, i + 1);
-    if (arg == "day" || arg == "day-restart") {
+    if (arg == "day" || arg == "day-restart" || arg == "day-faults" || arg == "day-faults-start") {
       std::setlocale(LC_ALL, "");
       DayOptions day;
       for (int j = i + 1; j < argc; ++j) {
@@ -337,6 +337,8 @@ int main(int argc, char** argv) {
         else if (option == "--steps" && j + 1 < argc) day.lastStep = std::atoi(argv[++j]);
         else if (option == "--timeout" && j + 1 < argc) day.timeout = std::strtod(argv[++j], nullptr);
       }
+      if (arg == "day-faults") return RunDayFaults(day);
+      if (arg == "day-faults-start") return RunDayFaultsStart(day);
       return arg == "day" ? RunDay(day) : RunDayRestart(day);
     }
     if (arg == "day-files") return RunDayFiles();
