@@ -454,11 +454,17 @@ TEST_F(DocChannel, WaitingSendersEndWithTheAnswerOrTheirTimeOut) {
   EXPECT_TRUE(Doc().RequestCounter(true));
   EXPECT_EQ(Doc().m_nRefFrameCount.load(), 754u);
 
-  // the core's INTERNL answer: the request failed at once
+  // the core's INTERNL answer: the request failed at once; without an STI-C link the
+  // operator learns that the link is the cause
   answers = {{"[COMMAND]", "CURRENT", "ERROR", "[DATA]", "INTERNL 1", "[END]"}};
+  Doc().m_bCommandHandlerConnected = false;
   const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(Doc().SendCheckMci(Config("Morning", true, false)));
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_EQ(dialogs.errors.back(), platform::FormatString(kMsgEpLinkDownRequest, {"1"}));
+  answers = {{"[COMMAND]", "CURRENT", "ERROR", "[DATA]", "INTERNL 1", "[END]"}};
+  Doc().m_bCommandHandlerConnected = true;
+  EXPECT_FALSE(Doc().SendCheckMci(Config("Morning", true, false)));
   EXPECT_EQ(dialogs.errors.back(), "Internal VYD error (1)!");
 }
 
