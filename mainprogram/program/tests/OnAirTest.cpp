@@ -458,6 +458,94 @@ TEST_F(OnAir, AfterALinkLossTheConformityCheckStoresAndActivatesBothAgain) {
   EXPECT_EQ(SystemChecks() - checksBefore, 1u) << ProtocolText();
 }
 
+// The name a line of the simulator stores under: the word after the head ("CONFDEF DEF ").
+std::string StoredNameIn(const std::vector<TovalyLine>& lines, const std::string& head) {
+  if (lines.empty()) return {};
+  const std::string rest = lines.front().text.substr(3 + head.size());
+  return rest.substr(0, rest.find_first_of(" ;"));
+}
+
+// The ensemble provider goes after the reconfiguration stored Alpha for it and before it
+// answered the request: the item says that no answer came, the maps forget what was stored
+// for the lost provider (a provider that comes back holds none of it), and the operator
+// reads that the STI-C link is lost, not a bare internal error.
+TEST_F(OnAir, AReconfigurationThatLosesTheEnsembleProviderSaysSoAndKeepsOnlyWhatWasAnswered) {
+  WriteConfiguration("Alpha", {Fig("STAT", kFigFileStatic, 200)});
+  // within the store time: stored at once, the request 9 s later
+  Doc().m_scheduler.SetMaxMciTime(129);
+  CSchedulerData item;
+  item.SetConfigName("Alpha");
+  item.SetItemName("Alpha");
+  item.SetProfileName("P1");
+  CFIGFileData entry;
+  entry.SetName("STAT");
+  entry.SetType(kFigFileStatic);
+  item.GetFigFiles().push_back(entry);
+  const std::time_t at = std::time(nullptr) + 128;
+  std::tm tm{};
+  localtime_r(&at, &tm);
+  item.SetTime(tm.tm_hour, tm.tm_min, tm.tm_sec);
+  item.SetDate(tm.tm_mon + 1, tm.tm_mday);
+  Doc().TryReconfigurationAt(item);
+  ASSERT_TRUE(PumpUntil([&] { return !Received("FIGFILE DEF ").empty() && !Received("CONFDEF DEF ").empty(); }, 30000))
+      << TovalyText() << ProtocolText();
+  AllSent();
+  ASSERT_TRUE(Received("RCONFIG REQ").empty()) << "the request is still to come";
+  const std::string mci = StoredNameIn(Received("CONFDEF DEF "), "CONFDEF DEF ");
+  const std::string fig = StoredNameIn(Received("FIGFILE DEF "), "FIGFILE DEF ");
+  {
+    std::lock_guard<std::recursive_mutex> g(Doc().m_cs);
+    ASSERT_TRUE(Doc().m_mciMap.Contains(mci)) << mci;
+    ASSERT_TRUE(Doc().m_ffMap.Contains(fig)) << fig;
+  }
+  tovaly->Kill(SIGKILL);
+  PumpUntil([&] { return tovaly->Wait(0).has_value(); }, 10000);
+  tovaly.reset();
+
+  ASSERT_TRUE(PumpUntil([&] { return !Doc().IsReconfigThreadRunning(); }, 60000)) << ProtocolText();
+  platform::PumpMessages();
+  EXPECT_FALSE(Doc().IsCommandHandlerConnected());
+  {
+    std::lock_guard<std::recursive_mutex> g(Doc().m_cs);
+    EXPECT_FALSE(Doc().m_mciMap.Contains(mci));
+    EXPECT_FALSE(Doc().m_ffMap.Contains(fig));
+    CScheduler::Position last = Doc().m_scheduler.GetLastItemPosition();
+    ASSERT_TRUE(last);
+    EXPECT_EQ(Doc().m_scheduler.GetItemAt(last).GetState(), kStateNoAckFromEP);
+  }
+  const std::string protocol = ProtocolText();
+  EXPECT_NE(protocol.find(platform::FormatString(kMsgReconfigLinkLost, {"Alpha"})), std::string::npos) << protocol;
+  EXPECT_NE(protocol.find("The maps no longer name"), std::string::npos);
+  EXPECT_EQ(std::count(dialogs.errors.begin(), dialogs.errors.end(), std::string(kMsgEpLinkBroken)), 1)
+      << "told once of the loss";
+  for (const std::string& e : dialogs.errors) EXPECT_EQ(e.rfind("Internal VYD error", 0), std::string::npos) << e;
+}
+
+// Nothing runs when the ensemble provider goes: the next request (the counter's, as its
+// timer sends it) finds the link lost and the operator is told once; the core opens the
+// link again by itself when the provider is back, and the status bar and the protocol say so.
+TEST_F(OnAir, AnIdleLinkLostIsToldAtTheNextRequestAndItsReturnToo) {
+  tovaly->Kill(SIGKILL);
+  PumpUntil([&] { return tovaly->Wait(0).has_value(); }, 10000);
+  tovaly.reset();
+  EXPECT_FALSE(Doc().RequestCounter(true));
+  ASSERT_TRUE(PumpUntil([&] { return !Doc().IsCommandHandlerConnected(); }, 30000)) << ProtocolText();
+  ASSERT_TRUE(PumpUntil([&] { return !dialogs.errors.empty(); }, 10000));
+  EXPECT_EQ(dialogs.errors.front(), kMsgEpLinkBroken);
+  EXPECT_EQ(host->views.statusText, kMsgEpLinkBroken);
+  // a second request while the link is down names the link
+  EXPECT_FALSE(Doc().RequestCounter(true));
+  platform::PumpMessages();
+  EXPECT_EQ(std::count(dialogs.errors.begin(), dialogs.errors.end(), std::string(kMsgEpLinkBroken)), 1);
+  for (const std::string& e : dialogs.errors) EXPECT_EQ(e.rfind("Internal VYD error", 0), std::string::npos) << e;
+
+  StartTovaly();
+  ASSERT_TRUE(PumpUntil([&] { return Doc().IsCommandHandlerConnected(); })) << ProtocolText();
+  PumpUntil([&] { return ProtocolText().find(kMsgEpLinkBack) != std::string::npos; }, 10000);
+  EXPECT_NE(ProtocolText().find(kMsgEpLinkBack), std::string::npos);
+  EXPECT_TRUE(Doc().RequestCounter(true));
+}
+
 // Alpha made CURRENT again with another list of FIG files: the MCI stored under CURRENT's
 // name no longer matches, so the configuration is stored under new ids beside the one on
 // air; the switch goes to the new name, the names of the old ids go after it, and CURRENT

@@ -165,6 +165,8 @@ class RealDocument : public ::testing::Test {
 
     ASSERT_TRUE(PumpUntil([] { return static_cast<bool>(platform::FindWindow(kCommandHandlerTitle)); }))
         << bus->Output();
+    PrepareStart();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(Doc().OnNewDocument());
     // the device's answer to the SPP id connects the link to the ensemble provider
     ASSERT_TRUE(PumpUntil([&] {
@@ -174,6 +176,10 @@ class RealDocument : public ::testing::Test {
     ASSERT_FALSE(Doc().m_bConnectPending);
     EXPECT_EQ(Doc().m_strCurrentProfile, "P1");
   }
+
+  // What the station holds before the program starts: the standard start finds no
+  // configuration on air and no maps.
+  virtual void PrepareStart() {}
 
   void TearDown() override {
     view.reset();
@@ -324,6 +330,11 @@ class RealDocument : public ::testing::Test {
 
   // A configuration file of profile P1, written by the document (the core completes it).
   void WriteConfiguration(const std::string& name, const std::vector<CFIGFileData>& figs) {
+    fs::create_directories(ProgramFolder() + "P1");
+    ASSERT_TRUE(Doc().SaveConfigFile(ProgramFolder() + "P1/" + name + ".MKC", false, MakeConfiguration(name, figs),
+                                     false, false));
+  }
+  static CConfiguration MakeConfiguration(const std::string& name, const std::vector<CFIGFileData>& figs) {
     CConfiguration c;
     c.SetName(name);
     c.SetProfileName("P1");
@@ -337,8 +348,7 @@ class RealDocument : public ::testing::Test {
                                   " 1 0 1 1 0;\nSUBCHAN DEF 1 L 0 2 96;\nCMPNENT DEF 5 A 100 1 0 N;\n"
                                   "SERVICE DEF D101 0 0 1 N 5;\nCONFDEF END;";
     c.GetFigFileList() = figs;
-    fs::create_directories(ProgramFolder() + "P1");
-    ASSERT_TRUE(Doc().SaveConfigFile(ProgramFolder() + "P1/" + name + ".MKC", false, c, false, false));
+    return c;
   }
   static CFIGFileData Fig(const std::string& name, int bps) {
     CFIGFileData f;
@@ -396,6 +406,88 @@ class RealDocument : public ::testing::Test {
 };
 
 void BusEnvironment::TearDown() { RealDocument::EndBus(); }
+
+// The profile database as the document reaches it, with the device's answer to the SPP id
+// let in during the first question that follows the sending of the SPP id: the answer
+// arrives while the start-up still reads CURRENT.MKC, as on a busy station.
+class SppAnswerInTheStartUp final : public IKestrin {
+ public:
+  SppAnswerInTheStartUp(IKestrin& real, CMavrokDoc& doc) : real_(real), doc_(doc) {}
+  HRESULT Get_Profile(std::string_view name, std::string_view riid, std::shared_ptr<IUnknown>* profile) override {
+    if (!pumped && doc_.m_bConnectPending) {
+      pumped = PumpUntil([&] { return !doc_.m_bConnectPending; }, 20000);
+      startingUpWhenAnswered = doc_.m_bStartingUp;
+    }
+    return real_.Get_Profile(name, riid, profile);
+  }
+  HRESULT AddProfile(std::string_view block, std::string* name) override { return real_.AddProfile(block, name); }
+  bool pumped = false;
+  bool startingUpWhenAnswered = false;
+
+ private:
+  IKestrin& real_;
+  CMavrokDoc& doc_;
+};
+
+// A restart with a configuration on air: CURRENT.MKC holds Alpha, the ensemble provider
+// (a simulator that starts empty) holds nothing.
+class RealDocumentRestart : public RealDocument {
+ protected:
+  void PrepareStart() override {
+    WriteConfiguration("Alpha", {Fig("STAT", 200)});
+    // Alpha as it was on air, its FIG file selected with it, written as the program writes
+    // the configuration on air
+    CConfiguration alpha;
+    ASSERT_TRUE(Doc().OpenConfigFile(ProgramFolder() + "P1/Alpha.MKC", 10, &alpha, true, false, nullptr));
+    ASSERT_EQ(alpha.GetFigFileList().size(), 1u);
+    alpha.GetFigFileList().front().SetSelected(true);
+    {
+      std::lock_guard<std::recursive_mutex> g(Doc().m_cs);
+      Doc().m_cfgCurrent = alpha;
+    }
+    ASSERT_TRUE(Doc().SaveConfigFile(ProgramFolder() + "CURRENT.MKC", true, alpha, false, false));
+    {
+      std::lock_guard<std::recursive_mutex> g(Doc().m_cs);
+      Doc().m_cfgCurrent = CConfiguration();
+    }
+    early = std::make_unique<SppAnswerInTheStartUp>(*kestrinClient, Doc());
+    Doc().m_pKestrin = early.get();
+  }
+  void TearDown() override {
+    RealDocument::TearDown();
+    early.reset();
+  }
+  bool Reached(const std::string& begin) const { return TovalyText().find("-> " + begin) != std::string::npos; }
+  std::unique_ptr<SppAnswerInTheStartUp> early;
+};
+
+// The device answers the SPP id while the start-up still reads what was on air: the
+// connection waits for the end of the start-up, and the conformity check then finds Alpha
+// in CURRENT.MKC and puts it on air again (its MCI, its request and its FIG file reach the
+// ensemble provider), with no refusal of a name on the way.
+TEST_F(RealDocumentRestart, TheConfigurationOnAirGoesOnAirAgainWhenTheDeviceAnswersDuringTheStartUp) {
+  ASSERT_TRUE(early->pumped) << ProtocolText();
+  EXPECT_TRUE(early->startingUpWhenAnswered);
+  ASSERT_TRUE(PumpUntil([&] { return Reached("RCONFIG REQ") && Reached("FIGFILE SEL"); }))
+      << TovalyText() << ProtocolText();
+  ASSERT_TRUE(PumpUntil([&] {
+    std::lock_guard<std::recursive_mutex> g(Doc().m_cs);
+    return !Doc().IsReconfigThreadRunning() && Doc().m_cfgCurrent.GetName() == "Alpha";
+  })) << ProtocolText();
+  EXPECT_TRUE(Reached("CONFDEF DEF ")) << TovalyText();
+  const std::string fig = Stored("STAT");
+  EXPECT_TRUE(Reached("FIGFILE DEF " + fig)) << fig << TovalyText();
+  EXPECT_TRUE(Reached("FIGFILE SEL " + fig)) << fig;
+  const std::string protocol = ProtocolText();
+  const size_t started = protocol.find("Mavrok started"), check = protocol.find("Check system conformity");
+  ASSERT_NE(started, std::string::npos) << protocol;
+  EXPECT_LT(started, check) << "the check follows the start-up\n" << protocol;
+  EXPECT_EQ(protocol.find("no stored name"), std::string::npos) << protocol;
+  {
+    std::lock_guard<std::recursive_mutex> g(Doc().m_cs);
+    EXPECT_TRUE(Doc().m_ffMap.Contains(fig)) << "the maps name what the provider stores";
+  }
+}
 
 // The back channel of the control-file link: the adapter's one-way setting, the question
 // whether a reconfiguration may start, the control-file LED of the System Status panel,
