@@ -59,7 +59,9 @@ inline constexpr uint32_t KORVA_TG = 40001;
 inline constexpr uint32_t KORVA_NOTIFY = 40002;
 inline constexpr const char* kInterfaceName = "Download";
 // The box when the interface refuses a telegram because its send queue is full: shown
-// once each time the queue fills (caption "Error").
+// once each time the queue fills (caption "Error"); the interface refuses telegrams from
+// then on until its queue has drained to half, so a device that gives up a telegram now
+// and then does not bring the box back each time.
 inline constexpr const char* kSendQueueFullText =
     "The KORVA takes no more telegrams: the send queue is full.\n"
     "Requests are refused until the device takes telegrams again.";
@@ -280,7 +282,7 @@ class CKorva : public CObject, public CTelegramSender {
   void UpdateAlarmsFrom7(const CReply& r);
   void ClearSlaveUnits();
   // Queues the telegram on the interface; a refusal (the send queue is full) is shown
-  // to the operator once until a telegram is taken again.
+  // to the operator once until the interface takes a telegram again.
   bool Queue(const CTelegramData& telegram);
 
   platform::Clock& clock_;

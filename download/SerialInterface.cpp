@@ -153,10 +153,13 @@ void CSerialInterface::Close() {
 bool CSerialInterface::Send(const CTelegramData& telegram) {
   {
     std::lock_guard<std::mutex> g(sendLock_);
-    if (sendQueue_.Count() >= kSendQueueBound) {
+    // refusing since the queue filled, until it has drained to the resume level
+    const size_t count = sendQueue_.Count();
+    if (count >= kSendQueueBound || (refusedSends_ > 0 && count > kSendQueueResumeLevel)) {
       if (refusedSends_++ == 0)
-        platform::LogF(LogLevel::Warning, "%s: the send queue is full (%zu telegrams): telegrams are refused",
-                       name_.c_str(), kSendQueueBound);
+        platform::LogF(LogLevel::Warning,
+                       "%s: the send queue is full (%zu telegrams): telegrams are refused until it holds %zu",
+                       name_.c_str(), kSendQueueBound, kSendQueueResumeLevel);
       return false;
     }
     if (refusedSends_ > 0) {

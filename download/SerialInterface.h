@@ -13,7 +13,8 @@
 // otherwise lets the telegram reader read telegrams, which go to the receive queue. The
 // send thread sleeps until a telegram is queued and sends the queued telegrams one after
 // the other with their attempts (the queue holds at most kSendQueueBound telegrams: Send
-// refuses more with false); the first telegram that cannot be delivered after
+// refuses more with false, and once it has refused one it takes telegrams again only
+// when the queue has drained to kSendQueueResumeLevel); the first telegram that cannot be delivered after
 // opening reports the link down, later ones only when the link was up, and the first
 // one delivered after a link-down report reports it up again.
 //
@@ -45,6 +46,11 @@ inline constexpr const char* kDefaultStopBits = "1";
 // device has stopped taking them: Send refuses further telegrams, and the refusal is
 // logged once each time the queue fills.
 inline constexpr size_t kSendQueueBound = 128;
+// After a refusal, Send takes telegrams again only when the queue holds no more than
+// this. A silent device still gives up one telegram per three acknowledgement waits; without
+// the gap every one it gives up would let one request in and the queue would fill
+// again at once, and the operator would be told each time.
+inline constexpr size_t kSendQueueResumeLevel = kSendQueueBound / 2;
 
 // How long Close waits for each thread to end.
 inline constexpr uint32_t kCloseThreadWaitMs = 3000;

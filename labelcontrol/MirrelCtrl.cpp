@@ -9,6 +9,7 @@
 #include <QPalette>
 
 #include <algorithm>
+#include <utility>
 
 #include "common/Cp1252.h"
 #include "common/QtText.h"
@@ -434,6 +435,8 @@ void CMirrelCtrl::keyPressEvent(QKeyEvent* event) {
 }
 
 void CMirrelCtrl::mousePressEvent(QMouseEvent* event) {
+  // the press that gave the control the focus comes right after it
+  const bool focusingPress = std::exchange(focusedByPress_, false);
   if (!model_.HasWindow() || event->button() != Qt::LeftButton) {
     QWidget::mousePressEvent(event);
     return;
@@ -441,7 +444,7 @@ void CMirrelCtrl::mousePressEvent(QMouseEvent* event) {
   const int item = ItemAt(event->position().toPoint());
   if (item >= 0) {
     LabelList& list = *model_.List();
-    list.ToggleSelection(static_cast<size_t>(item), model_.GetShortLabelLength());
+    if (!focusingPress) list.ToggleSelection(static_cast<size_t>(item), model_.GetShortLabelLength());
     list.SetCaret(item, VisibleColumns());
     Redraw();
   }
@@ -453,11 +456,15 @@ void CMirrelCtrl::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); }
 
 void CMirrelCtrl::focusInEvent(QFocusEvent* event) {
   QWidget::focusInEvent(event);
+  // the application gives a widget the focus of a mouse press just before the press
+  // itself reaches it
+  focusedByPress_ = event->reason() == Qt::MouseFocusReason;
   Redraw();
 }
 
 void CMirrelCtrl::focusOutEvent(QFocusEvent* event) {
   QWidget::focusOutEvent(event);
+  focusedByPress_ = false;
   Redraw();
 }
 

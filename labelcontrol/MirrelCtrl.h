@@ -17,7 +17,9 @@
 // Typing (LabelEditor): letters go in at the caret (insert mode, switched by Insert),
 // two hex digits on the hex row give a code, Backspace and Delete remove characters; a
 // click or Control+Space marks or unmarks a character, never more than ShortLabelLength
-// of them. F1 does nothing. The tool tip shows ToolTipText while ShowToolTip is on.
+// of them. The click that brings the focus into the control only puts the caret on the
+// character clicked: the operator clicks into the label to type, and no character he did
+// not mean joins the short label (and travels along as he types). F1 does nothing. The tool tip shows ToolTipText while ShowToolTip is on.
 #include <QFont>
 #include <QWidget>
 
@@ -136,6 +138,8 @@ class CMirrelCtrl : public QWidget, public _DMirrel {
   MirrelModel model_;
   QFont font_;
   platform::EventSource<_DMirrelEvents> events_;
+  // The focus came with a mouse button just pressed: that press only places the caret.
+  bool focusedByPress_ = false;
 };
 
 }  // namespace vyd::labelcontrol

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QImage>
+#include <QTabBar>
+#include <QTest>
 #include <QTimer>
 
 #include <cstdlib>
@@ -448,6 +450,50 @@ TEST_F(WorkViewTest, InsertingAnAudioComponentTakesThePrimaryPlaceOfAProgrammeSe
     EXPECT_EQ(order, data ? (std::vector<int>{5, 6}) : (std::vector<int>{6, 5}));
     EXPECT_EQ(view->m_ServiceTree.GetSelectedServiceComponent()->GetCompId(), 6);
   }
+}
+
+// The component label as the operator writes it on the Define Label page: he goes to the
+// page by its tab, clicks into the empty label and types. The click only brings the caret
+// there: the label stored has no short-label character that he did not mark.
+TEST_F(WorkViewTest, TheClickIntoAnEmptyLabelMarksNoShortLabelCharacter) {
+  WideProfile();
+  NewDoc();
+  doc->m_StreamRecords = {{0x200, Record(kAudio, "Audio")}};
+  SubStream(0x200, 2);
+  Audio(6, 0x200);
+  Service(0xD101);
+  Fill();
+  view->m_ComponentTree.SelectItem(view->m_ComponentTree.FindComponent(6)->m_hItem);
+  SheetScript script;
+  uint32_t maskAfterClick = 0xFFFF;
+  script.drive = [&](CPropertySheetWithLogoDlg& sheet) {
+    QApplication::processEvents();
+    auto* tabs = sheet.findChild<QTabBar*>();
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->tabText(1), "Define Label");
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
+    QApplication::processEvents();
+    auto* page = dynamic_cast<CPP_Service_Label*>(sheet.GetPage(1));
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(sheet.GetActivePage(), page);
+    labelcontrol::CMirrelCtrl* label = page->LabelControl();
+    ASSERT_NE(label, nullptr);
+    QTest::mouseClick(label, Qt::LeftButton, Qt::NoModifier, label->ItemRect(0).center());
+    QApplication::processEvents();
+    EXPECT_TRUE(label->hasFocus());
+    maskAfterClick = static_cast<uint32_t>(label->GetSelctedChars());
+    SavePicture(sheet, "configeditor_label_page_clicked.png");
+    QTest::keyClicks(label, "News");
+    QApplication::processEvents();
+  };
+  script.picture = "configeditor_label_page_typed.png";
+  view->m_RunSheet = std::ref(script);
+  view->OnInsertComponent();
+  ASSERT_EQ(script.ran, 1);
+  EXPECT_EQ(maskAfterClick, 0u);
+  const LabelRecord& stored = doc->m_ComponentLabels.at(0xD101).at(0);
+  EXPECT_EQ(stored.hexLabel, "4E657773202020202020202020202020");
+  EXPECT_EQ(stored.mask, 0u) << "no character of the short label was marked";
 }
 
 TEST_F(WorkViewTest, ARefusedCallShowsTheObjectsTextAndChangesNothing) {

@@ -37,7 +37,9 @@ korva::DownloadBoardModel Board(uint8_t address, std::vector<std::pair<uint8_t, 
 
 class KorvaBench {
  public:
-  KorvaBench() {
+  // portClock: the clock of the interface's send thread (its acknowledgement waits);
+  // the real one when none is given.
+  explicit KorvaBench(platform::Clock* portClock = nullptr) {
     std::string error;
     started_ = device.Start(&error);
     EXPECT_TRUE(started_) << error;
@@ -68,6 +70,7 @@ class KorvaBench {
         platform::PostMessage(window.Handle(), platform::WM_COMMAND, kAdvanceCommand, runOutMs_);
     });
     korva.SetDialogs(&dialogs);
+    korva.SetInterfaceClock(portClock);
     korva.ConnectInterface(window.Handle(), KORVA_TG, KORVA_NOTIFY);
   }
   ~KorvaBench() {
@@ -441,10 +444,14 @@ TEST(KorvaDevice, ResetAndDisconnectGoToTheDevice) {
 
 // A device that stops taking telegrams: the send queue fills to its bound, every further
 // request is refused (false), the operator is told once per filling and the log says it
-// once; what was queued stays queued.
+// once; what was queued stays queued. The telegrams the silent device still gives up (one
+// per three acknowledgement waits) let no request in until the queue has drained to its
+// resume level, so the operator is not told again for each of them.
 TEST(KorvaDevice, AFullSendQueueRefusesRequestsAndTellsTheOperatorOncePerFilling) {
   platform::ScriptedMessageService boxes;
-  KorvaBench bench;
+  // the send thread's acknowledgement waits end only when the test lets them run out
+  platform::SteppedClock portClock;
+  KorvaBench bench(&portClock);
   bench.Connect();
   std::mutex logLock;
   std::vector<std::string> log;
@@ -456,18 +463,38 @@ TEST(KorvaDevice, AFullSendQueueRefusesRequestsAndTellsTheOperatorOncePerFilling
     std::lock_guard<std::mutex> g(logLock);
     return std::count_if(log.begin(), log.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
   };
+  size_t cursor = portClock.BegunCount();
+  // Waits until the send thread waits for an acknowledgement (the next one it begins).
+  auto awaitAckWait = [&] {
+    for (;;) {
+      platform::SteppedClock::Begun b;
+      if (!portClock.WaitForBegun(cursor, &b)) return false;
+      ++cursor;
+      if (b.ms == kAckTimeoutMs && !b.pause) return true;
+    }
+  };
+  // The telegram whose first acknowledgement wait is pending gets no answer three times;
+  // the send thread then takes the next one and waits for its acknowledgement.
+  auto giveUpOne = [&] {
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+      if (attempt > 1 && !awaitAckWait()) return false;
+      portClock.Advance(kAckTimeoutMs);
+    }
+    return awaitAckWait();
+  };
   bench.device.Line().SetSilent(true);
   CComInterface& port = *bench.korva.Interface();
-  auto fill = [&] {
-    // besides the queue, the send thread holds at most the telegram it tries to deliver
-    const size_t before = port.GetSendQueueCount();
+  // the send thread holds the first request from now on; the queue moves only by giveUpOne
+  ASSERT_TRUE(bench.korva.RequestDeviceInfo(false));
+  ASSERT_TRUE(awaitAckWait());
+  ASSERT_EQ(port.GetSendQueueCount(), 0u);
+  auto fill = [&](size_t expected) {
     size_t accepted = 0;
     while (accepted < kSendQueueBound + 2 && bench.korva.RequestDeviceInfo(false)) ++accepted;
-    EXPECT_GE(accepted, kSendQueueBound - before);
-    EXPECT_LE(accepted, kSendQueueBound - before + 1);
+    EXPECT_EQ(accepted, expected);
     EXPECT_EQ(port.GetSendQueueCount(), kSendQueueBound);
   };
-  fill();
+  fill(kSendQueueBound);
   // every kind of request is refused now, with one box and one log line
   EXPECT_FALSE(bench.korva.RequestDeviceInfo(false));
   EXPECT_FALSE(bench.korva.SendText("help", -1, 0));
@@ -477,18 +504,39 @@ TEST(KorvaDevice, AFullSendQueueRefusesRequestsAndTellsTheOperatorOncePerFilling
   ASSERT_EQ(boxes.Shown().size(), 1u);
   EXPECT_EQ(boxes.Shown()[0].text, kSendQueueFullText);
   EXPECT_EQ(boxes.Shown()[0].caption, "Error");
-  EXPECT_EQ(logged("the send queue is full (128 telegrams)"), 1);
+  EXPECT_EQ(logged("the send queue is full (128 telegrams): telegrams are refused until it holds 64"), 1);
 
-  // emptied (the System Panel's flush): requests go again, and the log counts the refusals
-  port.FlushQueues();
-  EXPECT_TRUE(bench.korva.RequestDeviceInfo(false));
+  // the device gives up telegrams one by one: still refused, nobody is told again, until
+  // the queue has drained to its resume level
+  ASSERT_GT(kSendQueueResumeLevel, 0u);
+  ASSERT_LT(kSendQueueResumeLevel, kSendQueueBound - 1);
+  while (port.GetSendQueueCount() > kSendQueueResumeLevel) {
+    ASSERT_TRUE(giveUpOne()) << "the send thread took no further telegram at " << port.GetSendQueueCount();
+    const size_t count = port.GetSendQueueCount();
+    if (count == kSendQueueBound - 1 || count == kSendQueueResumeLevel + 1) {
+      SCOPED_TRACE(count);
+      EXPECT_FALSE(bench.korva.RequestDeviceInfo(false));
+      EXPECT_EQ(port.GetSendQueueCount(), count);
+    }
+  }
   EXPECT_EQ(boxes.Shown().size(), 1u);
-  EXPECT_EQ(logged("the send queue has room again (5 telegrams were refused)"), 1);
+  EXPECT_EQ(logged("the send queue is full"), 1);
+  EXPECT_EQ(logged("the send queue has room again"), 0);
+  EXPECT_TRUE(bench.korva.RequestDeviceInfo(false));
+  EXPECT_EQ(port.GetSendQueueCount(), kSendQueueResumeLevel + 1);
+  EXPECT_EQ(logged("the send queue has room again (7 telegrams were refused)"), 1);
+  EXPECT_EQ(boxes.Shown().size(), 1u);
+
   // filled again: told again
-  fill();
+  fill(kSendQueueBound - kSendQueueResumeLevel - 1);
   EXPECT_FALSE(bench.korva.RequestDeviceInfo(false));
   EXPECT_EQ(boxes.Shown().size(), 2u);
   EXPECT_EQ(logged("the send queue is full"), 2);
+  // emptied (the System Panel's flush): requests go again at once
+  port.FlushQueues();
+  EXPECT_TRUE(bench.korva.RequestDeviceInfo(false));
+  EXPECT_EQ(boxes.Shown().size(), 2u);
+  EXPECT_EQ(logged("the send queue has room again (2 telegrams were refused)"), 1);
   platform::SetLogSink({});
   port.FlushQueues();
 }

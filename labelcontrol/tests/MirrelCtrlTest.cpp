@@ -7,9 +7,11 @@
 #include <QFontInfo>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -50,6 +52,10 @@ void Type(QWidget* w, const std::string& text) {
     Press(w, upper, QString(QLatin1Char(ch)), mods);
   }
 }
+
+// A click as the operator's mouse makes it, through the window: it gives the widget the
+// focus first.
+void OperatorClick(QWidget* w, const QPoint& at) { QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at); }
 
 void Click(QWidget* w, const QPoint& at) {
   QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::LeftButton,
@@ -210,6 +216,50 @@ TEST_F(MirrelCtrlTest, ANinthClickIsRefused) {
   Click(control_, CentreOf(16));
   EXPECT_EQ(control_->GetShortLabel(), "ABDEFGHI");
   EXPECT_EQ(control_->GetUnicodeShortLabel(), u"ABDEFGHI");
+}
+
+// The click that brings the focus into the label only puts the caret there: the operator
+// clicks into an empty label to type into it, and no character that he did not mark may
+// join the short label (it would travel along as he types). With the focus in the
+// control, a click marks.
+TEST_F(MirrelCtrlTest, TheClickThatFocusesTheLabelMarksNothing) {
+  auto* other = new QLineEdit(host_.get());
+  other->move(8, control_->height() + 16);
+  host_->resize(host_->width(), control_->height() + 24 + other->sizeHint().height());
+  other->show();
+  other->setFocus();
+  QCoreApplication::processEvents();
+  ASSERT_FALSE(control_->hasFocus());
+  OperatorClick(control_, CentreOf(0));
+  EXPECT_TRUE(control_->hasFocus());
+  EXPECT_EQ(control_->CaretIndex(), 0);
+  EXPECT_EQ(control_->GetSelctedChars(), 0);
+  Picture("mirrel_focus_click.png");
+  Type(control_, "News");
+  EXPECT_EQ(control_->GetLabel(), "News" + Spaces(12));
+  EXPECT_EQ(control_->GetSelctedChars(), 0);
+  EXPECT_EQ(control_->GetShortLabel(), "");
+  Picture("mirrel_focus_click_typed.png");
+  // with the focus in the control a click marks
+  OperatorClick(control_, CentreOf(0));
+  EXPECT_EQ(control_->GetSelctedChars(), 0x8000);
+  // the focus elsewhere and back by a click on the third character (its hex item): the
+  // caret goes there, the marks stay; the next click marks it
+  other->setFocus();
+  QCoreApplication::processEvents();
+  OperatorClick(control_, CentreOf(5));
+  EXPECT_EQ(control_->CaretIndex(), 5);
+  EXPECT_EQ(control_->GetSelctedChars(), 0x8000);
+  OperatorClick(control_, CentreOf(5));
+  EXPECT_EQ(control_->GetSelctedChars(), 0xA000);
+  // the focus that came by the keyboard: the first click marks (the fourth character)
+  other->setFocus();
+  QCoreApplication::processEvents();
+  control_->setFocus(Qt::TabFocusReason);
+  QCoreApplication::processEvents();
+  OperatorClick(control_, CentreOf(6));
+  EXPECT_EQ(control_->GetSelctedChars(), 0xB000);
+  EXPECT_EQ(control_->GetShortLabel(), "Nws");
 }
 
 TEST_F(MirrelCtrlTest, MaskOfAllCharactersReadsBackTheFirstEight) {

@@ -159,9 +159,11 @@ bool CMavrokDoc::ReadFigFile(const std::string& path, CFIGFileData& figFile) {
   while (std::getline(in, raw)) {
     const std::string line(Trim(raw));
     if (line.empty()) continue;
-    if (!block && (EqualsNoCase(line, "[FIGFILE]") || EqualsNoCase(line, "[ConditionalFIGFILE]"))) {
+    // the head of the block ends the header part and is no line of the FIG text; copies
+    // written before the text was read without it hold the head once more for each time
+    // they were written: they read as one
+    if (EqualsNoCase(line, "[FIGFILE]") || EqualsNoCase(line, "[ConditionalFIGFILE]")) {
       block = true;
-      figFile.Fill(line, 3);
       continue;
     }
     figFile.Fill(line, block ? 3 : 6);

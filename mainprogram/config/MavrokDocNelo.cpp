@@ -162,9 +162,9 @@ void CMavrokDoc::OnNeloExport() {
       section = kLabels;
       continue;
     }
+    // the head starts the FIG text; it is no line of it
     if (EqualsNoCase(line, "[FIGFILE]") || EqualsNoCase(line, "[ConditionalFIGFILE]")) {
       section = kFig;
-      record.Fill(line, 3);
       continue;
     }
     const bool taking = mode == kCoding || mode == kGenerate;

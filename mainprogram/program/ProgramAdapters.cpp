@@ -4,7 +4,6 @@
 #include <QEvent>
 #include <QTimer>
 #include <QMenuBar>
-#include <QStatusBar>
 
 #include <algorithm>
 #include <functional>
@@ -332,7 +331,7 @@ void CMavrokProgram::DrawMenuBar() {
 
 void CMavrokProgram::SetStatusBarText(const std::string& text) {
   if (CalledOffUiThread(alive_, [this, text] { SetStatusBarText(text); })) return;
-  if (frame_) frame_->statusBar()->showMessage(QString::fromStdString(text));
+  if (frame_) frame_->SetMessageText(text);
 }
 
 void CMavrokProgram::SetDocumentTitle(const std::string& title) {

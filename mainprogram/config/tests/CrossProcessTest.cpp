@@ -198,7 +198,7 @@ TEST_F(WithNelo, AGenerateHandsTheFigFileOverAndTheExportComesBack) {
   const CFIGFileData* f = Doc().m_cfgShown.FindFigFile("NEWFIG");
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(f->GetFigBps(), 24);
-  EXPECT_NE(f->GetFigText().find("FIGFILE DEF NEWFIG 1;"), std::string::npos);
+  EXPECT_EQ(f->GetFigText(), "FIGFILE DEF NEWFIG 1;\r\n") << "the text without the block's head";
   EXPECT_EQ(Doc().m_cfgShown.GetMCIData().GetMciBps(), 100);
   ASSERT_EQ(Doc().m_cfgShown.GetLabelList().size(), 1u);
   EXPECT_TRUE(Doc().IsModified());

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "common/Files.h"
 #include "common/Format.h"
@@ -80,6 +81,35 @@ class ConfigFiles : public ::testing::Test {
     f.SetFigText("FIGFILE DEF LABELS 1 0;");
     c.GetFigFileList().push_back(f);
     return c;
+  }
+
+  // Morning with its FIG files as the FIG-encoding program and the core hand them over
+  // (every line of the text ends with CR LF): a static one and a conditional one.
+  static CConfiguration WithFigFiles() {
+    CConfiguration c = Morning();
+    CFIGFileData& labels = c.GetFigFileList()[0];
+    labels.SetFigText(kLabelsText);
+    labels.SetFigBps(24);
+    labels.SetSelected(true);
+    CFIGFileData traffic;
+    traffic.SetName("TRAFFIC");
+    traffic.SetType(kFigFileConditional);
+    traffic.SetCondition(0x41);
+    traffic.SetCondType(0);
+    traffic.SetCondExt(0x13);
+    traffic.SetFigText(kTrafficText);
+    c.GetFigFileList().push_back(traffic);
+    return c;
+  }
+  static constexpr const char* kLabelsText = "FIGFILE DEF LABELS 1 0;\r\nFIG 1 1 4000 52616469;\r\nFIGFILE END;\r\n";
+  static constexpr const char* kTrafficText = "FIGFILE DEF TRAFFIC;\r\nFIG 0 19 1 41;\r\nFIGFILE END;\r\n";
+  // The copies of a FIG copy folder, by file name.
+  static std::map<std::string, std::string> Copies(const std::string& folder) {
+    std::map<std::string, std::string> out;
+    std::error_code ec;
+    for (fs::directory_iterator it(ProgramFolder() + folder, ec), end; !ec && it != end; it.increment(ec))
+      out[it->path().filename().string()] = Slurp(it->path().string());
+    return out;
   }
 
   CorePeer peer;
@@ -357,6 +387,102 @@ TEST_F(ConfigFiles, FigCopiesLongNamesMissingCopiesAndAFailedCopy) {
   EXPECT_FALSE(Doc().SaveConfigFile("Morning.MKC", false, Morning(), false, false));
   EXPECT_EQ(Slurp(ProgramFolder() + "SPP_A/Morning.MKC"), text);
   fs::remove(ProgramFolder() + "SPP_A/Morning_ff");
+}
+
+size_t Occurrences(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+  return n;
+}
+
+// A file written again from what was read from it is the same file: the configuration
+// file and its FIG file copies, saved, opened and saved again three times.
+TEST_F(ConfigFiles, AConfigurationOpenedAndSavedAgainIsTheSameFile) {
+  ASSERT_TRUE(Doc().SaveConfigFile("Morning.MKC", false, WithFigFiles(), false, false));
+  const std::string file = Slurp(ProgramFolder() + "SPP_A/Morning.MKC");
+  const std::map<std::string, std::string> copies = Copies("SPP_A/Morning_ff");
+  const std::map<std::string, std::string> expected = {
+      {"LABELS.FIG", "FIGFILE=LABELS\r\nType=NOCOND\r\nCharset=0\r\nERROR=N\r\nFIG_BPS=24\r\n\r\n[FIGFILE]\r\n" +
+                         std::string(kLabelsText) + "\r\n"},
+      {"TRAFFIC.DFF", "FIGFILE=TRAFFIC\r\nType=COND\r\nCharset=0\r\nERROR=N\r\n\r\n[ConditionalFIGFILE]\r\n"
+                      "Cond=41 (0/13)\r\n" +
+                          std::string(kTrafficText) + "\r\n\r\n"}};
+  EXPECT_EQ(copies, expected);
+  EXPECT_EQ(Occurrences(file, "[FIGFILE]"), 1u);
+  EXPECT_EQ(Occurrences(file, "[ConditionalFIGFILE]"), 1u);
+  for (int round = 1; round <= 3; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(
+        Doc().OpenConfigFile(ProgramFolder() + "SPP_A/Morning.MKC", kConfigWork, nullptr, false, false, nullptr));
+    const CConfiguration work = Doc().m_cfgWork;
+    ASSERT_EQ(work.GetFigFileList().size(), 2u);
+    EXPECT_EQ(work.GetFigFileList()[0].GetFigText(), kLabelsText);
+    EXPECT_EQ(work.GetFigFileList()[1].GetFigText(), kTrafficText);
+    ASSERT_TRUE(Doc().SaveConfigFile("Morning.MKC", false, work, false, false));
+    EXPECT_EQ(Slurp(ProgramFolder() + "SPP_A/Morning.MKC"), file);
+    EXPECT_EQ(Copies("SPP_A/Morning_ff"), expected);
+  }
+}
+
+// CURRENT.MKC over repeated takeovers: the configuration read from its file becomes
+// CURRENT and CURRENT.MKC is written, which the next start reads and writes again; the
+// same configuration gives the same CURRENT.MKC and the same copies each time.
+TEST_F(ConfigFiles, CurrentMkcStaysTheSameOverRepeatedTakeovers) {
+  ASSERT_TRUE(Doc().SaveConfigFile("Morning.MKC", false, WithFigFiles(), false, false));
+  std::string current;
+  std::map<std::string, std::string> copies;
+  for (int round = 1; round <= 3; ++round) {
+    SCOPED_TRACE(round);
+    CConfiguration next;
+    ASSERT_TRUE(Doc().OpenConfigFile(ProgramFolder() + "SPP_A/Morning.MKC", 10, &next, true, false, nullptr));
+    {
+      std::lock_guard<std::recursive_mutex> g(Doc().m_cs);
+      Doc().m_cfgCurrent = next;
+    }
+    Doc().OnCommand(kCmdSaveCurrentConfig);
+    if (round == 1) {
+      current = Slurp(ProgramFolder() + "CURRENT.MKC");
+      copies = Copies("CURRENT_ff");
+      EXPECT_EQ(copies, Copies("SPP_A/Morning_ff"));
+      EXPECT_EQ(Occurrences(current, "[FIGFILE]"), 1u);
+      EXPECT_EQ(Occurrences(current, "[ConditionalFIGFILE]"), 1u);
+    }
+    EXPECT_EQ(Slurp(ProgramFolder() + "CURRENT.MKC"), current);
+    EXPECT_EQ(Copies("CURRENT_ff"), copies);
+    // the next start
+    ASSERT_TRUE(Doc().OpenConfigFile(ProgramFolder() + "CURRENT.MKC", kConfigCurrent, nullptr, false, true, nullptr));
+    ASSERT_EQ(Doc().m_cfgCurrent.GetFigFileList().size(), 2u);
+    EXPECT_EQ(Doc().m_cfgCurrent.GetFigFileList()[0].GetFigText(), kLabelsText);
+    Doc().OnCommand(kCmdSaveCurrentConfig);
+    EXPECT_EQ(Slurp(ProgramFolder() + "CURRENT.MKC"), current);
+    EXPECT_EQ(Copies("CURRENT_ff"), copies);
+  }
+}
+
+// Copies an earlier writer left with the block head once per write ("[FIGFILE]" three
+// times, "[ConditionalFIGFILE]" twice) read as one, and are written back as one.
+TEST_F(ConfigFiles, FigCopiesWithTheHeadSeveralTimesReadAsOne) {
+  ASSERT_TRUE(Doc().SaveConfigFile("Morning.MKC", false, WithFigFiles(), false, false));
+  const std::string file = Slurp(ProgramFolder() + "SPP_A/Morning.MKC");
+  const std::map<std::string, std::string> clean = Copies("SPP_A/Morning_ff");
+  ASSERT_TRUE(AtomicReplaceFile(ProgramFolder() + "SPP_A/Morning_ff/LABELS.FIG",
+                                "FIGFILE=LABELS\r\nType=NOCOND\r\nCharset=0\r\nERROR=N\r\nFIG_BPS=24\r\n\r\n"
+                                "[FIGFILE]\r\n[FIGFILE]\r\n[FIGFILE]\r\n" +
+                                    std::string(kLabelsText) + "\r\n"));
+  ASSERT_TRUE(AtomicReplaceFile(ProgramFolder() + "SPP_A/Morning_ff/TRAFFIC.DFF",
+                                "FIGFILE=TRAFFIC\r\nType=COND\r\nCharset=0\r\nERROR=N\r\n\r\n"
+                                "[ConditionalFIGFILE]\r\nCond=41 (0/13)\r\n[ConditionalFIGFILE]\r\n" +
+                                    std::string(kTrafficText) + "\r\n\r\n\r\n"));
+  CConfiguration read;
+  ASSERT_TRUE(Doc().OpenConfigFile(ProgramFolder() + "SPP_A/Morning.MKC", 10, &read, true, false, nullptr));
+  ASSERT_EQ(read.GetFigFileList().size(), 2u);
+  EXPECT_EQ(read.GetFigFileList()[0].GetFigText(), kLabelsText);
+  EXPECT_EQ(read.GetFigFileList()[1].GetFigText(), kTrafficText);
+  EXPECT_EQ(read.GetFigFileList()[1].GetConditionWord(), 0x41);
+  EXPECT_EQ(read.GetFigFileList()[1].GetCondExt(), 0x13);
+  ASSERT_TRUE(Doc().SaveConfigFile("Morning.MKC", false, read, false, false));
+  EXPECT_EQ(Slurp(ProgramFolder() + "SPP_A/Morning.MKC"), file);
+  EXPECT_EQ(Copies("SPP_A/Morning_ff"), clean);
 }
 
 // A save changes the view's configurations only when it saves what the view shows: WORK

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QShowEvent>
 
 #include "common/Format.h"
@@ -208,7 +209,7 @@ std::optional<int> EditAlarmPriority(int number, int priority, const std::string
 
 // ---- dialog 227
 
-CErrorListDlg::CErrorListDlg(QWidget* parent) : Dialog({IDD_ERROR_LIST, "Error", 260, 170}, parent) {
+CErrorListDlg::CErrorListDlg(QWidget* parent) : Dialog({IDD_ERROR_LIST, "Error", 260, 190}, parent) {
   Create();
   hide();
 }
@@ -217,10 +218,16 @@ CErrorListDlg::~CErrorListDlg() { DestroyControls(); }
 
 void CErrorListDlg::CreateControls(platform::DialogBuilder& b) {
   b.Text("Current Error Message", 7, 7, 150, 8);
-  b.Edit(IDC_CURRENT_ERROR, 7, 18, 246, 12, platform::ES_READONLY | platform::ES_AUTOHSCROLL);
-  b.Text("Last Error Messages", 7, 37, 150, 8);
-  b.Control(new QListWidget(this), IDC_ERROR_LIST, 7, 48, 246, 96);
-  b.PushButton(platform::IDCANCEL, "Close", 203, 150, 50, 14, true);
+  // the whole message from its beginning, wrapped at the field's width (four lines show,
+  // a longer one scrolls)
+  auto* current = new QPlainTextEdit(this);
+  current->setReadOnly(true);
+  current->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  current->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  b.Control(current, IDC_CURRENT_ERROR, 7, 18, 246, 32);
+  b.Text("Last Error Messages", 7, 57, 150, 8);
+  b.Control(new QListWidget(this), IDC_ERROR_LIST, 7, 68, 246, 96);
+  b.PushButton(platform::IDCANCEL, "Close", 203, 170, 50, 14, true);
 }
 
 void CErrorListDlg::ShowError(const std::string& text) {
@@ -230,6 +237,7 @@ void CErrorListDlg::ShowError(const std::string& text) {
   if (!isVisible()) list->clear();
   platform::SetWindowText(GetDlgItem(IDC_CURRENT_ERROR), text);
   list->insertItem(0, ToQString(text));
+  list->item(0)->setToolTip(ToQString(text));
   if (static_cast<size_t>(list->count()) > kMaxErrorEntries) delete list->takeItem(list->count() - 1);
   show();
   raise();

@@ -8,8 +8,9 @@
 //   half shows. Cancel hides the window.
 // CAlarmEditDlg, dialog 262 "Alarm Priority": the priority class of one alarm ("hidden",
 //   "A Alarm", "B Alarm" in combo 1422; the name in edit 1423; the number in static 1421).
-// CErrorListDlg, the modeless dialog 227 "Error": the current error message (edit 1311)
-//   and the last 50 (list 1312), newest first; Close hides it.
+// CErrorListDlg, the modeless dialog 227 "Error": the current error message (edit 1311,
+//   several lines: the whole message wrapped, from its beginning) and the last 50 (list
+//   1312, each with its whole text as its tip), newest first; Close hides it.
 #include <cstddef>
 #include <cstdint>
 #include <optional>

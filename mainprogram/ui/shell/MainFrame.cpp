@@ -6,6 +6,7 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTimer>
 #include <QToolBar>
 
@@ -99,6 +100,9 @@ bool CMainFrame::Create(std::string* error) {
     panes_[i] = new QLabel;
     panes_[i]->setObjectName(QString::number(kStatusPanes[i]));
     if (i == 0) {
+      // the message pane takes the width the other panes leave; a long text is cut, it does
+      // not widen the frame
+      panes_[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
       bar->addWidget(panes_[i], 1);
     } else {
       panes_[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -107,7 +111,7 @@ bool CMainFrame::Create(std::string* error) {
       bar->addPermanentWidget(panes_[i]);
     }
   }
-  panes_[0]->setText("Ready");
+  SetMessageText(kIdleMessage);
   // (the fourth pane, "Inp. err", is a pane like the others here: no disabled style)
   // 4. the title
   setWindowTitle(kMainFrameTitle);
@@ -158,6 +162,24 @@ void CMainFrame::SetView(CMavrokView* view) {
 QAction* CMainFrame::MenuAction(int id) const {
   for (QAction* a : menuBar()->findChildren<QAction*>(QString::number(id))) return a;
   return nullptr;
+}
+
+void CMainFrame::SetMessageText(const std::string& text) {
+  message_ = text;
+  if (panes_[0] && !showingTip_) panes_[0]->setText(ToQString(text));
+}
+
+bool CMainFrame::event(QEvent* e) {
+  // the fly-by help of the menu and the toolbar stands in the message pane while the
+  // pointer is on a command, in place of the message, which comes back after it (instead
+  // of the status bar's own temporary message drawn over the pane)
+  if (e->type() == QEvent::StatusTip) {
+    const QString tip = static_cast<QStatusTipEvent*>(e)->tip();
+    showingTip_ = !tip.isEmpty();
+    if (panes_[0]) panes_[0]->setText(showingTip_ ? tip : ToQString(message_));
+    return true;
+  }
+  return QMainWindow::event(e);
 }
 
 std::string CMainFrame::PaneText(int index) const {

@@ -48,6 +48,8 @@ class IProgramProfile;
 class IUiDocument;
 
 inline constexpr const char* kMainFrameTitle = "Mavrok";
+// The message pane's text while the program has said nothing.
+inline constexpr const char* kIdleMessage = "Ready";
 inline constexpr platform::UINT_PTR kCloseTimer = 1;
 inline constexpr platform::UINT_PTR kReconnectTimer = 14;
 inline constexpr platform::UINT_PTR kStateCheckTimer = 16;
@@ -132,12 +134,16 @@ class CMainFrame : public QMainWindow, public IFrameWindow {
   CWaitAnimationDlg* WaitBox() const { return waitBox_.get(); }
   QToolBar* ToolBar() const { return toolBar_; }
   std::string PaneText(int index) const;
+  // The message pane (pane 0): each text replaces the one shown; the fly-by help of a
+  // command stands in for it while the pointer is on the command.
+  void SetMessageText(const std::string& text);
   QAction* MenuAction(int id) const;
   bool IsToolBarVisible() const { return toolBarVisible_; }
   bool IsStatusBarVisible() const { return statusBarVisible_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent* e) override;
 
  private:
   void OnClose(QCloseEvent* event);
@@ -154,6 +160,8 @@ class CMainFrame : public QMainWindow, public IFrameWindow {
   CMavrokView* view_ = nullptr;
   QToolBar* toolBar_ = nullptr;
   std::array<QLabel*, 5> panes_{};
+  std::string message_;      // the message pane's text
+  bool showingTip_ = false;  // a command's fly-by help stands in the message pane
   bool binaryLog_ = false;
   bool textLog_ = false;
   platform::UINT_PTR reconnectTimer_ = 0;

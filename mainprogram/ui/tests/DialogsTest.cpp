@@ -7,7 +7,9 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QAbstractTextDocumentLayout>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -670,6 +672,34 @@ TEST_F(DialogTest, AlarmEditAndErrorList) {
   EXPECT_EQ(errors.Entries().size(), 50u);  // kept while hidden
   errors.ShowError("Fresh");
   EXPECT_EQ(errors.Entries(), std::vector<std::string>{"Fresh"});
+}
+
+// A message longer than the field is shown whole, wrapped, from its beginning; a second
+// one replaces it whole.
+TEST_F(DialogTest, TheErrorWindowShowsALongMessageWhole) {
+  CErrorListDlg errors;
+  const std::string first =
+      "The ensemble provider refused the reconfiguration TwoRadios at Thu Jan  1 00:00:00 1970: the "
+      "configuration is not stored on the ZUDE, and the FIG file TwoRadios it selects is not stored either.";
+  errors.ShowError("Internal VYD error (1)!");
+  errors.ShowError(first);
+  auto* field = platform::FindControlAs<QPlainTextEdit>(&errors, IDC_CURRENT_ERROR);
+  ASSERT_NE(field, nullptr) << "a one-line field";
+  QApplication::processEvents();
+  EXPECT_EQ(errors.CurrentMessage(), first);
+  EXPECT_TRUE(field->isReadOnly());
+  // wrapped: no sideways scrolling, several lines, and the first one at the top
+  EXPECT_FALSE(field->horizontalScrollBar()->isVisible());
+  // (the plain text layout counts its height in lines)
+  const double lines = field->document()->documentLayout()->documentSize().height();
+  EXPECT_GE(lines, 2);
+  EXPECT_LE(lines * field->fontMetrics().lineSpacing(), field->viewport()->height()) << "the whole message fits";
+  EXPECT_EQ(field->verticalScrollBar()->value(), 0);
+  EXPECT_EQ(errors.Entries().front(), first);
+  Picture(&errors, "mainprogram_dlg_errors_long.png");
+  errors.ShowError("Short");
+  EXPECT_EQ(errors.CurrentMessage(), "Short");
+  EXPECT_EQ(field->verticalScrollBar()->value(), 0);
 }
 
 // ---- file and profile dialogs

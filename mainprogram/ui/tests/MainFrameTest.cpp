@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QToolBar>
 
 #include <memory>
@@ -299,6 +301,44 @@ TEST_F(MainFrameTest, CommandsAndTheEditorsRequestsFromOutside) {
   Pump();
   EXPECT_EQ(frame_->height(), height);
   EXPECT_GE(frame_->width(), view_->width());
+}
+
+// The message pane holds one text: a message given while the frame is still hidden (the
+// start-up's "Trying a reconfiguration at ...") replaces "Ready" and nothing is drawn over
+// it once the frame shows; a command's fly-by help stands in for the message while the
+// pointer is on the command, and the message comes back after it.
+TEST_F(MainFrameTest, TheMessagePaneShowsOneTextAtATime) {
+  Open(true);
+  EXPECT_EQ(frame_->PaneText(0), "Ready");
+  const std::string trying = "Trying a reconfiguration at  Thu Jan  1 00:00:00 1970";
+  frame_->SetMessageText(trying);
+  frame_->ActivateFrame();
+  Pump();
+  QStatusBar* bar = frame_->statusBar();
+  EXPECT_EQ(frame_->PaneText(0), trying);
+  EXPECT_TRUE(bar->currentMessage().isEmpty()) << "a second text over the pane";
+  QLabel* pane = frame_->findChild<QLabel*>("0");
+  ASSERT_NE(pane, nullptr);
+  EXPECT_TRUE(pane->isVisible());
+  EXPECT_TRUE(bar->grab().save(QString::fromStdString(PictureFile("mainprogram_main_message.png").string()), "PNG"));
+  // a long text does not widen the frame
+  const int width = frame_->width();
+  frame_->SetMessageText(std::string(400, 'x'));
+  Pump();
+  EXPECT_EQ(frame_->width(), width);
+  frame_->SetMessageText(trying);
+  // the pointer on a toolbar command and off it again
+  QStatusTipEvent on("Open an existing configuration");
+  QApplication::sendEvent(frame_.get(), &on);
+  EXPECT_EQ(frame_->PaneText(0), "Open an existing configuration");
+  EXPECT_TRUE(bar->currentMessage().isEmpty());
+  // a message that comes meanwhile shows after the help
+  frame_->SetMessageText("Reconfiguration at  Thu Jan  1 00:00:00 1970");
+  EXPECT_EQ(frame_->PaneText(0), "Open an existing configuration");
+  QStatusTipEvent off{QString()};
+  QApplication::sendEvent(frame_.get(), &off);
+  EXPECT_EQ(frame_->PaneText(0), "Reconfiguration at  Thu Jan  1 00:00:00 1970");
+  EXPECT_TRUE(bar->currentMessage().isEmpty());
 }
 
 TEST_F(MainFrameTest, PicturesOfTheMainWindow) {
