@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QTest>
@@ -41,7 +42,23 @@ TEST_F(ControlsTest, HexEditTakesHexDigitsUpperCased) {
     const char* text;
     long value;
   };
-  const Row rows[] = {{"ff", 255}, {"3FF", 0x3FF}, {"xyz", -1}, {"", -1}, {"0", 0}};
+  // A number too large for a long reads as the largest one, never as a negative or cut
+  // value: 9 digits still fit, 16 digits from 8000000000000000 on and 17 digits do not.
+  const Row rows[] = {{"ff", 255},
+                      {"3FF", 0x3FF},
+                      {"xyz", -1},
+                      {"", -1},
+                      {"0", 0},
+                      {" 1A ", 0x1A},
+                      {"12G4", 0x12},
+                      {"1E0D00003", 0x1E0D00003L},
+                      {"7FFFFFFFFFFFFFFE", 0x7FFFFFFFFFFFFFFEL},
+                      {"7FFFFFFFFFFFFFFF", kHexValueTooLarge},
+                      {"8000000000000000", kHexValueTooLarge},
+                      {"FFFFFFFFFFFFFFFF", kHexValueTooLarge},
+                      {"1E0D000030000000F", kHexValueTooLarge},
+                      {"100000000000000000000", kHexValueTooLarge},
+                      {"0000000000000000000D101", 0xD101}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.text);
     edit.setText(r.text);
@@ -50,6 +67,44 @@ TEST_F(ControlsTest, HexEditTakesHexDigitsUpperCased) {
   EXPECT_EQ(HexEditFilter(u'z'), 0);
   EXPECT_EQ(HexEditFilter(u'e'), u'E');
   EXPECT_EQ(HexEditFilter(8), 8);
+}
+
+// With a length limit the operator types at most that many digits, and a paste that does
+// not fit is refused whole (cut, it would be another number); the program's own text is
+// not cut.
+TEST_F(ControlsTest, HexEditWithALimitTakesNoMoreDigitsThanItHolds) {
+  CHexEdit edit;
+  edit.SetLimitText(8);
+  edit.show();
+  QTest::keyClicks(&edit, "1e0d000031");
+  EXPECT_EQ(edit.text().toStdString(), "1E0D0000");
+  struct Row {
+    const char* pasted;
+    const char* text;
+  };
+  const Row rows[] = {{"8000000000000000", "1E0D0000"},
+                      {"FFFFFFFFFFFFFFFF", "1E0D0000"},
+                      {"1E0D000030000000F", "1E0D0000"},
+                      {"1", "1E0D0000"},  // one more digit is too many
+                      {"zz", "1E0D0000"}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.pasted);
+    QApplication::clipboard()->setText(QString::fromLatin1(r.pasted));
+    edit.end(false);
+    edit.paste();
+    EXPECT_EQ(edit.text().toStdString(), r.text);
+  }
+  edit.selectAll();
+  QApplication::clipboard()->setText(QStringLiteral("E0D00003"));
+  edit.paste();
+  EXPECT_EQ(edit.text().toStdString(), "E0D00003");
+  edit.setText("8000000000000000");
+  EXPECT_EQ(edit.text().toStdString(), "8000000000000000");
+  EXPECT_EQ(edit.GetHexValue(), kHexValueTooLarge);
+  edit.SetLimitText(4);
+  edit.clear();
+  QTest::keyClicks(&edit, "d1012");
+  EXPECT_EQ(edit.text().toStdString(), "D101");
 }
 
 TEST_F(ControlsTest, CapacityBarCaptionAndRedraws) {

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QPushButton>
+#include <QTest>
 
 #include <tuple>
 
@@ -566,7 +567,18 @@ TEST_F(InfoViewTest, AServiceIdWiderThanItsKindIsRefused) {
     uint32_t sid;
     const char* typed;
   };
-  const Row rows[] = {{0xD101, "1D101"}, {0xD101, "E0D00003"}, {0xE0D00003, "1E0D00003"}};
+  // 9, 16 and 17 digits for both kinds; from 8000000000000000 on the digits no longer fit
+  // the parse's long and read as its largest value, which is refused as well
+  const Row rows[] = {{0xD101, "1D101"},
+                      {0xD101, "E0D00003"},
+                      {0xD101, "1E0D00003"},
+                      {0xD101, "8000000000000000"},
+                      {0xD101, "FFFFFFFFFFFFFFFF"},
+                      {0xD101, "1E0D000030000000F"},
+                      {0xE0D00003, "1E0D00003"},
+                      {0xE0D00003, "8000000000000000"},
+                      {0xE0D00003, "FFFFFFFFFFFFFFFF"},
+                      {0xE0D00003, "1E0D000030000000F"}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.typed);
     WideProfile();
@@ -581,18 +593,39 @@ TEST_F(InfoViewTest, AServiceIdWiderThanItsKindIsRefused) {
     Service(r.sid, {{0, 5}});
     doc->m_ServiceLabels[r.sid] = {data ? u'D' : u'P', 0xF000, "4E455753202020202020202020202020", u"NEWS            ", "NEWS"};
     FillWithInfo();
-    view->m_ServiceTree.SelectItem(view->m_ServiceTree.GetRootItem());
+    const HTREEITEM root = view->m_ServiceTree.GetRootItem();
+    view->m_ServiceTree.SelectItem(root);
     Settle();
+    const std::string treeText = view->m_ServiceTree.GetItemData(root)->m_Status;
+    // typed, the edit takes no more digits than the kind has
+    auto* edit = dynamic_cast<CHexEdit*>(Info(1029));
+    ASSERT_NE(edit, nullptr);
+    edit->clear();
+    QTest::keyClicks(edit, r.typed);
+    EXPECT_EQ(platform::GetWindowText(Info(1029)), std::string(r.typed).substr(0, data ? 8 : 4));
+    // written into it whole, Modify refuses it
     platform::SetWindowText(Info(1029), r.typed);
     messages.Clear();
     EXPECT_FALSE(infoView->ServicePanel()->OnModify());
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{data ? kDataSIdTooWide : kProgramSIdTooWide});
+    EXPECT_EQ(view->m_ServiceTree.GetItemData(root)->m_Status, treeText);
     _TE_SERVICE type{};
     _TU_SERVICE value{};
     EXPECT_EQ(doc->m_pServices->GetService(r.sid, &type, &value), S_OK);
     EXPECT_EQ(doc->m_ServiceLabels.count(r.sid), 1u);
     EXPECT_EQ(doc->m_ServiceLabels.size(), 1u);
     EXPECT_EQ(infoView->ServicePanel()->SId(), r.sid);
+    // an id that fits, written with leading zeros, is taken; the edit and the tree show it
+    // in the kind's digits
+    const uint32_t next = data ? 0xE0D00004 : 0xD102;
+    const std::string digits = data ? "E0D00004" : "D102";
+    platform::SetWindowText(Info(1029), "000000000000" + digits);
+    messages.Clear();
+    ASSERT_TRUE(infoView->ServicePanel()->OnModify()) << ::testing::PrintToString(messages.Texts());
+    EXPECT_EQ(infoView->ServicePanel()->SId(), next);
+    EXPECT_EQ(platform::GetWindowText(Info(1029)), digits);
+    EXPECT_EQ(view->m_ServiceTree.GetItemData(root)->m_Status.rfind("SID: " + digits + " ", 0), 0u)
+        << view->m_ServiceTree.GetItemData(root)->m_Status;
   }
 }
 

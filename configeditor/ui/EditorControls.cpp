@@ -10,9 +10,9 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QTabBar>
+#include <QValidator>
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 
 #include "common/Format.h"
 #include "common/QtText.h"
@@ -52,13 +52,57 @@ char16_t HexEditFilter(char16_t ch, bool upperCase) {
 }
 
 long HexValueOf(std::string_view text) {
-  unsigned long value = 0;
-  const std::string t(text);
-  if (std::sscanf(t.c_str(), "%lx", &value) != 1) return -1;
-  return static_cast<long>(value);
+  size_t at = 0;
+  while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
+  if (at < text.size() && text[at] == '+') ++at;
+  if (at + 2 < text.size() && text[at] == '0' && (text[at + 1] == 'x' || text[at + 1] == 'X') &&
+      std::isxdigit(static_cast<unsigned char>(text[at + 2])))
+    at += 2;
+  long value = 0;
+  bool digits = false, tooLarge = false;
+  for (; at < text.size() && std::isxdigit(static_cast<unsigned char>(text[at])); ++at) {
+    const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(text[at])));
+    const long digit = c <= '9' ? c - '0' : c - 'A' + 10;
+    digits = true;
+    // all digits are read, but a number past the largest long stays at it
+    if (tooLarge || value > (kHexValueTooLarge - digit) / 16) {
+      tooLarge = true;
+      continue;
+    }
+    value = value * 16 + digit;
+  }
+  if (!digits) return -1;
+  return tooLarge ? kHexValueTooLarge : value;
 }
 
+namespace {
+
+// The text an edit with a length limit takes from the operator (typed or pasted): at most
+// the limit's characters, hexadecimal digits only. A paste that does not fit is refused
+// whole; cutting it would leave another number than the one pasted.
+class HexLimitValidator : public QValidator {
+ public:
+  HexLimitValidator(int limit, QObject* parent) : QValidator(parent), m_nLimit(limit) {}
+  State validate(QString& input, int&) const override {
+    if (input.size() > m_nLimit) return Invalid;
+    for (QChar c : input)
+      if (!c.isDigit() && !(c.toUpper() >= QLatin1Char('A') && c.toUpper() <= QLatin1Char('F'))) return Invalid;
+    return Acceptable;
+  }
+
+ private:
+  int m_nLimit;
+};
+
+}  // namespace
+
 CHexEdit::CHexEdit(QWidget* parent, bool upperCase) : QLineEdit(parent), m_bUpperCase(upperCase) {}
+
+void CHexEdit::SetLimitText(int characters) {
+  m_nLimit = characters;
+  delete validator();
+  setValidator(characters > 0 ? new HexLimitValidator(characters, this) : nullptr);
+}
 
 long CHexEdit::GetHexValue() const { return HexValueOf(FromQString(text())); }
 

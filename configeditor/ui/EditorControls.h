@@ -22,6 +22,7 @@
 #include <QSplitter>
 #include <QTableWidget>
 
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -46,19 +47,29 @@ void ConnectNotifications(platform::DialogHost& host, QWidget* control);
 
 // The filter of CHexEdit: the character passed on (upper-cased), or 0 when rejected.
 char16_t HexEditFilter(char16_t ch, bool upperCase = true);
-// The text read as hexadecimal ("%x"), -1 when it holds no hexadecimal number.
+// What HexValueOf gives for a number too large for a long.
+inline constexpr long kHexValueTooLarge = LONG_MAX;
+// The text read as hexadecimal as "%x" reads it (blanks before the number, then its digits
+// up to the first other character), -1 when it holds no hexadecimal number. A number too
+// large for a long gives kHexValueTooLarge, never a negative or cut value, so every range
+// check of a caller refuses it.
 long HexValueOf(std::string_view text);
 
 class CHexEdit : public QLineEdit {
  public:
   explicit CHexEdit(QWidget* parent = nullptr, bool upperCase = true);
   long GetHexValue() const;
+  // The operator types or pastes at most this many digits (0: no limit). Text the program
+  // writes into the edit is not cut.
+  void SetLimitText(int characters);
+  int LimitText() const { return m_nLimit; }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
   bool m_bUpperCase;
+  int m_nLimit = 0;
 };
 
 class CColorComboBox : public platform::ComboBox {

@@ -143,6 +143,8 @@ bool CServicePanel::Show() {
     m_Ecc = data ? m_SIdText.substr(0, 2) : std::string();
     m_Country = data ? m_SIdText[2] : m_SIdText[0];
     m_Reference = data ? m_SIdText.substr(3) : m_SIdText.substr(1);
+    // the operator types at most the digits of the service's kind
+    if (auto* edit = dynamic_cast<CHexEdit*>(Item(1029))) edit->SetLimitText(data ? 8 : 4);
     platform::SetWindowText(Item(1029), m_SIdText);
     m_View.GetDlgItemAs<QCheckBox>(1073)->setChecked(m_Service.P.Local != 0);
     List(1033)->SetCurSel(m_Service.P.CAId);
@@ -330,7 +332,8 @@ bool CServicePanel::OnModify() {
   const long typed = HexValueOf(platform::GetWindowText(Item(1029)));
   // The id keeps its whole width: a program service id has 16 bits, a data service id 32.
   // A wider one typed would be cut on its way into the configuration while the pools and
-  // the labels moved with the whole value, so it is refused.
+  // the labels moved with the whole value, so it is refused; a number too large for the
+  // parse reads as the largest value and is refused the same way.
   if (typed > (data ? 0xFFFFFFFFL : 0xFFFFL)) {
     platform::AfxMessageBox(data ? kDataSIdTooWide : kProgramSIdTooWide);
     return false;
@@ -369,7 +372,11 @@ bool CServicePanel::OnModify() {
   r.mask = static_cast<uint16_t>(label->GetSelctedChars());
   r.unicodeLabel = label->GetUnicodeLabel();
   m_Work.m_ServiceTree.SetItemText(node->m_hItem, text);
-  node->m_Status = ServiceText(platform::GetWindowText(Item(1029)), r, label->GetUnicodeShortLabel(), caid, local);
+  // the edit and the tree show the service's id in its kind's digits, whatever form it was
+  // typed in (an empty edit leaves the id as it was)
+  const std::string sidText = data ? Format("%0.8X", m_SId) : Format("%0.4X", m_SId);
+  platform::SetWindowText(Item(1029), sidText);
+  node->m_Status = ServiceText(sidText, r, label->GetUnicodeShortLabel(), caid, local);
   label->setFocus();
   m_ComponentGroup.Show(false);
   UpdateModify();

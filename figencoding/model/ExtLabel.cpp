@@ -163,7 +163,12 @@ std::string CExtLabel::FormatLine(std::string_view prefix, std::string_view suff
   std::string line(prefix);
   line += " " + Format("%x", static_cast<unsigned>(m_nCount + (IsUcs2() ? 8 : 0)));
   for (size_t s = 0; s < m_nCount; ++s) {
-    line += " " + m_Segments[s].GetHexText() + " " + Format("%04X", m_Segments[s].GetFlags());
+    // a segment without characters is written as its one NUL byte: an empty field would
+    // end the segment's hex at the blank before its flags, and no reader would take the
+    // line for this label
+    const std::string hex = m_Segments[s].GetHexText();
+    line += " " + (hex.empty() ? std::string(kEmptyExtLabelSegmentHex) : hex) + " " +
+            Format("%04X", m_Segments[s].GetFlags());
   }
   line += " ";
   line += suffix;

@@ -28,6 +28,9 @@ namespace vyd::figencoding {
 inline constexpr size_t kExtLabelCapacity = 8;
 inline constexpr size_t kExtLabelMaxBytes = 64;
 inline constexpr size_t kExtLabelMaxUcs2 = 32;
+// The hex field of a segment without characters in a label line: its one NUL byte, read
+// back as the same empty segment in either coding.
+inline constexpr const char* kEmptyExtLabelSegmentHex = "00";
 // What the label takes of a rich edit's text.
 inline constexpr size_t kExtLabelEditCharacters = 68;
 
@@ -71,7 +74,8 @@ class CExtLabel {
   // True when a UTF-8 label has a segment in use whose bytes are not valid UTF-8.
   bool HasInvalidUtf8() const;
   // prefix, " ", "%x" of the count (+ 8 for UCS-2), per segment " " hex " " "%04X" of its
-  // flags, then " " suffix; trailing blanks removed.
+  // flags, then " " suffix; trailing blanks removed. A segment without characters is
+  // written as kEmptyExtLabelSegmentHex.
   std::string FormatLine(std::string_view prefix, std::string_view suffix) const;
   // Converts the label to the coding, keeping which characters are flagged (a text too
   // long for the new coding is cut to its first 32 characters). True.

@@ -112,6 +112,8 @@ class CNeloDoc : public INeloCodingContext {
   void CancelFigFile();
   // The EP text of the FIG file.
   std::string BuildEpFigFileText();
+  // The EP text with these items (header, SPP file, overview, "[FIGFILE]" block).
+  std::string EpFigFileText(const std::vector<const CFigItem*>& items) const;
   const std::filesystem::path& GetFolder() const { return m_folder; }
 
   // --- remapping the FIG records of neloimport.fst to a new MCI -------------------------
@@ -138,6 +140,12 @@ class CNeloDoc : public INeloCodingContext {
 
   // --- import of a FIG file text from the ensemble controller (EP installation) ---------
   void ImportReceivedFigFile();
+  // A received FIG file of more lines than the link keeps (lines in all, kept of them
+  // taken; the frame's received text holds those): nothing of it is imported. The
+  // operator gets the error; the ensemble controller gets the FIG file back with its
+  // header's name, "ERROR=Y" and no FIGs, as an export of a file that has none. Into the
+  // freshly reset document; the SP installation only logs it.
+  void RefuseReceivedFigFile(size_t lines, size_t kept);
   // The MCI of the SPP file (SP deputy only); 0 for an EP FIG file, 1 when the file cannot
   // be read, else the result of CDataLists::TakeConfDef.
   int ReadSppConfDef();

@@ -77,6 +77,10 @@ std::string CNeloDoc::BuildEpFigFileText() {
     Show("ERROR: No FIGs in Section [FIGFILE] !");
     m_bError = 1;
   }
+  return EpFigFileText(items);
+}
+
+std::string CNeloDoc::EpFigFileText(const std::vector<const CFigItem*>& items) const {
   std::string text = "\n" + HeadingLines();
   text += "[Header]\nProviderMode=" + std::string(m_nFigFileProvider == 1 ? "SP" : "EP") + "\n";
   text += "FIGFILE=" + m_strFigFile + "\n";

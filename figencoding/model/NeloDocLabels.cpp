@@ -162,7 +162,6 @@ int CNeloDoc::ImportExtLabelLine(const std::string& line) {
   const bool ucs2 = (countValue & 0x8) != 0;
   const int count = static_cast<int>(countValue & 0x7);
   std::vector<std::string> hexes, texts, flags;
-  int emptySegment = 0;  // the first segment without characters (1-based), 0 for none
   for (int i = 0; i < count; ++i) {
     std::string hex, flag;
     if (!fields.Next(hex) || !fields.Next(flag)) return 1;
@@ -170,9 +169,11 @@ int CNeloDoc::ImportExtLabelLine(const std::string& line) {
     CExtLabelSegment segment;
     segment.SetUcs2(ucs2);
     segment.SetHexText(hex);
-    // the export writes a segment's characters up to the first zero: none would leave an
-    // empty field, and the line would no longer read as this label
-    if (segment.GetHexText().empty() && emptySegment == 0) emptySegment = i + 1;
+    // A segment without characters (the editor writes it as the one NUL byte "00") is an
+    // empty segment of the label, which keeps its place and its flag field; its FIG
+    // carries the one NUL byte. A last odd digit is no byte of the FIG.
+    hex.resize(hex.size() & ~size_t{1});
+    if (segment.GetHexText().empty() && hex.empty()) hex = kEmptyExtLabelSegmentHex;
     hexes.push_back(hex);
     texts.push_back(segment.GetText());
     flags.push_back(flag);
@@ -198,9 +199,6 @@ int CNeloDoc::ImportExtLabelLine(const std::string& line) {
   if (!name.empty() && name != m_strFigFile) {
     m_strForeignExtLabels += line + "\n";  // passes through as it came
     otherFile = true;
-  } else if (emptySegment != 0) {
-    AddMessage(Format("ERROR: Extended label %s: segment %d has no characters !", sid.c_str(), emptySegment), true);
-    return 1;
   }
   if (service) {
     AddExtServiceLabelFigs(pd, sid, ucs2, count, hexes, texts, flags, otherFile);

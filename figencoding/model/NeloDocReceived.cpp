@@ -1,6 +1,7 @@
 // The import of a FIG file text received from the ensemble controller (EP installation),
 // with the SPP file it names: profile, ensemble global data, the SP deputy's MCI and the
 // private label definitions.
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -9,9 +10,11 @@
 #include "common/Format.h"
 #include "common/StringUtil.h"
 #include "figencoding/model/BitCoding.h"
+#include "figencoding/model/MessageHolder.h"
 #include "figencoding/model/NeloDoc.h"
 #include "figencoding/model/TextHelpers.h"
 #include "labelcontrol/LabelText.h"
+#include "platform/Log.h"
 
 namespace vyd::figencoding {
 namespace {
@@ -210,6 +213,61 @@ void CNeloDoc::ImportReceivedFigFile() {
     return;
   }
   if (m_pWindows) m_pWindows->ShowImportedRegions();
+}
+
+void CNeloDoc::RefuseReceivedFigFile(size_t lines, size_t kept) {
+  platform::LogF(platform::LogLevel::Warning,
+                 "a FIG file of %zu lines from the ensemble controller is refused: the link takes %zu", lines, kept);
+  if (m_nProviderMode != PROVIDER_MODE_EP) return;
+  // The header of the file names it in the answer: its first section, read with the
+  // import's rules but without its messages (a value out of range keeps the setting), and
+  // the first line of its "[SPP]" section.
+  const std::string text = m_pFrame ? m_pFrame->ReceivedText() : std::string();
+  enum Section { kNone, kHeader, kSpp, kDone };
+  Section section = kNone;
+  bool headerSeen = false;
+  for (size_t at = 0; at < text.size() && section != kDone;) {
+    const size_t end = std::min(text.find('\n', at), text.size());
+    std::string line = text.substr(at, end - at);
+    at = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) {
+      section = kNone;
+      continue;
+    }
+    const size_t equal = line.find('=');
+    const std::string value = equal == std::string::npos ? std::string() : TrimStart(line.substr(equal + 1));
+    if (section == kHeader) {
+      if (Begins(line, "ProviderMode=")) {
+        if (value == "EP") m_nFigFileProvider = 0;
+        if (value == "SP") m_nFigFileProvider = 1;
+      } else if (Begins(line, "FIGFILE=")) {
+        m_strFigFile = value;
+      } else if (Begins(line, "Charset=")) {
+        const int charset = std::atoi(value.c_str());
+        if (charset >= 0 && charset <= 3) m_nCharSet = charset;
+      } else if (Begins(line, "DABMode=")) {
+        const int mode = std::atoi(value.c_str());
+        if (mode >= 1 && mode <= 4) m_nDabMode = mode;
+      }
+    } else if (section == kSpp) {
+      m_strSppFile = line;
+      section = kDone;
+    } else if (Begins(line, "[Header]") && !headerSeen) {
+      section = kHeader;
+      headerSeen = true;
+    } else if (Begins(line, "[SPP]")) {
+      section = kSpp;
+    }
+  }
+  const std::string error =
+      Format("ERROR: The FIG file \"%s\" from the ensemble controller has %zu lines, more than %zu: it is refused !",
+             m_strFigFile.c_str(), lines, kept);
+  AddMessage(error, true);
+  // the answer goes out before the box waits for the operator
+  if (m_pFrame && !m_pFrame->SendMailslotText(EpFigFileText({})))
+    AddMessage("ERROR: The FIG file could not be sent to the ensemble controller !", true);
+  CMessageHolder(error).ShowStored();
 }
 
 }  // namespace vyd::figencoding

@@ -149,13 +149,13 @@ void CPIC::Receive() {
 
 void CPIC::QueueRecord(std::string record) {
   if (m_lines->size() >= kPicMaxQueuedRecords) {
-    if (!m_bQueueFullLogged) {
+    // the file can no longer be whole: what came is kept for the log, the rest is counted
+    if (m_nDroppedRecords++ == 0)
       LogF(LogLevel::Warning,
-           "%zu records from \"%s\" wait without a process command; the oldest ones are dropped",
-           m_lines->size(), m_strPeerTitle.c_str());
-      m_bQueueFullLogged = true;
-    }
-    m_lines->pop_front();
+           "the FIG file from \"%s\" has more than %zu records; the records after them are dropped and the "
+           "file will be refused",
+           m_strPeerTitle.c_str(), kPicMaxQueuedRecords);
+    return;
   }
   m_lines->push_back(std::move(record));
 }
@@ -164,7 +164,7 @@ int CPIC::GetReceivedLine(std::string& out) {
   if (!m_lines || m_lines->empty()) return 0;
   out = std::move(m_lines->front());
   m_lines->pop_front();
-  if (m_lines->empty()) m_bQueueFullLogged = false;
+  if (m_lines->empty()) m_nDroppedRecords = 0;
   return 1;
 }
 

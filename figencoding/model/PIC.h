@@ -54,9 +54,10 @@ inline constexpr uint32_t kPicReadTimeoutMs = 500;
 // A record of this many characters or more does not fit a message.
 inline constexpr size_t kPicMaxRecord = kPicMaxMessage - 2;
 inline constexpr const char* kPicRecordSeparator = "\n\n";
-// The received records waiting to be taken: at most this many. A peer that writes more
-// before it says "process" (4003) loses its oldest records, and the first loss after the
-// queue was last taken is logged.
+// The received records waiting to be taken, the lines of one FIG file: at most this many.
+// A record that finds the queue full is dropped and counted (the first one of a file is
+// logged); the file has then lost records and is refused whole when the peer says
+// "process" (4003): its records are taken out, but never processed.
 inline constexpr size_t kPicMaxQueuedRecords = 4096;
 
 inline constexpr const char* kPicSentLog = "sent.txt";
@@ -101,10 +102,15 @@ class CPIC {
   // logged, the pending text dropped); in each case nothing is written or poked.
   int Send(int notifyProcess);
   // Reads one message from the own mailslot (waiting up to the read time-out) and queues
-  // its records (at most kPicMaxQueuedRecords wait; the oldest go first).
+  // its records (at most kPicMaxQueuedRecords wait; the ones that find the queue full are
+  // dropped and counted).
   void Receive();
-  // Moves the oldest queued record into out; 0 when none waits.
+  // Moves the oldest queued record into out; 0 when none waits. Taking the last one ends
+  // the waiting FIG file: the count of its dropped records starts again at 0.
   int GetReceivedLine(std::string& out);
+  // The records of the waiting FIG file that found the queue full and were dropped; a file
+  // with any is not whole and must not be processed. 0 for a whole file.
+  size_t DroppedRecords() const { return m_nDroppedRecords; }
 
   const std::string& Pending() const { return m_strPending; }
   void DropPending() { m_strPending.clear(); }
@@ -128,7 +134,7 @@ class CPIC {
   std::unique_ptr<platform::MailslotWriter> m_hPeerSlot;
   std::unique_ptr<platform::Mailslot> m_hOwnSlot;
   std::unique_ptr<std::deque<std::string>> m_lines;
-  bool m_bQueueFullLogged = false;
+  size_t m_nDroppedRecords = 0;
 };
 
 // The link of the process, made on first use; it lives until the process ends.

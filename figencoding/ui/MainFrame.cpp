@@ -343,11 +343,15 @@ void CMainFrame::OnImport() {
 void CMainFrame::OnMsgEcSecondary() {
   if (!m_pView) return;
   m_strReceived.clear();
+  // a FIG file that lost records in the link's queue is taken out of it but not processed
+  const size_t dropped = m_pLink ? m_pLink->DroppedRecords() : 0;
+  size_t kept = 0;
   if (m_pLink) {
     std::string line;
     while (m_pLink->GetReceivedLine(line)) {
       m_strReceived += line;
       m_strReceived += '\n';
+      ++kept;
     }
   }
   {
@@ -366,7 +370,11 @@ void CMainFrame::OnMsgEcSecondary() {
   show();
   if (m_pDocument) {
     m_pDocument->ReadSettings();
-    m_pDocument->ImportReceivedFigFile();
+    if (dropped > 0) {
+      m_pDocument->RefuseReceivedFigFile(kept + dropped, kept);
+    } else {
+      m_pDocument->ImportReceivedFigFile();
+    }
   }
   UpdateStatusTexts();
   raise();

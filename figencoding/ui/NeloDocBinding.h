@@ -33,6 +33,7 @@ class CNeloDocBinding : public INeloDocument, public INeloWindows, public INeloF
   void ApplyNewMciToImportFile() override { m_doc.ApplyNewMciToImportFile(); }
   void ImportFigFile() override { m_doc.ImportFigFile(); }
   void ImportReceivedFigFile() override { m_doc.ImportReceivedFigFile(); }
+  void RefuseReceivedFigFile(size_t lines, size_t kept) override { m_doc.RefuseReceivedFigFile(lines, kept); }
   void ExportFigFile() override { m_doc.ExportFigFile(); }
   void CancelFigFile() override { m_doc.CancelFigFile(); }
   void ShowProfile() override { m_doc.m_SppCheck.ShowProfile(); }

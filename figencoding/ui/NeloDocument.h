@@ -4,6 +4,7 @@
 // the coders' document (libraries, data lists, ensemble data), and the small services
 // the view calls after a FIG has been coded. The program binds it to its document; tests
 // give a document of their own.
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -49,6 +50,9 @@ class INeloDocument {
   virtual void ImportFigFile() = 0;
   // Imports the text received from the ensemble controller (the frame's received text).
   virtual void ImportReceivedFigFile() = 0;
+  // A FIG file of more lines than the link keeps: it is refused whole, the operator and
+  // the ensemble controller are told (the frame's received text holds its first lines).
+  virtual void RefuseReceivedFigFile(size_t lines, size_t kept) = 0;
   virtual void ExportFigFile() = 0;
   virtual void CancelFigFile() = 0;
   // The profile view of the loaded profile.

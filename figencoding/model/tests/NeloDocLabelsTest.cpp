@@ -136,25 +136,47 @@ TEST_F(LabelLinesTest, ExtendedLabelLines) {
                  "0000c009 1 41 8000 S P OTHER.FIG\n");
 }
 
-TEST_F(LabelLinesTest, AnExtendedLabelWithAnEmptySegmentIsRefused) {
-  // a segment without characters would be written back as an empty field, which no reader
-  // takes for the line it was
+// A segment without characters (as the editor writes it, "00", and the other forms that
+// leave a segment empty) keeps the label: it is an empty segment of it, whose FIG carries
+// the one NUL byte (or the bytes as given), and the export writes it back as "00", which
+// reads again as the same FIGs.
+TEST_F(LabelLinesTest, AnExtendedLabelWithAnEmptySegmentIsKept) {
   struct Case {
     const char* line;
-    const char* message;
+    int key;
+    std::vector<std::string> figs;
+    const char* written;
   } cases[] = {
-      {"0000c001 2 00 8000 4142 4000 S P OWN.FIG", "ERROR: Extended label 0000c001: segment 1 has no characters !"},
-      {"0000c001 2 4142 4000 0041 8000 S P OWN.FIG", "ERROR: Extended label 0000c001: segment 2 has no characters !"},
-      {"e0c01234 a 0041 8000 0000 0000 S D OWN.FIG", "ERROR: Extended label e0c01234: segment 2 has no characters !"},
-      {"0000c001 1 0 8000 S P OWN.FIG", "ERROR: Extended label 0000c001: segment 1 has no characters !"},
+      {"0000c001 2 00 8000 4142 4000 S P OWN.FIG", 201, {"4701c00110800000", "4811c00110400041" "42"},
+       "0000c001 2 00 8000 4142 4000 S P OWN.FIG"},
+      {"0000c002 2 4142 4000 0041 8000 S P OWN.FIG", 201, {"4801c00210400041" "42", "4811c00210800000" "41"},
+       "0000c002 2 4142 4000 00 8000 S P OWN.FIG"},
+      {"e0c01234 a 0041 8000 0000 0000 S D OWN.FIG", 205,
+       {"4a05e0c01234908000" "0041", "4a15e0c012349000000000"}, "e0c01234 a 0041 8000 00 0000 S D OWN.FIG"},
+      {"0000c003 1 0 8000 S P OWN.FIG", 201, {"4701c00300800000"}, "0000c003 1 00 8000 S P OWN.FIG"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    doc.m_Messages.clear();
-    EXPECT_EQ(doc.ImportExtLabelLine(c.line), 1);
-    EXPECT_EQ(doc.m_Messages, std::vector<std::string>{c.message});
-    EXPECT_TRUE(Texts(doc.GetServiceLibrary()->FindList(201)).empty());
-    EXPECT_TRUE(Texts(doc.GetServiceLibrary()->FindList(205)).empty());
+    CNeloDoc one(factory.Get(), vyd::testing::SandboxFolder());
+    one.ReadSettings();
+    one.m_strFigFile = "OWN.FIG";
+    EXPECT_EQ(one.ImportExtLabelLine(c.line), 0);
+    EXPECT_TRUE(one.m_Messages.empty()) << one.m_Messages.front();
+    EXPECT_EQ(one.m_bError, 0);
+    EXPECT_EQ(Texts(one.GetServiceLibrary()->FindList(c.key)), c.figs);
+    std::string out;
+    one.WriteExtLabelSection(out);
+    EXPECT_EQ(out, std::string("\\EXTLABEL\n") + c.written + "\n");
+    // the written line reads as the same label and is written the same again
+    CNeloDoc again(factory.Get(), vyd::testing::SandboxFolder());
+    again.ReadSettings();
+    again.m_strFigFile = "OWN.FIG";
+    EXPECT_EQ(again.ImportExtLabelLine(c.written), 0);
+    EXPECT_TRUE(again.m_Messages.empty());
+    EXPECT_EQ(Texts(again.GetServiceLibrary()->FindList(c.key)).size(), c.figs.size());
+    std::string rewritten;
+    again.WriteExtLabelSection(rewritten);
+    EXPECT_EQ(rewritten, out);
   }
   // another file's line passes through as it came
   EXPECT_EQ(doc.ImportExtLabelLine("0000c009 2 00 8000 41 8000 S P OTHER.FIG"), 0);

@@ -16,11 +16,16 @@ class Received : public INeloFrame {
   bool HasMainWindow() const override { return true; }
   void HideFrame() override {}
   void CloseAllDialogs() override {}
-  bool SendMailslotText(const std::string&) override { return true; }
+  bool SendMailslotText(const std::string& answer) override {
+    sent.push_back(answer);
+    return sendWorks;
+  }
   bool FindWindow(std::string_view) const override { return false; }
   void SendCommand(std::string_view, int) override {}
   std::string ReceivedText() const override { return text; }
   std::string text;
+  std::vector<std::string> sent;
+  bool sendWorks = true;
 };
 
 class ReceivedTest : public ::testing::Test {
@@ -109,6 +114,61 @@ TEST_F(ReceivedTest, HeaderErrorsAndIncompleteTexts) {
   doc->m_nProviderMode = PROVIDER_MODE_SP;  // nothing to do in the SP installation
   Receive("x");
   EXPECT_TRUE(doc->m_Messages.empty());
+}
+
+// A FIG file that did not fit the link's queue: its first lines name it in the answer
+// (values out of range keep the settings), nothing of it is imported, the operator and the
+// controller are told; the SP installation leaves it.
+TEST_F(ReceivedTest, ARefusedFileIsAnsweredWithItsNameAndNoFigs) {
+  struct Case {
+    std::string head;
+    std::vector<std::string> answerHas;
+    const char* name;
+  } cases[] = {
+      {"[Header]\nProviderMode=SP\nFIGFILE= CUT.FIG\nCharset=2\nDABMode=4\n\n[SPP]\nProfile.spp\n\n[FIGFILE]\n"
+       "FIGFILE REC 0a0b104240001000123456;\n",
+       {"[Header]\nProviderMode=SP\nFIGFILE=CUT.FIG\nCharset=2\nDABMode=4\nERROR=Y\n\n[SPP]\nProfile.spp\n",
+        "[FIGFILE]\nFIGFILE DEF CUT.FIG 0;\nFIGFILE END;\n"},
+       "CUT.FIG"},
+      {"[Header]\nFIGFILE=ODD.FIG\nCharset=9\nDABMode=0\n",  // the header not even complete
+       {"ProviderMode=EP\nFIGFILE=ODD.FIG\nCharset=" + std::to_string(doc->m_nCharSet) + "\nDABMode=" +
+            std::to_string(doc->m_nDabMode) + "\nERROR=Y\n\n[SPP]\n\n",
+        "FIGFILE DEF ODD.FIG 0;\n"},
+       "ODD.FIG"},
+      {"", {"FIGFILE=\n", "ERROR=Y\n", "FIGFILE DEF  0;\n"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.head);
+    doc->ReadSettings();
+    frame.text = c.head;
+    frame.sent.clear();
+    boxes.Clear();
+    doc->RefuseReceivedFigFile(4097, 4096);
+    const std::string error = "ERROR: The FIG file \"" + std::string(c.name) +
+                              "\" from the ensemble controller has 4097 lines, more than 4096: it is refused !";
+    EXPECT_EQ(doc->m_Messages, std::vector<std::string>{error});
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{error});
+    EXPECT_EQ(doc->m_bError, 1);
+    EXPECT_EQ(Count(doc->GetEnsembleLibrary(), 11), 0);
+    EXPECT_TRUE(factory.kestrin->inserted.empty());  // the SPP file was not read
+    ASSERT_EQ(frame.sent.size(), 1u);
+    for (const std::string& part : c.answerHas) EXPECT_NE(frame.sent[0].find(part), std::string::npos) << frame.sent[0];
+  }
+  // an answer that cannot go out is one more error
+  doc->ReadSettings();
+  frame.sendWorks = false;
+  doc->RefuseReceivedFigFile(5000, 4096);
+  EXPECT_EQ(doc->m_Messages.size(), 2u);
+  EXPECT_EQ(doc->m_Messages.back(), "ERROR: The FIG file could not be sent to the ensemble controller !");
+  // the SP installation takes no received file
+  doc->ReadSettings();
+  doc->m_nProviderMode = PROVIDER_MODE_SP;
+  frame.sent.clear();
+  boxes.Clear();
+  doc->RefuseReceivedFigFile(5000, 4096);
+  EXPECT_TRUE(doc->m_Messages.empty());
+  EXPECT_TRUE(frame.sent.empty());
+  EXPECT_TRUE(boxes.Texts().empty());
 }
 
 }  // namespace

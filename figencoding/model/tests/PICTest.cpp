@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -320,30 +321,39 @@ TEST_F(PicLink, ReceivedMessagesAreCutIntoRecords) {
   EXPECT_EQ(pic_.GetReceivedLine(none), 0);
 }
 
-TEST_F(PicLink, RecordsWaitingForTheProcessCommandAreBounded) {
+// The records of one FIG file wait for the process command in a queue of a bound: a file
+// of exactly the bound's records is whole; from the next record on the file has lost
+// records: what came first stays (for the log), the rest is counted, once logged, and
+// the file counts as not whole until it is taken. The next file is whole again.
+TEST_F(PicLink, AFigFileThatReachesTheQueuesBoundIsMarkedAsNotWhole) {
   Connect();
-  // four full messages of 1300 records each, and no process command in between
-  constexpr int kPerMessage = 1300, kMessages = 4;
-  LogRecord log;
-  for (int m = 0; m < kMessages; ++m) {
-    std::string message;
-    for (int r = 0; r < kPerMessage; ++r) message += Format("%04d\\n\\n", m * kPerMessage + r);
-    PeerSending("write " + message, reads_, "wrote 1 1 1");
+  constexpr int kPerMessage = 1300;
+  struct Case {
+    size_t records;
+    size_t dropped;
+  };
+  const std::vector<Case> cases = {{kPicMaxQueuedRecords - 1, 0}, {kPicMaxQueuedRecords, 0},
+                                   {kPicMaxQueuedRecords + 1, 1}, {4 * kPerMessage, 4 * kPerMessage - kPicMaxQueuedRecords}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.records);
+    LogRecord log;
+    for (size_t sent = 0; sent < c.records;) {
+      std::string message;
+      for (int r = 0; r < kPerMessage && sent < c.records; ++r, ++sent) message += Format("%04zu\\n\\n", sent);
+      PeerSending("write " + message, reads_, "wrote 1 1 1");
+    }
+    EXPECT_EQ(pic_.Queued(), std::min(c.records, kPicMaxQueuedRecords));
+    EXPECT_EQ(pic_.DroppedRecords(), c.dropped);
+    EXPECT_EQ(log.Lines().size(), c.dropped ? 1u : 0u);  // said once, at the first record dropped
+    const std::vector<std::string> records = TakeAll(pic_);
+    ASSERT_EQ(records.size(), std::min(c.records, kPicMaxQueuedRecords));
+    EXPECT_EQ(records.front(), "0000");  // the head of the file stays
+    EXPECT_EQ(records.back(), Format("%04zu", records.size() - 1));
+    EXPECT_EQ(pic_.DroppedRecords(), 0u);  // taken: the next file starts whole
   }
-  EXPECT_EQ(pic_.Queued(), kPicMaxQueuedRecords);
-  ASSERT_EQ(log.Lines().size(), 1u);  // said once, when the first record went
-  const std::vector<std::string> records = TakeAll(pic_);
-  ASSERT_EQ(records.size(), kPicMaxQueuedRecords);
-  const int dropped = kMessages * kPerMessage - static_cast<int>(kPicMaxQueuedRecords);
-  EXPECT_EQ(records.front(), Format("%04d", dropped));  // the oldest went first
-  EXPECT_EQ(records.back(), Format("%04d", kMessages * kPerMessage - 1));
-  // taken: the next filling is said again
-  for (int m = 0; m < kMessages; ++m) {
-    std::string message;
-    for (int r = 0; r < kPerMessage; ++r) message += "x\\n\\n";
-    PeerSending("write " + message, reads_, "wrote 1 1 1");
-  }
-  EXPECT_EQ(log.Lines().size(), 2u);
+  PeerSending("write next\\n\\n", reads_, "wrote 1 1 1");
+  EXPECT_EQ(pic_.DroppedRecords(), 0u);
+  EXPECT_EQ(TakeAll(pic_), std::vector<std::string>{"next"});
 }
 
 TEST_F(PicLink, TheLogsHoldTheLastMessageAndItsBytes) {

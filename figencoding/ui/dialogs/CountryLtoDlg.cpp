@@ -339,7 +339,28 @@ void CCountryLtoDlg::OnInsertSId() {
     platform::AfxMessageBox(kEitherProgrammeOrDataText);
     return;
   }
+  if (!IsServiceOfTheEnsemble(sid, data)) return;
   sids->AddString(sid);
+}
+
+bool CCountryLtoDlg::IsServiceOfTheEnsemble(const std::string& sid, bool data) {
+  CServiceList* services = Services();
+  // The fields show the chosen service; with "Data Services" held to the kind of the listed
+  // sub-fields they may make a programme service's 16 bits part of a 32-bit id (or the
+  // other way round), which is no service's id.
+  if (platform::ComboBox* combo = ComboAt(1309); services && combo) {
+    CComboPort port(combo);
+    const CServiceEntry* chosen = services->GetSelected(port);
+    if (chosen && (chosen->GetLongSId() != 0) != data) {
+      platform::AfxMessageBox(kEitherProgrammeOrDataText);
+      return false;
+    }
+  }
+  if (!services || !services->FindText(sid, data ? 1 : 0)) {
+    platform::AfxMessageBox(Format(kNoServiceOfSIdText, sid.c_str()));
+    return false;
+  }
+  return true;
 }
 
 void CCountryLtoDlg::OnInsertSubfield() {

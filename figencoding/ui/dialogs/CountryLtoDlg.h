@@ -3,7 +3,8 @@
 // (template 169): the ensemble LTO, one or several time zones, the ensemble ECC and the
 // international table, and, with the extended field present, its sub-fields: each a group
 // of up to three services (all 16-bit programme SIds or all 32-bit data SIds) that share
-// one LTO and, for programme services, one ECC. List 1307 holds the sub-fields as hex
+// one LTO and, for programme services, one ECC. Only SIds of the ensemble's services go
+// into a sub-field, each at its own width. List 1307 holds the sub-fields as hex
 // texts; list 1302 is the scratch list of the sub-field being built. The coding is
 // CCountryLtoCoder's; the library takes one FIG 0/9 only.
 #include <string>
@@ -18,6 +19,8 @@ inline constexpr const char* kTooManySIdsText = "Number of Service Id's >3!";
 inline constexpr const char* kSIdListEmptyText = "Service Id List is empty!";
 inline constexpr const char* kSubfieldListFullText = "SubField List is full!";
 inline constexpr const char* kEitherProgrammeOrDataText = kProgrammeOrDataServicesText;
+// An SId Insert of an id that is no service of the ensemble's service list ("%s": the SId).
+inline constexpr const char* kNoServiceOfSIdText = "Service Id %s is no Service of the Ensemble!";
 
 class CCountryLtoDlg : public CInfoFigDialog {
  public:
@@ -61,6 +64,9 @@ class CCountryLtoDlg : public CInfoFigDialog {
   int SubfieldsKind();
   void OnSelchangeService();
   void OnInsertSId();
+  // True when the SId built for the scratch list is that of a service of the list at its
+  // own width; else the reason is shown.
+  bool IsServiceOfTheEnsemble(const std::string& sid, bool data);
   void OnInsertSubfield();
   void OnExtended();
   void OnDelete(int listId);

@@ -41,6 +41,9 @@ class FakeNeloDocument : public INeloDocument, public INeloCodingContext {
     if (onImport) onImport();
   }
   void ImportReceivedFigFile() override { calls.push_back("ImportReceivedFigFile"); }
+  void RefuseReceivedFigFile(size_t lines, size_t kept) override {
+    calls.push_back("RefuseReceivedFigFile " + std::to_string(lines) + " " + std::to_string(kept));
+  }
   void ExportFigFile() override { calls.push_back("ExportFigFile"); }
   void CancelFigFile() override { calls.push_back("CancelFigFile"); }
   void ShowProfile() override { calls.push_back("ShowProfile"); }

@@ -1,10 +1,12 @@
 // The FIG 0/5, 0/9, 0/10 and 0/16 dialogs as the operator drives them: the edge cases of
 // their controls, the refusals with their messages (the dialog stays open with its input),
 // pictures of each dialog new and stored, and every coded FIG read back by the codec.
+#include <cctype>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 
+#include "common/Format.h"
 #include "figencoding/model/coders/LanguageLinkingLtoCoders.h"
 #include "figencoding/model/coders/TriggerDateCoders.h"
 #include "figencoding/ui/dialogs/ComponentLanguageDlg.h"
@@ -243,8 +245,8 @@ TEST_F(CountryLtoTest, TheLimitsOfSIdsAndSubFields) {
   ASSERT_TRUE(driver::Click(d, 1304));
   EXPECT_EQ(LastBox(), kSIdListEmptyText);
   // three SIds at most
-  for (const char* reference : {"001", "002", "003", "004"}) {
-    ASSERT_TRUE(driver::Type(d, 1299, reference));
+  for (const char* sid : {"d123", "d456", "d123", "d456"}) {
+    ASSERT_TRUE(driver::Choose(d, 1309, LineHolding(d, 1309, sid)));
     ASSERT_TRUE(driver::Click(d, 1300));
   }
   EXPECT_EQ(LastBox(), kTooManySIdsText);
@@ -277,7 +279,8 @@ TEST_F(CountryLtoTest, TheLimitsOfSIdsAndSubFields) {
   }
   EXPECT_TRUE(driver::Lines(d, 1302).empty());
   // (choosing an SId line showed that SId in the service fields)
-  EXPECT_EQ(Sel(d, 1309), 0);
+  EXPECT_EQ(Sel(d, 1309), LineHolding(d, 1309, "d456"));
+  EXPECT_EQ(driver::Text(d, 1299), "456");
   ASSERT_TRUE(driver::Choose(d, 1309, LineHolding(d, 1309, "e1c0a001")));
   EXPECT_EQ(driver::Text(d, 1299), "a001");
   // five data sub-fields of one SId are 50 characters; a sixth is refused
@@ -309,6 +312,65 @@ TEST_F(CountryLtoTest, TheLimitsOfSIdsAndSubFields) {
   ASSERT_EQ(codec.Decode(Texts(EnsembleList(9))[0]), 0);
   EXPECT_EQ(codec.Fig().fig0_9[5], 1u);
   EXPECT_EQ(codec.Fig().fig0_9[32] << 16 | codec.Fig().fig0_9[68], 0xe1c0a001u);
+}
+
+// Sub-fields take only ids of the ensemble's services, each at its own width: a programme
+// service chosen while data sub-fields are listed (the check stays on "Data Services") gives
+// no 32-bit id made of its 16 bits, and an id typed that is no service's is refused; the
+// stored FIG holds the data service alone.
+TEST_F(CountryLtoTest, MixedSubFieldsStoreOnlyIdsOfServicesAtTheirWidth) {
+  auto* d = OpenNew<CCountryLtoDlg>(9);
+  ASSERT_TRUE(driver::Type(d, 1281, "1"));
+  ASSERT_TRUE(driver::Type(d, 1292, "2"));
+  ASSERT_TRUE(driver::Click(d, 1279));
+  ASSERT_TRUE(driver::Choose(d, 1309, LineHolding(d, 1309, "e1c0a001")));
+  ASSERT_TRUE(driver::Click(d, 1300));
+  ASSERT_TRUE(driver::Click(d, 1304));
+  ASSERT_EQ(driver::Lines(d, 1307), (std::vector<std::string>{"44e1c0a001"}));
+  // the programme service d123: the warning, and the check stays with the listed kind
+  boxes.Clear();
+  ASSERT_TRUE(driver::Choose(d, 1309, LineHolding(d, 1309, "d123")));
+  EXPECT_EQ(LastBox(), kEitherProgrammeOrDataText);
+  EXPECT_TRUE(Checked(d, 1276));
+  EXPECT_EQ(driver::Text(d, 1299), "123");
+  boxes.Clear();
+  ASSERT_TRUE(driver::Click(d, 1300));
+  EXPECT_EQ(LastBox(), kEitherProgrammeOrDataText);
+  EXPECT_TRUE(driver::Lines(d, 1302).empty());
+  // the same digits typed as a data service id: no service has it
+  ASSERT_TRUE(driver::Choose(d, 1309, 0));  // no service: the check is cleared
+  ASSERT_TRUE(driver::Click(d, 1276));
+  EXPECT_TRUE(Checked(d, 1276));
+  boxes.Clear();
+  ASSERT_TRUE(driver::Type(d, 1299, "00123"));
+  ASSERT_TRUE(driver::Click(d, 1300));
+  std::string typed = driver::Text(d, 1295).substr(0, 2) + driver::Text(d, 1297).substr(0, 1) + "00123";
+  for (char& c : typed) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  EXPECT_EQ(LastBox(), Format(kNoServiceOfSIdText, typed.c_str()));
+  EXPECT_TRUE(driver::Lines(d, 1302).empty());
+  ASSERT_TRUE(driver::Click(d, 1304));
+  EXPECT_EQ(LastBox(), kSIdListEmptyText);
+  // a data service of the list is taken
+  ASSERT_TRUE(driver::Choose(d, 1309, LineHolding(d, 1309, "e1c0a001")));
+  ASSERT_TRUE(driver::Click(d, 1300));
+  ASSERT_TRUE(driver::Click(d, 1304));
+  ASSERT_EQ(driver::Lines(d, 1307), (std::vector<std::string>{"44e1c0a001", "44e1c0a001"}));
+  Picture(d, "fig0_9_mixed");
+  ASSERT_TRUE(driver::Click(d, 1305));
+  ASSERT_FALSE(d->HasWindow()) << LastBox();
+  const auto texts = Texts(EnsembleList(9));
+  ASSERT_EQ(texts.size(), 1u);
+  ASSERT_EQ(codec.Decode(texts[0]), 0) << texts[0];
+  EXPECT_NE(codec.Record().headerFlags & 2, 0u);  // P/D: data services
+  const uint32_t* w = codec.Fig().fig0_9;
+  EXPECT_EQ(w[0], 1u);
+  for (size_t k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(w[5 + k], 1u);
+    EXPECT_EQ(w[14 + k], 4u);
+    EXPECT_EQ(w[32 + 4 * k] << 16 | w[68 + 4 * k], 0xe1c0a001u);
+  }
+  EXPECT_EQ(texts[0].size(), 2u * (1 + 4 + 2 * 5));  // header, ensemble part, two sub-fields of one data SId
 }
 
 // The coded FIG 0/9 read back: P/D in the header, the ensemble part, and per sub-field its
