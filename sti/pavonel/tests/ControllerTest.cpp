@@ -472,9 +472,12 @@ TEST_F(ControllerTest, InitOnAnOpenLinkDropsItAtOnce) {
   ASSERT_EQ(ctl->Init(kLocal, kForeign, 'B', 0, 80, 128), S_OK);
   EXPECT_EQ(ctl->State(), CLOSED);
   EXPECT_EQ(ctl->QueuedTexts(), Lines{"KEPT;"});
+  // the peer goes on sending (its repetitions and time-outs) until it is stopped
+  peer->Stop();
+  const size_t queued = ctl->QueuedFrames();
   ctl->ReceiveIt("\nsome frame text\r");
   ASSERT_EQ(ctl->Init(kLocal, kForeign, 'B', 0, 80, 128), S_OK);
-  EXPECT_EQ(ctl->QueuedFrames(), 1u);
+  EXPECT_EQ(ctl->QueuedFrames(), queued + 1);
   // no END went out
   for (size_t i = frames; i < peer->FramesIn().size(); ++i) EXPECT_NE(View(peer->FramesIn()[i]).flag, "END");
 }
