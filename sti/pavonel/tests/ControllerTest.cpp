@@ -559,7 +559,10 @@ TEST_F(ControllerTest, SlowReceiveHandlersKeepTheOrderOfMessagesAndParses) {
   ASSERT_TRUE(Connect());
   for (int i = 1; i <= 5; ++i) peer->Send("CONINFO DEF " + std::to_string(i) + " 0;");
   ASSERT_TRUE(rec->WaitForLine("Receive PMessage=\"CONINFO DEF 5 0\""));
-  ASSERT_TRUE(peer->WaitFor([&] { return slow->inside.load() == 0 && slow->seen.size() >= 10; }));
+  ASSERT_TRUE(peer->WaitFor([&] {
+    std::lock_guard<std::mutex> g(slow->m);
+    return slow->inside.load() == 0 && slow->seen.size() >= 10;
+  }));
   EXPECT_EQ(slow->overlaps.load(), 0);
   Lines expected;
   for (int i = 1; i <= 5; ++i) {
