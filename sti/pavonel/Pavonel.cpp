@@ -554,7 +554,7 @@ bool CPavonel::TakeReceived(std::string* message, bool* firstOfConnection) {
 
 void CPavonel::DropUnfinishedBlock() {
   std::lock_guard<std::recursive_mutex> g(m_ParseLock);
-  const ParserLink link = m_Parser;
+  const ParserLink link = LinkedParser();
   if (!link.created || !link.object || link.object->PendingBlock().empty()) return;
   platform::LogLine(platform::LogLevel::Warning,
                     Format("Pavonel: the %s block of the connection before had not ended; it is dropped",
@@ -580,7 +580,7 @@ void CPavonel::ParseMessage(const std::string& message) {
   std::lock_guard<std::recursive_mutex> g(m_ParseLock);
   // The parser stays alive for the whole parse, also when a client's handler closes the
   // link (and so releases the parser link) from within it.
-  const ParserLink link = m_Parser;
+  const ParserLink link = LinkedParser();
   if (!link.created) return;
   _ParseResult result = FOUND;
   link.quenlor->Parse(message, &result);
@@ -711,8 +711,13 @@ HRESULT CPavonel::get_TimeOutCounts(int16_t* pVal) {
 }
 
 HRESULT CPavonel::Open() {
+  if (!OpenLink()) platform::AfxMessageBox(kParserCreationFailed);  // without the control lock
+  return S_OK;
+}
+
+bool CPavonel::OpenLink() {
   std::lock_guard<std::recursive_mutex> control(m_ControlLock);
-  if (m_Released) return S_OK;
+  if (m_Released) return true;
   char mode;
   {
     std::lock_guard<std::recursive_mutex> g(ZNT_lock());
@@ -721,10 +726,7 @@ HRESULT CPavonel::Open() {
     mode = m_Socket.mode;
   }
   TransportChanged();
-  if (!CreateParserLink()) {
-    platform::AfxMessageBox(kParserCreationFailed);
-    return S_OK;
-  }
+  if (!CreateParserLink()) return false;
   // Every thread body holds the object.
   const std::shared_ptr<CPavonel> self = shared_from_this();
   if (!m_FrameOutChain.Running()) m_FrameOutChain.Start([self](ThreadChain::Link& l) { self->FrameOutThreadProc(l); });
@@ -735,7 +737,7 @@ HRESULT CPavonel::Open() {
     if (!m_AckTimeOutThread.Running())
       m_AckTimeOutThread.Start("PavonelAckTime", [self] { self->AckTimeOutThreadProc(); });
   }
-  return S_OK;
+  return true;
 }
 
 HRESULT CPavonel::Close() {
@@ -862,7 +864,7 @@ HRESULT CPavonel::SendBlock(const std::string& block) {
 }
 
 CPavonel::ParserLink CPavonel::LinkedParser() {
-  std::lock_guard<std::recursive_mutex> g(m_ParseLock);
+  std::lock_guard<std::mutex> g(m_ParserLinkLock);
   return m_Parser;
 }
 
@@ -877,8 +879,9 @@ HRESULT CPavonel::Request(Build&& build) {
 }
 
 bool CPavonel::CreateParserLink() {
-  std::lock_guard<std::recursive_mutex> g(m_ParseLock);
-  if (m_Parser.created) return true;
+  // The control lock keeps creation and release apart; the link's own lock is taken only
+  // to look at it and to put the new one in place.
+  if (LinkedParser().created) return true;
   std::shared_ptr<CQuenlor> parser;
   try {
     parser = m_ParserFactory ? m_ParserFactory() : nullptr;
@@ -906,23 +909,29 @@ bool CPavonel::CreateParserLink() {
   link.cookies[6] = parser->ConnectionPoint<_IQuenlorInfoEvents>().Advise(link.sink);
   link.cookies[7] = parser->ConnectionPoint<_IQuenlorSupervisionEvents>().Advise(link.sink);
   link.created = true;
+  std::lock_guard<std::mutex> g(m_ParserLinkLock);
   m_Parser = std::move(link);
   return true;
 }
 
 void CPavonel::ReleaseParserLink() {
-  std::lock_guard<std::recursive_mutex> g(m_ParseLock);
-  if (!m_Parser.created) return;
-  CQuenlor& p = *m_Parser.object;
-  p.ConnectionPoint<_IQuenlorEvents>().Unadvise(m_Parser.cookies[0]);
-  p.ConnectionPoint<_IQuenlorActionEvents>().Unadvise(m_Parser.cookies[1]);
-  p.ConnectionPoint<_IQuenlorConfigEvents>().Unadvise(m_Parser.cookies[2]);
-  p.ConnectionPoint<_IQuenlorFigFileEvents>().Unadvise(m_Parser.cookies[3]);
-  p.ConnectionPoint<_IQuenlorFibGridEvents>().Unadvise(m_Parser.cookies[4]);
-  p.ConnectionPoint<_IQuenlorRessourceEvents>().Unadvise(m_Parser.cookies[5]);
-  p.ConnectionPoint<_IQuenlorInfoEvents>().Unadvise(m_Parser.cookies[6]);
-  p.ConnectionPoint<_IQuenlorSupervisionEvents>().Unadvise(m_Parser.cookies[7]);
-  m_Parser = ParserLink();
+  ParserLink link;
+  {
+    std::lock_guard<std::mutex> g(m_ParserLinkLock);
+    if (!m_Parser.created) return;
+    link = std::move(m_Parser);
+    m_Parser = ParserLink();
+  }
+  // A parse that is running keeps its own copy of the link, and the parser with it.
+  CQuenlor& p = *link.object;
+  p.ConnectionPoint<_IQuenlorEvents>().Unadvise(link.cookies[0]);
+  p.ConnectionPoint<_IQuenlorActionEvents>().Unadvise(link.cookies[1]);
+  p.ConnectionPoint<_IQuenlorConfigEvents>().Unadvise(link.cookies[2]);
+  p.ConnectionPoint<_IQuenlorFigFileEvents>().Unadvise(link.cookies[3]);
+  p.ConnectionPoint<_IQuenlorFibGridEvents>().Unadvise(link.cookies[4]);
+  p.ConnectionPoint<_IQuenlorRessourceEvents>().Unadvise(link.cookies[5]);
+  p.ConnectionPoint<_IQuenlorInfoEvents>().Unadvise(link.cookies[6]);
+  p.ConnectionPoint<_IQuenlorSupervisionEvents>().Unadvise(link.cookies[7]);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -952,10 +961,7 @@ size_t CPavonel::HeldMessages() {
   return m_Received.size();
 }
 
-bool CPavonel::ParserCreated() {
-  std::lock_guard<std::recursive_mutex> g(m_ParseLock);
-  return m_Parser.created;
-}
+bool CPavonel::ParserCreated() { return LinkedParser().created; }
 
 bool CPavonel::ThreadRunning(const char* which) {
   const std::string w = which;

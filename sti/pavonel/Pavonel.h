@@ -42,6 +42,15 @@
 // Locks: the send-queue lock, the frame-queue lock and the parse lock, each held only for
 // the steps that need it; a queue lock may be held while the transport lock is taken,
 // never the reverse; the parse lock may be held while the send-queue lock is taken.
+// One order for all of them, outermost first: the parse lock; the control lock; the
+// parser-link lock, the queue locks and the hold's lock; the transport lock. The parse
+// lock is taken with no other lock held, only by the receive thread whose turn it is,
+// around the parse, while the clients' typed event handlers run: a handler may make
+// requests and call Open, Close or Init. Nothing else waits for that lock; the parser
+// link has a lock of its own, held only to copy or replace the link, so that a request,
+// Open or Close on another thread never waits for a parse and its handlers. Apart from
+// the parse lock around the parse, no lock is held while an event is raised, a message
+// box is shown or the status display is driven.
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -307,6 +316,9 @@ class CPavonel final : public std::enable_shared_from_this<CPavonel>,
   HRESULT SendBlock(const std::string& block);
   // A snapshot of the parser link (no object when not created).
   ParserLink LinkedParser();
+  // Open under the control lock: false when the parser could not be created.
+  bool OpenLink();
+  // Both under the control lock, which keeps them apart.
   bool CreateParserLink();
   void ReleaseParserLink();
   void ParseMessage(const std::string& message);
@@ -364,6 +376,8 @@ class CPavonel final : public std::enable_shared_from_this<CPavonel>,
   std::recursive_mutex m_ParseLock;
   // Serialises Init, Open, Close and FinalRelease, which start and stop the threads.
   std::recursive_mutex m_ControlLock;
+  // Guards m_Parser; held only to copy or replace the link, never while calling out.
+  std::mutex m_ParserLinkLock;
 
   platform::WorkerThread m_SendThread;
   ThreadChain m_ReceiveChain{"PavonelReceive"};

@@ -33,12 +33,16 @@ bool ThreadChain::Link::State::Launch(const std::shared_ptr<State>& self, Body b
   auto predecessor = lastDone;
   auto done = std::make_shared<platform::Event>(platform::Event::Kind::Manual);
   try {
-    std::thread t([self, body, predecessor, done] {
+    std::thread t([self, body, predecessor, done]() mutable {
       platform::SetCurrentThreadName(self->name);
       {
-        Link link(self, body, predecessor);
+        Link link(self, body, std::move(predecessor));
         body(link);
       }
+      // What the body holds (its owner, perhaps the owner's last reference) is let go
+      // before the thread counts as ended, so that a join that has seen it end finds
+      // nothing of it still at work.
+      body = nullptr;
       done->Set();
       std::lock_guard<std::mutex> g(self->mutex);
       --self->live;

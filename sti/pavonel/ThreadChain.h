@@ -33,7 +33,8 @@ class ThreadChain {
   // True while a thread of the chain is current.
   bool Running() const;
   // Waits until every thread of the chain has ended, the calling thread excepted, at most
-  // timeoutMs; false when some have not.
+  // timeoutMs; false when some have not. A thread has ended once its body is over and
+  // has let go of what it held.
   bool Join(uint32_t timeoutMs);
   // How many threads the chain has started in all.
   uint64_t ThreadsStarted() const;

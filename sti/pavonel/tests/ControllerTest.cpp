@@ -472,9 +472,12 @@ TEST_F(ControllerTest, InitOnAnOpenLinkDropsItAtOnce) {
   ASSERT_EQ(ctl->Init(kLocal, kForeign, 'B', 0, 80, 128), S_OK);
   EXPECT_EQ(ctl->State(), CLOSED);
   EXPECT_EQ(ctl->QueuedTexts(), Lines{"KEPT;"});
+  // the peer goes on sending (its repetitions and time-outs) until it is stopped
+  peer->Stop();
+  const size_t queued = ctl->QueuedFrames();
   ctl->ReceiveIt("\nsome frame text\r");
   ASSERT_EQ(ctl->Init(kLocal, kForeign, 'B', 0, 80, 128), S_OK);
-  EXPECT_EQ(ctl->QueuedFrames(), 1u);
+  EXPECT_EQ(ctl->QueuedFrames(), queued + 1);
   // no END went out
   for (size_t i = frames; i < peer->FramesIn().size(); ++i) EXPECT_NE(View(peer->FramesIn()[i]).flag, "END");
 }
@@ -556,7 +559,10 @@ TEST_F(ControllerTest, SlowReceiveHandlersKeepTheOrderOfMessagesAndParses) {
   ASSERT_TRUE(Connect());
   for (int i = 1; i <= 5; ++i) peer->Send("CONINFO DEF " + std::to_string(i) + " 0;");
   ASSERT_TRUE(rec->WaitForLine("Receive PMessage=\"CONINFO DEF 5 0\""));
-  ASSERT_TRUE(peer->WaitFor([&] { return slow->inside.load() == 0 && slow->seen.size() >= 10; }));
+  ASSERT_TRUE(peer->WaitFor([&] {
+    std::lock_guard<std::mutex> g(slow->m);
+    return slow->inside.load() == 0 && slow->seen.size() >= 10;
+  }));
   EXPECT_EQ(slow->overlaps.load(), 0);
   Lines expected;
   for (int i = 1; i <= 5; ++i) {
@@ -665,6 +671,119 @@ TEST_F(ControllerTest, CloseFromATypedEventKeepsTheParserUntilTheParseEnds) {
   EXPECT_FALSE(ctl->ParserCreated());
   ASSERT_TRUE(rec->WaitForLine("Receive PMessage=\"RCONFIG ACK\""));
   EXPECT_EQ(rec->TakeMessages(), (Lines{"Receive_RCONFIG_ACK", "Receive PMessage=\"RCONFIG ACK\""}));
+}
+
+// The bound of a wait for something that comes at once unless one thread waits for
+// another's lock.
+constexpr uint32_t kNoWaitBoundMs = 5000;
+
+// A client opens the link while another client's typed event handler runs, after that
+// handler's Close has released the parser link: the Open makes its parser without
+// waiting for the parse to end, and a Close from the same handler, made while the Open is
+// still under way, waits for the Open only.
+TEST_F(ControllerTest, OpenDuringATypedEventAndACloseFromItDoNotWaitForEachOther) {
+  platform::Event inFactory{platform::Event::Kind::Manual};
+  platform::Event factoryGo{platform::Event::Kind::Manual};
+  std::atomic<int> made{0};
+  ctl->SetParserFactory([&] {
+    if (made.fetch_add(1) == 1) {  // the Open during the handler, holding the control lock
+      inFactory.Set();
+      factoryGo.Wait(kNoWaitBoundMs);
+    }
+    return std::make_shared<CQuenlor>();
+  });
+  struct CloseAroundAnOpen : _ISTI_LogicalActionEvents {
+    CPavonel* ctl = nullptr;
+    platform::Event* inFactory = nullptr;
+    platform::Event* factoryGo = nullptr;
+    platform::Event entered{platform::Event::Kind::Manual};
+    platform::Event left{platform::Event::Kind::Manual};
+    std::atomic<bool> openReachedTheParser{false};
+    void Receive_RCONFIG_ACK() override {
+      ctl->Close();
+      entered.Set();
+      openReachedTheParser = inFactory->Wait(kNoWaitBoundMs);
+      factoryGo->Set();
+      // Only once the Open is under way: otherwise the Open waits for this parse while
+      // holding what the Close needs.
+      if (openReachedTheParser) ctl->Close();
+      left.Set();
+    }
+  };
+  auto handler = std::make_shared<CloseAroundAnOpen>();
+  handler->ctl = ctl.get();
+  handler->inFactory = &inFactory;
+  handler->factoryGo = &factoryGo;
+  ctl->ConnectionPoint<_ISTI_LogicalActionEvents>().Advise(handler);
+  ASSERT_TRUE(Connect());
+  rec->TakeMessages();
+  peer->Send("RCONFIG ACK;");
+  ASSERT_TRUE(handler->entered.Wait(10000));
+  EXPECT_EQ(ctl->Open(), S_OK);
+  ASSERT_TRUE(handler->left.Wait(10000));
+  EXPECT_TRUE(handler->openReachedTheParser.load());
+  EXPECT_EQ(made.load(), 2);
+  // the second Close released the parser that the Open made
+  EXPECT_FALSE(ctl->ParserCreated());
+  ASSERT_TRUE(rec->WaitForLine("Receive PMessage=\"RCONFIG ACK\""));
+  EXPECT_EQ(rec->TakeMessages(), (Lines{"Receive_RCONFIG_ACK", "Receive PMessage=\"RCONFIG ACK\""}));
+}
+
+// A request from another client while a typed event handler runs is queued at once: it
+// does not wait for the parse and its handlers.
+TEST_F(ControllerTest, ARequestDuringATypedEventHandlerDoesNotWaitForTheParse) {
+  struct WaitForARequest : _ISTI_LogicalActionEvents {
+    platform::Event entered{platform::Event::Kind::Manual};
+    platform::Event queued{platform::Event::Kind::Manual};
+    std::atomic<bool> queuedMeanwhile{false};
+    void Receive_RCONFIG_ACK() override {
+      entered.Set();
+      queuedMeanwhile = queued.Wait(kNoWaitBoundMs);
+    }
+  };
+  auto handler = std::make_shared<WaitForARequest>();
+  ctl->ConnectionPoint<_ISTI_LogicalActionEvents>().Advise(handler);
+  ASSERT_TRUE(Connect());
+  peer->Send("RCONFIG ACK;");
+  ASSERT_TRUE(handler->entered.Wait(10000));
+  EXPECT_EQ(ctl->Send_RCONFIG_INF(), S_OK);
+  handler->queued.Set();
+  ASSERT_TRUE(rec->WaitForLine("Receive PMessage=\"RCONFIG ACK\""));
+  EXPECT_TRUE(handler->queuedMeanwhile.load());
+  ASSERT_TRUE(PeerReceives(1));
+  EXPECT_EQ(peer->Received(), Lines{"RCONFIG INF;"});
+}
+
+// The box of a failed parser creation waits for the operator without holding up the
+// link's control: a Close from another client meanwhile goes through.
+TEST_F(ControllerTest, ACloseWhileTheParserFailureBoxIsShownGoesThrough) {
+  struct CloseDuringTheBox : platform::MessageService {
+    CPavonel* ctl = nullptr;
+    std::thread closer;
+    platform::Event closed{platform::Event::Kind::Manual};
+    std::atomic<bool> closedMeanwhile{false};
+    std::vector<std::string> texts;
+    int Show(const platform::MessageBoxRequest& request) override {
+      texts.push_back(request.text);
+      closer = std::thread([this] {
+        ctl->Close();
+        closed.Set();
+      });
+      closedMeanwhile = closed.Wait(kNoWaitBoundMs);
+      return platform::IDOK;
+    }
+  } box;
+  box.ctl = ctl.get();
+  platform::MessageService* previous = &platform::CurrentMessageService();
+  platform::SetMessageService(&box);
+  ctl->SetParserFactory([] { return std::shared_ptr<CQuenlor>(); });
+  ASSERT_EQ(ctl->Init(kLocal, kForeign, 'B', 0, 80, 128), S_OK);
+  EXPECT_EQ(ctl->Open(), S_OK);
+  if (box.closer.joinable()) box.closer.join();
+  platform::SetMessageService(previous);
+  EXPECT_EQ(box.texts, Lines{"Failed to create the component: Quenlor and its interfaces."});
+  EXPECT_TRUE(box.closedMeanwhile.load());
+  EXPECT_FALSE(ctl->ThreadRunning("send"));
 }
 
 // A handler that stops the link from the controller's own thread does not hang it.

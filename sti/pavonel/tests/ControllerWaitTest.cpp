@@ -79,6 +79,10 @@ class SteppedControllerTest : public ::testing::Test {
       for (uint32_t ms : clock.Pending()) step = std::min(step, ms);
       if (step != platform::kInfinite) {
         clock.Advance(step);
+        // The peer runs in real time: one of its ticks for every step, so that the clock
+        // does not run through a whole time-out before the peer has looked at its frames.
+        int seen = 0;
+        peer->WaitFor([&] { return ++seen >= 2; }, 50);
       } else {
         // nothing timed: the peer's next tick is awaited (it runs every 5 ms)
         int seen = 0;
