@@ -1115,20 +1115,30 @@ void CVYDCore::OnKestrinChanged() {
 // ======================================================================= commands
 
 void CVYDCore::ReadCommandMessage() {
-  // Every complete envelope that waits is carried out, in order; a last one without
-  // "[END]" with what there is.
+  // Every envelope that waits is carried out, in order. The channel keeps the records
+  // of an envelope aside until its "[END]" has come, so the queue holds whole envelopes;
+  // what is no whole envelope is never carried out.
   do {
     std::string text;
     std::string record;
+    bool whole = false;
     while (command_.PopMessage(&record)) {
       if (!text.empty()) text += "\n";
       text += record;
-      if (record.find(kEnvelopeEnd) != std::string::npos) break;
+      if (record.find(kEnvelopeEnd) != std::string::npos) {
+        whole = true;
+        break;
+      }
     }
-    try {
-      ParseCommandMessage(text);
-    } catch (...) {
-      Reply(Internl2Reply());
+    if (!whole && !text.empty()) {
+      LogLine(LogLevel::Warning, "a command without its [END] is not carried out (" + std::to_string(text.size()) +
+                                     " characters)");
+    } else {
+      try {
+        ParseCommandMessage(text);
+      } catch (...) {
+        Reply(Internl2Reply());
+      }
     }
     const std::time_t t = setup_.now();
     std::tm local{};

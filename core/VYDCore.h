@@ -315,7 +315,7 @@ class CVYDCore final : public IVYDCore, public component::ConnectionPoint<_IVYDC
   std::recursive_mutex lock_;
   platform::Window window_;
   std::thread::id windowThread_;
-  CMailslotChannel command_{"command channel"};
+  CMailslotChannel command_{"command channel", kCommandEnvelopes};
   CMailslotChannel transport_{"transport-layer channel"};
   CMailslotChannel simulator_{"simulator channel"};
   CLinkManager link_;

@@ -35,6 +35,13 @@ inline constexpr uint8_t SM_TG_NOT_ACKNOWLEDGED = 242;  // [attempt][type][byte 
 inline constexpr uint8_t SM_NO_CONNECTION = 244;        // the first telegram after opening did not get through
 inline constexpr uint8_t kStatusTelegramLength = 12;
 
+// One telegram of a command that goes out as several: its bytes (the length byte names
+// how many) and its post-send delay in ms.
+struct TelegramToQueue {
+  std::span<const uint8_t> telegram;
+  uint32_t postSendDelay = 0;
+};
+
 // How many bytes byte mode keeps that nobody has taken yet; the oldest go first.
 inline constexpr size_t kByteQueueSize = 1024;
 
@@ -59,6 +66,9 @@ class CDeviceLink {
   // False, with nothing queued, when the buffer holds less than the length byte names or
   // the length is outside 6..255.
   virtual bool QueueTelegram(std::span<const uint8_t> telegram, uint32_t postSendDelay) = 0;
+  // Queues the telegrams of one command in their order, all of them or none: false, with
+  // nothing queued, when one of them is no telegram or the out queue has no room for all.
+  virtual bool QueueTelegrams(std::span<const TelegramToQueue> telegrams) = 0;
   // [n][type][n-1 data bytes]: queues [7, 0, 3, 0, n+5, type, data].
   virtual bool SendRawTelegram(std::span<const uint8_t> buffer, uint32_t postSendDelay) = 0;
   // [n][code][n-1 parameters]: queues [7, 0, 3, 0, n+6, 'l', code, parameters].

@@ -1,5 +1,8 @@
 #include "devicelink/KelvraApp.h"
 
+#include <array>
+#include <tuple>
+
 #include "common/Format.h"
 #include "devicelink/CommandCodes.h"
 #include "devicelink/ReceiveTable.h"
@@ -75,14 +78,18 @@ int32_t CKelvraApp::SendCommand(uint32_t code, const void* data) {
       platform::LogF(LogLevel::Warning, "SendCommand %u: %s; nothing sent", code, plan.reason);
       return 0;
     case SendPlan::Kind::SelectDevice: link.SetMode(plan.mode); return 1;
-    case SendPlan::Kind::Send:
-      for (const OutTelegram& t : plan.Telegrams())
-        if (!link.QueueTelegram(t.Bytes(), t.delay)) {
-          // a full out queue (logged there): what is left of the command is not sent
-          platform::LogF(LogLevel::Warning, "SendCommand %u: the telegram was not queued", code);
-          return 0;
-        }
+    case SendPlan::Kind::Send: {
+      if (plan.count == 0) return 1;
+      std::array<TelegramToQueue, std::tuple_size_v<decltype(plan.telegrams)>> telegrams{};
+      for (size_t i = 0; i < plan.count; ++i) telegrams[i] = {plan.telegrams[i].Bytes(), plan.telegrams[i].delay};
+      // all of the command's telegrams or none (a full out queue is logged there)
+      if (!link.QueueTelegrams(std::span<const TelegramToQueue>(telegrams.data(), plan.count))) {
+        platform::LogF(LogLevel::Warning, "SendCommand %u: its %zu telegrams were not queued; nothing sent", code,
+                       plan.count);
+        return 0;
+      }
       return 1;
+    }
   }
   return 1;
 }
@@ -95,6 +102,12 @@ int32_t CKelvraApp::GetCommand(uint32_t* code, uint8_t* buffer, size_t* written)
   const Decoded d = DecodeTelegram(record, buffer, &DownloadLink);
   switch (d.status) {
     case Decoded::Status::Result:
+      if (d.zeroFilled)
+        platform::LogF(LogLevel::Warning,
+                       "an encoder reply of type %02X, sub-command %u, of %u bytes is shorter than its %u; read with "
+                       "zeros for the missing bytes%s",
+                       record.Type(), record.Length() > 7 ? record.Telegram[7] : 0u, record.Length(), d.needed,
+                       d.effectMissed ? ", the encoder information byte kept" : "");
       *code = d.code;
       if (written) *written = d.size;
       break;

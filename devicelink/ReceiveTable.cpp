@@ -171,10 +171,13 @@ bool Run(const Layout& l, const uint8_t* t, uint32_t length, uint8_t* out, size_
         std::memcpy(out + size, t + p.a, p.b - p.a + 1u);
         size += p.b - p.a + 1u;
         break;
-      case Op::LengthMinus: out[size++] = static_cast<uint8_t>(length - p.a); break;
+      // a short encoder reply is read with zeros for what it lacks: nothing to its end
+      case Op::LengthMinus: out[size++] = static_cast<uint8_t>(length > p.a ? length - p.a : 0); break;
       case Op::ToEnd:
-        std::memcpy(out + size, t + p.a, length - p.a);
-        size += length - p.a;
+        if (length > p.a) {
+          std::memcpy(out + size, t + p.a, length - p.a);
+          size += length - p.a;
+        }
         break;
       case Op::CountNonZero: {
         uint32_t n = 0;
@@ -252,12 +255,9 @@ Decoded DecodeTelegram(const TelegramRecord& record, uint8_t* buffer, CDownloadL
     if (!layout) return d;  // unlisted
     d.code = t[6];
   } else if (type == TGT_ENCODER_COMMAND || type == TGT_ENCODER_REPLY) {
+    // Every encoder reply is read, into its zero-filled record: one too short for its
+    // layout gives zeros for the bytes it lacks (GetCommand logs its length).
     base = kEncoderBase;
-    if (length < base) {
-      d.status = Decoded::Status::Short;
-      d.needed = base;
-      return d;
-    }
     layout = Find(kEncoderLayouts, t[7]);
     if (!layout) layout = &kOtherEncoder;
     d.code = SM_ENCODER_COMMAND;
@@ -267,10 +267,14 @@ Decoded DecodeTelegram(const TelegramRecord& record, uint8_t* buffer, CDownloadL
 
   const uint32_t need = MinLength(*layout, base);
   if (length < need) {
-    d.status = Decoded::Status::Short;
+    if (d.code != SM_ENCODER_COMMAND) {
+      d.status = Decoded::Status::Short;
+      d.needed = need;
+      d.code = 0;
+      return d;
+    }
+    d.zeroFilled = true;
     d.needed = need;
-    d.code = 0;
-    return d;
   }
   if (layout->effect == Effect::Response) {
     if (download) download->ResponseEvent.Set();
@@ -291,7 +295,11 @@ Decoded DecodeTelegram(const TelegramRecord& record, uint8_t* buffer, CDownloadL
       if (download) download->ParseDeviceInfo(out);
       break;
     case Effect::EncoderInfo:
-      if (download) download->SetEncoderInfoByte(t[layout->effectByte]);
+      // a byte the reply does not hold is no information: the download link keeps its own
+      if (layout->effectByte >= length)
+        d.effectMissed = true;
+      else if (download)
+        download->SetEncoderInfoByte(t[layout->effectByte]);
       break;
     case Effect::ClearIfShort:
       if (length <= layout->effectLength) out[layout->effectByte] = 0;

@@ -7,8 +7,12 @@
 // (28), the download response (43, which gives the application nothing) and the encoder
 // information byte (encoder 56 and 231).
 //
-// A telegram shorter than its layout is no reply the application can read: it gives no
-// result (and GetCommand logs it). Bytes at and behind the length (the CRC) are read as 0.
+// A command telegram shorter than its layout is no reply the application can read: it
+// gives no result (and GetCommand logs it). An encoder reply (0xA4, 0xA5) is always read,
+// into its zero-filled record: one shorter than its layout gives code 512 with zeros for
+// the bytes it lacks (GetCommand logs its length), and an encoder information byte it
+// does not hold leaves the download link's as it was. Bytes at and behind the length (the
+// CRC) are read as 0.
 #include <cstddef>
 #include <cstdint>
 
@@ -28,7 +32,9 @@ struct Decoded {
   Status status = Status::Unlisted;
   uint32_t code = 0;
   size_t size = 0;          // bytes written into the buffer
-  uint32_t needed = 0;      // for Short: the length the layout needs
+  uint32_t needed = 0;      // for Short and zeroFilled: the length the layout needs
+  bool zeroFilled = false;  // a Result read from an encoder reply shorter than its layout
+  bool effectMissed = false;  // the encoder information byte lies behind its end
 };
 
 // Decodes the telegram into the buffer (at most kCommandBufferSize bytes are written) and

@@ -150,6 +150,12 @@ bool CRedundancyDispatcher::QueueTelegram(std::span<const uint8_t> telegram, uin
   return Route([&](CSerialDeviceLink& l) { return l.QueueTelegram(telegram, postSendDelay); });
 }
 
+bool CRedundancyDispatcher::QueueTelegrams(std::span<const TelegramToQueue> telegrams) {
+  std::lock_guard<std::mutex> g(m_Lock);
+  // each device gets the whole command or nothing of it
+  return Route([&](CSerialDeviceLink& l) { return l.QueueTelegrams(telegrams); });
+}
+
 bool CRedundancyDispatcher::SendRawTelegram(std::span<const uint8_t> buffer, uint32_t postSendDelay) {
   std::lock_guard<std::mutex> g(m_Lock);
   return Route([&](CSerialDeviceLink& l) { return l.SendRawTelegram(buffer, postSendDelay); });

@@ -78,6 +78,7 @@ class CRedundancyDispatcher final : public CDeviceLink {
   void Close() override;
   bool Configure(uint32_t baud, char parity) override;
   bool QueueTelegram(std::span<const uint8_t> telegram, uint32_t postSendDelay) override;
+  bool QueueTelegrams(std::span<const TelegramToQueue> telegrams) override;
   bool SendRawTelegram(std::span<const uint8_t> buffer, uint32_t postSendDelay) override;
   bool SendCommandTelegram(std::span<const uint8_t> buffer, uint32_t postSendDelay) override;
   bool SendEncoderTelegram(uint8_t boardAddress, std::span<const uint8_t> buffer, uint32_t postSendDelay) override;

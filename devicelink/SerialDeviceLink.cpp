@@ -1,6 +1,7 @@
 #include "devicelink/SerialDeviceLink.h"
 
 #include <cstring>
+#include <vector>
 
 #include "common/Format.h"
 #include "common/StringUtil.h"
@@ -149,23 +150,42 @@ bool CSerialDeviceLink::Configure(uint32_t baud, char parity) {
   return false;
 }
 
-bool CSerialDeviceLink::QueueTelegram(std::span<const uint8_t> telegram, uint32_t postSendDelay) {
+namespace {
+
+// The record of a telegram to queue; false when the bytes are no telegram.
+bool RecordOf(std::span<const uint8_t> telegram, uint32_t postSendDelay, TelegramRecord& record) {
   if (telegram.size() < kMinTelegramLength) return false;
   const uint32_t length = telegram[4];
   if (length < kMinTelegramLength || telegram.size() < length) return false;
-  TelegramRecord record;
+  record = TelegramRecord{};
   record.PostSendDelay = postSendDelay;
   std::memcpy(record.Telegram, telegram.data(), std::min(telegram.size(), size_t{length} + 5));
+  return true;
+}
+
+}  // namespace
+
+bool CSerialDeviceLink::QueueTelegram(std::span<const uint8_t> telegram, uint32_t postSendDelay) {
+  const TelegramToQueue one{telegram, postSendDelay};
+  return QueueTelegrams(std::span<const TelegramToQueue>(&one, 1));
+}
+
+bool CSerialDeviceLink::QueueTelegrams(std::span<const TelegramToQueue> telegrams) {
+  if (telegrams.empty()) return true;
+  std::vector<TelegramRecord> records(telegrams.size());
+  for (size_t i = 0; i < telegrams.size(); ++i)
+    if (!RecordOf(telegrams[i].telegram, telegrams[i].postSendDelay, records[i])) return false;
   bool wasEmpty = false;
   {
     std::lock_guard<std::mutex> g(OutQueueLock());
-    if (OutQueue.size() >= kOutQueueLimit) {
-      m_OutRefusals.Refused(kOutQueueLimit);
+    // all of them or none, so that a command never goes out in part
+    if (OutQueue.size() + records.size() > kOutQueueLimit) {
+      m_OutRefusals.RefusedWhole(records.size(), OutQueue.size(), kOutQueueLimit);
       return false;
     }
     m_OutRefusals.Accepted();
     wasEmpty = OutQueue.empty();
-    OutQueue.push_back(record);
+    OutQueue.insert(OutQueue.end(), records.begin(), records.end());
   }
   if (wasEmpty) {
     m_WakeCount.fetch_add(1);

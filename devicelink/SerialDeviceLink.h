@@ -50,7 +50,8 @@ inline constexpr uint32_t kCloseLastPauseMs = 1000;
 inline constexpr const char* kSendLogName = "SMSendLog.txt";
 inline constexpr const char* kDefaultPortName = "COM1:";
 // The bounds of the two queues. The out queue refuses a telegram (QueueTelegram gives
-// false) when it holds kOutQueueLimit, minutes of a line's work with the acknowledgement
+// false) when it holds kOutQueueLimit, and the telegrams of one command together when it
+// has no room for all of them (QueueTelegrams), minutes of a line's work with the acknowledgement
 // waits; the in queue drops what arrives while it holds kInQueueLimit that the
 // application has not taken, some 20 s of a device sending short telegrams at 38400 baud
 // without a pause (a record takes 259 bytes: about 2 MB). It stays below the bound of a
@@ -82,6 +83,7 @@ class CSerialDeviceLink : public CDeviceLink, private FrameWriter, private Parse
   void Close() override;
   bool Configure(uint32_t baud, char parity) override;
   bool QueueTelegram(std::span<const uint8_t> telegram, uint32_t postSendDelay) override;
+  bool QueueTelegrams(std::span<const TelegramToQueue> telegrams) override;
   bool SendRawTelegram(std::span<const uint8_t> buffer, uint32_t postSendDelay) override;
   bool SendCommandTelegram(std::span<const uint8_t> buffer, uint32_t postSendDelay) override;
   bool SendEncoderTelegram(uint8_t boardAddress, std::span<const uint8_t> buffer, uint32_t postSendDelay) override;

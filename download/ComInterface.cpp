@@ -28,6 +28,12 @@ void CComInterface::PushReceived(std::unique_ptr<CTelegramData> telegram) {
   if (!telegram) return;
   {
     std::lock_guard<std::mutex> g(receiveLock_);
+    if (receiveQueue_.Count() >= kReceiveQueueLimit) {
+      // what waits stays; this one is not announced either
+      receiveRefusals_.Refused(kReceiveQueueLimit);
+      return;
+    }
+    receiveRefusals_.Accepted();
     receiveQueue_.Append(std::move(telegram));
   }
   platform::WindowHandle target;
@@ -62,6 +68,16 @@ size_t CComInterface::GetSendQueueCount() const {
 size_t CComInterface::GetReceiveQueueCount() const {
   std::lock_guard<std::mutex> g(receiveLock_);
   return receiveQueue_.Count();
+}
+
+uint64_t CComInterface::ReceiveQueueRefusals() const {
+  std::lock_guard<std::mutex> g(receiveLock_);
+  return receiveRefusals_.TotalRefused();
+}
+
+uint64_t CComInterface::RawBytesRefused() const {
+  std::lock_guard<std::mutex> g(rawLock_);
+  return rawRefusals_.TotalRefused();
 }
 
 void CComInterface::PauseReceive(bool on) {
@@ -113,6 +129,11 @@ void CComInterface::Trace(const char* direction, const CTelegramData& t) const {
 void CComInterface::PushRawByte(uint8_t b) {
   {
     std::lock_guard<std::mutex> g(rawLock_);
+    if (rawBytes_.size() >= kRawByteLimit) {
+      rawRefusals_.Refused(kRawByteLimit);
+      return;
+    }
+    rawRefusals_.Accepted();
     rawBytes_.push_back(b);
   }
   rawEvent_.Set();

@@ -18,6 +18,13 @@
 //
 // State that the threads share (the running, pause and raw-mode flags, the link state,
 // the acknowledgement result) is atomic; the queues have a lock each.
+//
+// Both queues that the device fills are bounded. The receive queue holds at most
+// kReceiveQueueLimit telegrams that the user-interface thread has not taken: a telegram
+// that comes while it is full is dropped whole, without a notification, and what waits
+// stays. The raw-byte queue holds at most kRawByteLimit bytes: a byte that comes while it
+// is full is dropped. Either bound's spell is logged twice, when the first is dropped and
+// with the number dropped once the queue takes again (platform/QueueBoundLog.h).
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -31,11 +38,19 @@
 #include "download/Telegram.h"
 #include "platform/Clock.h"
 #include "platform/Event.h"
+#include "platform/QueueBoundLog.h"
 #include "platform/winmsg/Window.h"
 
 namespace vyd::download {
 
 class CDeviceDialogs;
+
+// The bounds of the queues the device fills: some 20 s of a device that sends short
+// telegrams at 38400 baud without a pause, below the bound of a window thread's posted
+// messages (10000) so that every telegram taken has had its notification; and far more
+// raw bytes than a boot loader answers between two reads.
+inline constexpr size_t kReceiveQueueLimit = 8192;
+inline constexpr size_t kRawByteLimit = 65536;
 
 // The program's profile and the section prefix of the interfaces' settings.
 inline constexpr const char* kProfileName = "Download";
@@ -106,8 +121,12 @@ class CComInterface : public CObject {
   // ---- shared by every interface
   void SetTarget(const platform::WindowHandle& window, uint32_t notifyId);
   // Appends to the receive queue, posts the notification to the target window (when one
-  // is set) and sets the receive event.
+  // is set) and sets the receive event. A full queue (kReceiveQueueLimit) takes nothing:
+  // the telegram is dropped, and no notification posted.
   void PushReceived(std::unique_ptr<CTelegramData> telegram);
+  // What each queue has dropped at its bound over the interface's life.
+  uint64_t ReceiveQueueRefusals() const;
+  uint64_t RawBytesRefused() const;
   // The oldest received telegram; false when the queue is empty.
   bool PopReceived(std::unique_ptr<CTelegramData>& out);
   // Deletes every telegram of both queues.
@@ -163,7 +182,7 @@ class CComInterface : public CObject {
   size_t RawBytesQueued() const;
 
  protected:
-  // The receive thread's raw byte.
+  // The receive thread's raw byte; dropped while kRawByteLimit bytes wait.
   void PushRawByte(uint8_t b);
   // Takes the oldest raw byte; false when none is queued.
   bool TakeRawByte(uint8_t& out);
@@ -198,6 +217,7 @@ class CComInterface : public CObject {
 
   mutable std::mutex receiveLock_;
   CTelegramList receiveQueue_;
+  platform::QueueBoundLog receiveRefusals_{"the download interface's receive queue"};  // under receiveLock_
   platform::Event receiveEvent_{platform::Event::Kind::Auto};
 
   std::atomic<bool> running_{false};
@@ -212,6 +232,7 @@ class CComInterface : public CObject {
   std::atomic<bool> rawMode_{false};
   mutable std::mutex rawLock_;
   std::deque<uint8_t> rawBytes_;
+  platform::QueueBoundLog rawRefusals_{"the download interface's raw-byte queue"};  // under rawLock_
   uint64_t rawCancels_ = 0;  // under rawLock_
   platform::Event rawEvent_{platform::Event::Kind::Auto};
 

@@ -4,7 +4,8 @@
 // carries) has a bound: once it holds that many entries it refuses new ones, and what it
 // holds already stays. A full spell is logged twice: when the first entry is refused, and
 // when the queue takes entries again, with the number refused in between. The owner calls
-// Refused and Accepted under the queue's own lock; the log needs no lock of its own.
+// Refused (or RefusedWhole, for a message of several entries that is refused whole) and
+// Accepted under the queue's own lock; the log needs no lock of its own.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -19,11 +20,21 @@ class QueueBoundLog {
   explicit QueueBoundLog(std::string what) : what_(std::move(what)) {}
 
   // An entry was refused: the queue holds limit entries.
-  void Refused(size_t limit) {
-    if (refused_++ == 0)
-      LogF(LogLevel::Warning, "%s holds %zu entries, as many as it takes: new ones are refused until it has room",
-           what_.c_str(), limit);
-    ++total_;
+  void Refused(size_t limit) { RefusedWhole(1, limit, limit); }
+  // A whole message of `entries` entries was refused: the queue holds `held` of its `limit`
+  // and has no room for all of them (a message is taken whole or not at all).
+  void RefusedWhole(size_t entries, size_t held, size_t limit) {
+    if (refused_ == 0) {
+      if (held >= limit)
+        LogF(LogLevel::Warning, "%s holds %zu entries, as many as it takes: new ones are refused until it has room",
+             what_.c_str(), limit);
+      else
+        LogF(LogLevel::Warning,
+             "%s holds %zu of %zu entries, no room for a whole message of %zu: new ones are refused until it has room",
+             what_.c_str(), held, limit, entries);
+    }
+    refused_ += entries;
+    total_ += entries;
   }
   // An entry was taken.
   void Accepted() {

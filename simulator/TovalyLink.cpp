@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "platform/Clock.h"
 #include "platform/Log.h"
@@ -26,7 +27,8 @@ bool CTovalyLink::Connect(std::string_view peerTitle, std::string_view ownMailsl
   readId_ = readId;
   processId_ = processId;
   Close();
-  if (!queue_) queue_ = std::make_unique<std::deque<std::string>>();
+  if (!queue_)
+    queue_ = std::make_unique<platform::RecordQueue>("the simulator's record queue", kTovalyMaxQueuedRecords);
 
   std::string error;
   auto createOwn = [&] {
@@ -119,14 +121,16 @@ int CTovalyLink::Flush(bool notify) {
   }
   // Only what no flush has written yet: a buffer kept because the window was missing is
   // in the peer's mailslot already, and written again the peer would read it twice.
+  // What a write did not take stays unwritten, so that a later flush writes it.
   if (peer_ && written_ < buffer_.size()) {
     std::string message = buffer_.substr(written_);
     message.push_back('\0');
-    if (!peer_->Write(message))
+    if (peer_->Write(message))
+      written_ = buffer_.size();
+    else
       LogF(LogLevel::Warning, "the mailslot of \"%s\" took no message of %zu bytes", peerTitle_.c_str(),
            message.size());
   }
-  if (peer_) written_ = buffer_.size();
   const platform::WindowHandle window = platform::FindWindow(peerTitle_);
   if (!window) return 0;
   platform::PostMessage(window, platform::WM_COMMAND, static_cast<platform::WPARAM>(readId_), 0);
@@ -147,16 +151,18 @@ void CTovalyLink::Read() {
     text.append(message, 0, message.find('\0'));
     if (bytes < kTovalyMessageSize) break;
   }
+  std::vector<std::string> records;
   size_t start = 0;
   for (size_t sep; (sep = text.find(kTovalyRecordSeparator, start)) != std::string::npos; start = sep + 2)
-    queue_->push_back(text.substr(start, sep - start));
+    records.push_back(text.substr(start, sep - start));
+  // all of the message's frames or none; the core's transport sends again what it does
+  // not see acknowledged
+  queue_->Take(std::move(records));
 }
 
 bool CTovalyLink::Pop(std::string* record) {
-  if (!queue_ || queue_->empty()) return false;
-  *record = std::move(queue_->front());
-  queue_->pop_front();
-  return true;
+  if (!queue_) return false;
+  return queue_->Pop(record);
 }
 
 }  // namespace vyd::simulator

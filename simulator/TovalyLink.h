@@ -14,6 +14,14 @@
 //
 // A mailslot message holds at most 8000 bytes, the buffer's text and a terminating zero:
 // a record of 7998 characters or more can never be written, and is logged and dropped.
+// A write that the core's mailslot does not take leaves the buffer unwritten: the next
+// flush writes it.
+//
+// The record queue holds at most kTovalyMaxQueuedRecords records. A message whose records
+// would pass the bound is refused whole (what waits stays, in order); a spell of refusals
+// is logged when it begins and with its count when the queue takes again. The core's
+// transport sends again what the simulator does not acknowledge, so a refused frame
+// comes back once the dialog has taken what waits.
 //
 // Used from the dialog's thread only (timers and window handlers); no locking.
 #include <cstdint>
@@ -24,6 +32,7 @@
 #include <string_view>
 
 #include "platform/mailslot/Mailslot.h"
+#include "platform/mailslot/RecordQueue.h"
 
 namespace vyd::platform {
 class Clock;
@@ -51,6 +60,8 @@ inline constexpr uint32_t kTovalyFindWindowPauseMs = 100;
 // Records of this many characters or more cannot be written.
 inline constexpr size_t kTovalyMaxRecord = 7998;
 inline constexpr const char* kTovalyRecordSeparator = "\n\n";
+// The records that wait for the dialog at most (it takes one per receive tick).
+inline constexpr size_t kTovalyMaxQueuedRecords = 4096;
 
 class CTovalyLink {
  public:
@@ -85,7 +96,9 @@ class CTovalyLink {
 
   bool IsOwnOpen() const { return own_ != nullptr; }
   bool IsPeerOpen() const { return peer_ != nullptr; }
-  size_t Queued() const { return queue_ ? queue_->size() : 0; }
+  size_t Queued() const { return queue_ ? queue_->Size() : 0; }
+  // Records refused at the queue's bound since the link was connected.
+  uint64_t Refused() const { return queue_ ? queue_->Refused() : 0; }
   const std::string& Buffer() const { return buffer_; }
 
  private:
@@ -100,7 +113,7 @@ class CTovalyLink {
   size_t written_ = 0;  // how much of buffer_ a flush has written to the peer's mailslot
   std::unique_ptr<platform::MailslotWriter> peer_;
   std::unique_ptr<platform::Mailslot> own_;
-  std::unique_ptr<std::deque<std::string>> queue_;
+  std::unique_ptr<platform::RecordQueue> queue_;
 };
 
 }  // namespace vyd::simulator

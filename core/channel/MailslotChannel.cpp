@@ -36,8 +36,8 @@ std::vector<std::string_view> Lines(std::string_view text) {
 
 }  // namespace
 
-CMailslotChannel::CMailslotChannel(std::string name)
-    : name_(std::move(name)), queue_(std::make_unique<std::deque<std::string>>()) {}
+CMailslotChannel::CMailslotChannel(std::string name, std::optional<platform::EnvelopeMarks> envelopes)
+    : name_(std::move(name)), queue_(name_ + "'s receive queue", kChannelQueueLimit, envelopes) {}
 
 CMailslotChannel::~CMailslotChannel() { Close(); }
 
@@ -49,7 +49,7 @@ bool CMailslotChannel::Open(std::string_view peerTitle, std::string_view ownMail
   secondId_ = secondId;
   write_.reset();
   read_.reset();
-  queue_ = std::make_unique<std::deque<std::string>>();
+  queue_.Clear();
   std::string error;
   write_ = platform::MailslotWriter::Open(peerMailslot, kChannelMessageBytes, &error);
   if (!write_) {
@@ -190,18 +190,10 @@ void CMailslotChannel::Receive() {
     records.push_back(text.substr(pos, end - pos));
     pos = end + kSeparatorLength;
   }
-  // A message is taken whole or not at all, so that the records that wait stay and no
-  // envelope or frame is cut by the bound.
-  if (!records.empty()) {
-    if (queue_->size() + records.size() > kChannelQueueLimit) {
-      refusals_.Refused(kChannelQueueLimit);
-      LogF(LogLevel::Warning, "%s: a message of %zu records is refused; %zu records wait to be taken", name_.c_str(),
-           records.size(), queue_->size());
-    } else {
-      refusals_.Accepted();
-      for (std::string& r : records) queue_->push_back(std::move(r));
-    }
-  }
+  // A message (an envelope on the command channel) is taken whole or not at all, so that
+  // the records that wait stay and no envelope or frame is cut by the bound; refusals are
+  // logged by spells.
+  queue_.Take(std::move(records));
   if (pos < text.size())
     LogF(LogLevel::Debug, "%s: %zu characters without an empty line after them are dropped", name_.c_str(),
          text.size() - pos);
@@ -209,20 +201,14 @@ void CMailslotChannel::Receive() {
 
 bool CMailslotChannel::PopMessage(std::string* text) {
   std::lock_guard<std::recursive_mutex> g(mutex_);
-  if (!queue_ || queue_->empty()) {
-    if (text) text->clear();
-    return false;
-  }
-  if (text) *text = std::move(queue_->front());
-  queue_->pop_front();
-  return true;
+  return queue_.Pop(text);
 }
 
 void CMailslotChannel::Close() {
   std::lock_guard<std::recursive_mutex> g(mutex_);
   write_.reset();
   read_.reset();
-  queue_ = std::make_unique<std::deque<std::string>>();
+  queue_.Clear();
 }
 
 bool CMailslotChannel::CanWrite() const {
@@ -242,7 +228,12 @@ std::string CMailslotChannel::Buffer() const {
 
 size_t CMailslotChannel::Queued() const {
   std::lock_guard<std::recursive_mutex> g(mutex_);
-  return queue_ ? queue_->size() : 0;
+  return queue_.Size();
+}
+
+size_t CMailslotChannel::Aside() const {
+  std::lock_guard<std::recursive_mutex> g(mutex_);
+  return queue_.Aside();
 }
 
 }  // namespace vyd::core

@@ -19,19 +19,26 @@
 //   - A record or line of 7998 characters or more can never be written; it is refused
 //     and logged.
 //   - The receive queue holds at most kChannelQueueLimit records: a peer that writes
-//     faster than the core takes its records gets a message refused whole (and logged)
-//     while the queue would pass the bound; what waits is kept.
+//     faster than the core takes its records gets its messages refused whole while the
+//     queue would pass the bound; what waits is kept. A spell of refusals is logged
+//     twice, when it begins and with its count when it ends.
+//   - The command channel takes whole envelopes only (platform/mailslot/RecordQueue.h): an
+//     envelope that travels in several messages waits aside until its "[END]" and then
+//     goes into the queue whole, or is refused whole; the core never takes the head of an
+//     envelope without its tail.
 //   - Every call takes the channel's lock: the window thread and the threads of the
 //     controller's events use a channel at the same time.
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "platform/QueueBoundLog.h"
+#include "core/Envelope.h"
 #include "platform/mailslot/Mailslot.h"
+#include "platform/mailslot/RecordQueue.h"
 
 namespace vyd::core {
 
@@ -43,11 +50,15 @@ inline constexpr const char* kRecordSeparator = "\n\n";
 // The records the receive queue holds at most (each at most one message long): far more
 // than the longest envelope, a configuration block with its FIG files, has lines.
 inline constexpr size_t kChannelQueueLimit = 4096;
+// The envelopes of the command channel: "[COMMAND]" begins one, "[END]" ends it.
+inline constexpr platform::EnvelopeMarks kCommandEnvelopes{kSectionCommand, kEnvelopeEnd};
 
 class CMailslotChannel {
  public:
-  // name: what the log calls the channel.
-  explicit CMailslotChannel(std::string name = "channel");
+  // name: what the log calls the channel. envelopes: the marks of the envelopes the
+  // channel carries (the command channel), none for whole records (frames).
+  explicit CMailslotChannel(std::string name = "channel",
+                            std::optional<platform::EnvelopeMarks> envelopes = std::nullopt);
   ~CMailslotChannel();
   CMailslotChannel(const CMailslotChannel&) = delete;
   CMailslotChannel& operator=(const CMailslotChannel&) = delete;
@@ -67,7 +78,8 @@ class CMailslotChannel {
   bool Write(std::string_view text);
   // Reads what waits in the own mailslot into the receive queue.
   void Receive();
-  // The oldest record; "" and false when none waits.
+  // The oldest record; "" and false when none waits. On the command channel the records
+  // wait as whole envelopes.
   bool PopMessage(std::string* text);
   // Closes both mailslots and drops the receive queue.
   void Close();
@@ -77,6 +89,8 @@ class CMailslotChannel {
   bool CanRead() const;
   std::string Buffer() const;
   size_t Queued() const;
+  // Records of an envelope that waits for its "[END]" (command channel).
+  size_t Aside() const;
   const std::string& Name() const { return name_; }
 
  private:
@@ -97,8 +111,7 @@ class CMailslotChannel {
   std::deque<size_t> units_;
   std::unique_ptr<platform::MailslotWriter> write_;
   std::unique_ptr<platform::Mailslot> read_;
-  std::unique_ptr<std::deque<std::string>> queue_;
-  platform::QueueBoundLog refusals_{name_ + "'s receive queue"};
+  platform::RecordQueue queue_;
 };
 
 }  // namespace vyd::core

@@ -339,7 +339,8 @@ TEST(CoreServer, TheCommandWordsAsATable) {
       {"ACTIVATE out of range", command("CURRENT", "ACTIVATE", "[MCI]\nMorning\n24:30:00 12:100\n\n"), "", {}},
       {"FOO", command("CURRENT", "FOO", ""), UnknownReply(), {}},
       {"SPPROFILE names in lower case", command("CURRENT", "SPPROFILE", "[DATA]\nnames\n\n"), "", {}},
-      {"no [END]", "[COMMAND]\nCURRENT\nFOO", UnknownReply(), {}},
+      // a command without its [END] is never carried out; the next envelope is, by itself
+      {"no [END]", "[COMMAND]\nCfg1\nCHECKMCI\n\n[SPP]\nP1\n\n[MCI]\n" + fits, "", {}},
       {"a target of 20 characters", command("ABCDEFGHIJKLMNOPQRST", "FOO", ""), "", {}},
       {"a FIG-file name of 17 characters", command("CURRENT", "DEACTIVATE", "[FIGFILE]\nF1 ABCDEFGHIJKLMNOPQ\n\n"), "",
        {}},

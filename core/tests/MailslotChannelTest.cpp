@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,8 +56,11 @@ Records Drain(CMailslotChannel& c) {
   return r;
 }
 
-class ChannelPair : public ::testing::Test {
+// Side B carries whole records (as the transport-layer channel) or, in the command
+// channel's fixture, envelopes.
+class ChannelPairOf : public ::testing::Test {
  protected:
+  explicit ChannelPairOf(std::optional<platform::EnvelopeMarks> envelopes) : B("B", envelopes) {}
   void SetUp() override {
     a_.CreateWindow();
     b_.CreateWindow();
@@ -72,7 +76,32 @@ class ChannelPair : public ::testing::Test {
   }
 
   Side a_{kTitleA}, b_{kTitleB};
-  CMailslotChannel A{"A"}, B{"B"};
+  CMailslotChannel A{"A"};
+  CMailslotChannel B;
+};
+
+class ChannelPair : public ChannelPairOf {
+ protected:
+  ChannelPair() : ChannelPairOf(std::nullopt) {}
+};
+
+class CommandChannelPair : public ChannelPairOf {
+ protected:
+  CommandChannelPair() : ChannelPairOf(kCommandEnvelopes) {}
+};
+
+// The log lines that name a text, while the object lives.
+class LogLines {
+ public:
+  LogLines() {
+    platform::SetLogSink([this](platform::LogLevel, const std::string& line) { lines.push_back(line); });
+  }
+  ~LogLines() { platform::SetLogSink({}); }
+  long Count(const std::string& what) const {
+    return std::count_if(lines.begin(), lines.end(),
+                         [&](const std::string& l) { return l.find(what) != std::string::npos; });
+  }
+  std::vector<std::string> lines;
 };
 
 std::string Text(size_t n, char c) { return std::string(n, c); }
@@ -230,8 +259,7 @@ TEST_F(ChannelPair, AFullMessageMakesTheReaderReadOnceMore) {
 // the bound is refused whole, what waits stays in its order, and room taken by the core
 // makes the queue take messages again.
 TEST_F(ChannelPair, TheReceiveQueueIsBoundedAndKeepsWhatItTook) {
-  std::vector<std::string> logged;
-  platform::SetLogSink([&](platform::LogLevel, const std::string& line) { logged.push_back(line); });
+  LogLines log;
   Records expected;
   int n = 0;
   // a message of so many records, each named by its message
@@ -262,14 +290,107 @@ TEST_F(ChannelPair, TheReceiveQueueIsBoundedAndKeepsWhatItTook) {
   Records got;
   for (std::string t; B.PopMessage(&t);) got.push_back(t);
   EXPECT_EQ(got, expected);
-  platform::SetLogSink({});
-  const auto count = [&](const char* what) {
-    return std::count_if(logged.begin(), logged.end(),
-                         [&](const std::string& l) { return l.find(what) != std::string::npos; });
+  EXPECT_EQ(log.Count("new ones are refused"), 2);  // each full spell once
+  EXPECT_EQ(log.Count("takes entries again"), 2);
+  EXPECT_EQ(log.Count("B's receive queue"), 4);     // and nothing else about it
+}
+
+// A peer that floods a full queue: however many messages are refused, the log gets one
+// line when the refusals begin and one with their number when the queue takes again.
+TEST_F(ChannelPair, AFloodOfRefusedMessagesWritesTwoLogLines) {
+  std::string full;
+  for (size_t i = 0; i < kChannelQueueLimit; ++i) full += "r\n\n";
+  // the queue's bound in messages of at most 7999 characters
+  for (size_t at = 0; at < full.size(); at += 7998) ASSERT_TRUE(A.Write(full.substr(at, 7998)));
+  while (B.Queued() < kChannelQueueLimit) {
+    const size_t before = B.Queued();
+    B.Receive();
+    ASSERT_GT(B.Queued(), before);
+  }
+  LogLines log;
+  const int flood = 100;
+  for (int i = 0; i < flood; ++i) {
+    ASSERT_TRUE(A.Write("flood\n\n"));
+    B.Receive();
+  }
+  EXPECT_EQ(B.Queued(), kChannelQueueLimit);
+  std::string r;
+  ASSERT_TRUE(B.PopMessage(&r));
+  ASSERT_TRUE(A.Write("taken\n\n"));
+  B.Receive();
+  EXPECT_EQ(B.Queued(), kChannelQueueLimit);
+  EXPECT_EQ(log.lines.size(), 2u) << ::testing::PrintToString(log.lines);
+  EXPECT_EQ(log.Count("new ones are refused"), 1);
+  EXPECT_EQ(log.Count("takes entries again; 100 were refused"), 1);
+}
+
+// The command channel near its bound: an envelope that travels in two messages, of which
+// the first would still fit and the second not, is refused whole; the core never finds
+// its head without its tail, or joined to the envelope after it.
+TEST_F(CommandChannelPair, AnEnvelopeSplitOverTwoMessagesAtTheBoundIsRefusedWhole) {
+  // whole envelopes of 1000 records fill the queue to 4000
+  const auto envelope = [](const std::string& name, size_t lines, size_t width) {
+    std::string e = "[COMMAND]\n" + name + "\nSTORE\n\n[MCI]";
+    for (size_t i = 3 + 2; i + 2 < lines; ++i) e += "\n" + std::string(width, 'm');
+    return e + "\n\n[END]";
   };
-  EXPECT_EQ(count("new ones are refused"), 2);  // each full spell once
-  EXPECT_EQ(count("takes entries again"), 2);
-  EXPECT_EQ(count("is refused"), 2);
+  for (int i = 0; i < 4; ++i) {
+    A.Queue(envelope("FILL" + std::to_string(i), 1000, 1), true);
+    ASSERT_TRUE(A.Flush(true));
+    B.Receive();
+  }
+  ASSERT_EQ(B.Queued(), 4000u);
+  ASSERT_EQ(B.Aside(), 0u);
+  // 150 lines of 100 characters: two messages, the first of fewer records than the 96
+  // the queue still has room for, both together more
+  LogLines log;
+  A.Queue(envelope("SPLIT", 150, 100), true);
+  ASSERT_TRUE(A.Flush(true));
+  B.Receive();
+  EXPECT_EQ(B.Queued(), 4000u) << "the head waits aside, not in the queue";
+  EXPECT_GT(B.Aside(), 0u);
+  EXPECT_LT(B.Aside(), 96u);
+  B.Receive();
+  EXPECT_EQ(B.Queued(), 4000u) << "the whole envelope is refused";
+  EXPECT_EQ(B.Aside(), 0u);
+  EXPECT_EQ(log.Count("new ones are refused"), 1);
+
+  // the next envelope is taken by itself once there is room
+  const std::string next = "[COMMAND]\nCURRENT\nCOUNTER\n\n[END]";
+  Records all;
+  for (std::string r; B.PopMessage(&r);) all.push_back(r);
+  A.Queue(next, true);
+  ASSERT_TRUE(A.Flush(true));
+  for (auto& r : Drain(B)) all.push_back(r);
+  // cut into envelopes at "[END]": each begins with its header and nothing is left over
+  std::vector<Records> envelopes(1);
+  for (const auto& r : all) {
+    envelopes.back().push_back(r);
+    if (r == "[END]") envelopes.emplace_back();
+  }
+  EXPECT_TRUE(envelopes.back().empty()) << "records without their [END]";
+  envelopes.pop_back();
+  ASSERT_EQ(envelopes.size(), 5u);
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(envelopes[i].size(), 1000u);
+    EXPECT_EQ(envelopes[i][1], "FILL" + std::to_string(i));
+  }
+  EXPECT_EQ(envelopes[4], (Records{"[COMMAND]", "CURRENT", "COUNTER", "", "[END]"}));
+  for (const auto& e : envelopes) EXPECT_EQ(e.front(), "[COMMAND]");
+}
+
+// An envelope in two messages arrives whole: its head waits aside until the tail comes.
+TEST_F(CommandChannelPair, AnEnvelopeInTwoMessagesWaitsAsideForItsEnd) {
+  const std::string huge = "[COMMAND]\nHUGE\nWORD\n\n[MCI]\n" + Text(3000, 'a') + "\n" + Text(3000, 'b') + "\n" +
+                           Text(3000, 'c') + "\n\n[END]";
+  A.Queue(huge, true);
+  EXPECT_TRUE(A.Flush(true));
+  B.Receive();
+  EXPECT_EQ(B.Queued(), 0u);
+  EXPECT_GT(B.Aside(), 0u);
+  EXPECT_EQ(Drain(B), (Records{"[COMMAND]", "HUGE", "WORD", "", "[MCI]", Text(3000, 'a'), Text(3000, 'b'),
+                               Text(3000, 'c'), "", "[END]"}));
+  EXPECT_EQ(B.Aside(), 0u);
 }
 
 TEST_F(ChannelPair, OpeningAgainDropsWhatWaitsForReading) {

@@ -144,6 +144,38 @@ TEST(KelvraApp, SettingsCallsAndTheDownloadExport) {
   EXPECT_NE(lines[0].find("Software Download"), std::string::npos);
 }
 
+// A command planned as two telegrams goes out whole or not at all: with room for one only
+// in the out queue, nothing of it is queued and SendCommand gives 0, so that no half of a
+// command reaches the device while the caller is told it was not sent.
+TEST(KelvraApp, ACommandOfTwoTelegramsIsQueuedWholeOrNotAtAll) {
+  struct Row {
+    const char* name;
+    uint32_t code;
+    size_t room;
+    int32_t result;
+    size_t queued;  // of the command's telegrams
+  };
+  const Row rows[] = {
+      {"95 with room for one", 95, 1, 0, 0},
+      {"95 with room for two", 95, 2, 1, 2},
+      {"304 with room for one", 304, 1, 0, 0},
+      {"28 with room for one", 28, 1, 1, 1},
+      {"28 with no room", 28, 0, 0, 0},
+  };
+  const Bytes data = {1, 2, 3, 4};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    CKelvraApp app;  // not opened: nothing takes from the out queue
+    const size_t waiting = kOutQueueLimit - row.room;
+    for (size_t i = 0; i < waiting; ++i) ASSERT_TRUE(app.Link1.QueueTelegram(Bytes{7, 0, 3, 0, 7, 'l', 170}, 0));
+    EXPECT_EQ(app.SendCommand(row.code, data.data()), row.result);
+    const std::vector<TelegramRecord> queued = app.Link1.QueuedTelegrams();
+    ASSERT_EQ(queued.size(), waiting + row.queued);
+    for (size_t i = 0; i < waiting; ++i) ASSERT_EQ(queued[i].Telegram[6], 170) << i;
+    for (size_t i = waiting; i < queued.size(); ++i) EXPECT_NE(queued[i].Telegram[6], 170) << i;
+  }
+}
+
 // Kelvra.ini holds the secrets: written private, made private when it was not, and the
 // secrets never shown in a trace.
 TEST(KelvraApp, TheSettingsFileKeepsItsSecrets) {

@@ -10,6 +10,7 @@
 #include "devicelink/CommandCodes.h"
 #include "devicelink/KelvraApp.h"
 #include "devicelink/tests/KelvraBench.h"
+#include "platform/Log.h"
 
 namespace vyd::devicelink::testing {
 namespace {
@@ -114,9 +115,11 @@ std::vector<ReceiveCase> Cases() {
       {"encoder 27", Received(enc, {0x21, 27, 1, 2, 3}), "512 21 1B 04 01 02 03"},
       {"encoder 27 with nothing behind", Received(enc, {0x21, 27}), "512 21 1B 01"},
       {"encoder 232", Received(enc, {0x21, 232, 2, 1, 2, 3}), "512 21 E8 02 05 01 02 03"},
-      {"encoder 232 without its device is short", Received(enc, {0x21, 232}), ""},
+      {"encoder 232 without its device reads it as 0", Received(enc, {0x21, 232}), "512 21 E8 00 01"},
       {"encoder 56 gives its three texts", Received(enc, EncoderInfo(56, 110, 0)), info56},
-      {"encoder 56 shorter than its layout", Received(enc, EncoderInfo(56, 110, 0), 109), ""},
+      {"encoder 56 one byte short gives its texts", Received(enc, EncoderInfo(56, 110, 0), 109), info56},
+      {"encoder 56 of 16 bytes reads zeros for its texts", Received(enc, Cat({0x21, 56}, Seq(8, 1))),
+       "512 21 38 " + Hex(Bytes(34, 0))},
       {"encoder 231 gives its three texts", Received(enc, EncoderInfo(231, 111, 1)), info231},
       {"encoder 80", Received(enc, Cat({0x21, 80}, Seq(8, 1))), "512 21 50 01 02 03 04 05 06 07 08"},
       {"encoder 80 of 15 keeps byte 7", Received(enc, Cat({0x21, 80}, Seq(7, 1))), "512 21 50 01 02 03 04 05 06 07 00"},
@@ -130,7 +133,8 @@ std::vector<ReceiveCase> Cases() {
       {"an encoder reply of another sub-command", Received(enc, {0x21, 5, 1, 2}), "512 21 05 01 02 00 00 00 00 00 00"},
       {"a 0xA4 telegram is read as a reply", Received(TGT_ENCODER_COMMAND, {0x21, 5, 1, 2}),
        "512 21 05 01 02 00 00 00 00 00 00"},
-      {"an encoder reply without its sub-command", Received(enc, {0x21}), ""},
+      {"an encoder reply without its sub-command reads it as 0", Received(enc, {0x21}),
+       "512 21 00 00 00 00 00 00 00 00 00"},
   };
 }
 
@@ -192,7 +196,8 @@ TEST(ReceiveTable, RepliesForTheDownloadLink) {
   EXPECT_EQ(info.Data7, 7);
   EXPECT_EQ(info.Bit9, 1);
 
-  EXPECT_EQ(take(Received(TGT_ENCODER_REPLY, EncoderInfo(56, 110, 0), 109)), 0u);
+  // a short encoder 56 is read, but its information byte is not in it: the byte stays
+  EXPECT_EQ(take(Received(TGT_ENCODER_REPLY, EncoderInfo(56, 110, 0), 109)), 512u);
   EXPECT_EQ(download.GetEncoderInfoByte(), 80);
   EXPECT_EQ(take(Received(TGT_ENCODER_REPLY, EncoderInfo(56, 110, 0))), 512u);
   EXPECT_EQ(download.GetEncoderInfoByte(), 0x55);
@@ -205,6 +210,33 @@ TEST(ReceiveTable, RepliesForTheDownloadLink) {
   EXPECT_EQ(take(Received(TGT_COMMAND, {43, 1})), 0u);
   EXPECT_TRUE(download.ResponseEvent.Wait(0));
   EXPECT_FALSE(download.ResponseEvent.IsSet()) << "an auto-reset event";
+}
+
+// The application's drain loop (code set to 0, called again while it comes back non-zero)
+// over a short encoder reply and the reply after it: the short one is read with zeros,
+// its length logged, and the loop goes on to the next.
+TEST(ReceiveTable, AShortEncoderReplyDoesNotEndTheDrain) {
+  std::vector<std::string> lines;
+  platform::SetLogSink([&](platform::LogLevel, const std::string& l) { lines.push_back(l); });
+  CKelvraApp app;
+  app.Link1.PushReceived(Received(TGT_ENCODER_REPLY, Cat({0x21, 56}, Seq(8, 1))));  // 16 bytes of 110
+  app.Link1.PushReceived(Received(TGT_COMMAND, {89, 1, 2, 3, 4, 5}));
+  std::vector<std::string> got;
+  uint8_t buffer[kCommandBufferSize];
+  size_t n = 0;
+  uint32_t code = 0;
+  app.GetCommand(&code, buffer, &n);
+  while (code != 0) {
+    got.push_back((Got{code, Hex(buffer, n)}).Text());
+    code = 0;
+    app.GetCommand(&code, buffer, &n);
+  }
+  platform::SetLogSink(nullptr);
+  EXPECT_EQ(got, (std::vector<std::string>{"512 21 38 " + Hex(Bytes(34, 0)), "89 01 02 03 04 05"}));
+  EXPECT_EQ(app.DownloadLink.GetEncoderInfoByte(), 80);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("type A5, sub-command 56, of 16 bytes is shorter than its 110"), std::string::npos)
+      << lines[0];
 }
 
 }  // namespace

@@ -61,6 +61,10 @@ class FakeInterface : public CComInterface {
     return n;
   }
 
+  // The receive thread's raw bytes, as the serial interface queues them.
+  void ArriveRaw(uint8_t b) { PushRawByte(b); }
+  bool TakeRaw(uint8_t& b) { return TakeRawByte(b); }
+
   int SuspendThreads(bool) override { return 0; }
   bool WaitForByte(uint8_t&, uint32_t, size_t, const uint8_t*) override { return false; }
   bool ReadByte(uint8_t&, uint32_t) override { return false; }

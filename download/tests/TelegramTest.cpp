@@ -4,12 +4,17 @@
 // and the trace of console texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
 #include "download/TelegramReader.h"
 #include "download/tests/FakeInterface.h"
+#include "common/Format.h"
 #include "platform/Archive.h"
+#include "platform/Log.h"
+#include "platform/winmsg/MessageLoop.h"
+#include "platform/winmsg/Window.h"
 
 namespace vyd::download::testing {
 namespace {
@@ -416,6 +421,69 @@ TEST(TelegramTrace, ShowsTextsAndHidesThePasswordOfALogin) {
   CCommandTelegram c;
   BuildCommand(c, 0, {29, 0xFF});
   EXPECT_EQ(DescribeTelegram(c), "l 00: 1D FF");
+}
+
+// The queues that the device fills are bounded: the receive queue drops a telegram that
+// comes while it is full, without a notification; the raw-byte queue drops a byte. What
+// waits stays, in order; each full spell is logged twice.
+TEST(ComInterfaceQueues, AreBoundedKeepWhatTheyTookAndLogEachSpellTwice) {
+  std::vector<std::string> logged;
+  platform::SetLogSink([&](platform::LogLevel, const std::string& line) { logged.push_back(line); });
+  const auto count = [&](const std::string& what) {
+    return std::count_if(logged.begin(), logged.end(), [&](const std::string& l) { return l.find(what) != l.npos; });
+  };
+  FakeInterface fi;
+  platform::Window target;
+  ASSERT_TRUE(target.Create());
+  size_t notified = 0;
+  target.OnCommand(40001, [&](const platform::Message&) -> platform::LRESULT {
+    ++notified;
+    return 0;
+  });
+  fi.SetTarget(target.Handle(), 40001);
+  const auto numbered = [](size_t n) {
+    CCommandTelegram t;
+    BuildCommand(t, 0, {29, static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n & 0xFF)});
+    return t.Clone();
+  };
+  const auto number = [](const CTelegramData& t) { return size_t{t.GetByte(7)} << 8 | t.GetByte(8); };
+  for (size_t i = 0; i < kReceiveQueueLimit + 3; ++i) fi.PushReceived(numbered(i));
+  EXPECT_EQ(fi.GetReceiveQueueCount(), kReceiveQueueLimit);
+  EXPECT_EQ(fi.ReceiveQueueRefusals(), 3u);
+  platform::PumpMessages();
+  EXPECT_EQ(notified, kReceiveQueueLimit) << "none for a telegram dropped";
+  std::unique_ptr<CTelegramData> t;
+  ASSERT_TRUE(fi.PopReceived(t));
+  EXPECT_EQ(number(*t), 0u);
+  fi.PushReceived(numbered(0xABCD));
+  EXPECT_EQ(fi.GetReceiveQueueCount(), kReceiveQueueLimit);
+  for (size_t i = 1; i < kReceiveQueueLimit; ++i) {
+    ASSERT_TRUE(fi.PopReceived(t));
+    ASSERT_EQ(number(*t), i);
+  }
+  ASSERT_TRUE(fi.PopReceived(t));
+  EXPECT_EQ(number(*t), 0xABCDu);
+  EXPECT_EQ(count(Format("receive queue holds %zu entries", kReceiveQueueLimit)), 1);
+  EXPECT_EQ(count("receive queue takes entries again; 3 were refused"), 1);
+
+  for (size_t i = 0; i < kRawByteLimit + 5; ++i) fi.ArriveRaw(static_cast<uint8_t>(i));
+  EXPECT_EQ(fi.RawBytesQueued(), kRawByteLimit);
+  EXPECT_EQ(fi.RawBytesRefused(), 5u);
+  uint8_t b = 0;
+  ASSERT_TRUE(fi.TakeRaw(b));
+  EXPECT_EQ(b, 0);
+  fi.ArriveRaw(0xEE);
+  for (size_t i = 1; i < kRawByteLimit; ++i) {
+    ASSERT_TRUE(fi.TakeRaw(b));
+    ASSERT_EQ(b, static_cast<uint8_t>(i));
+  }
+  ASSERT_TRUE(fi.TakeRaw(b));
+  EXPECT_EQ(b, 0xEE);
+  EXPECT_FALSE(fi.TakeRaw(b));
+  platform::SetLogSink({});
+  EXPECT_EQ(count(Format("raw-byte queue holds %zu entries", kRawByteLimit)), 1);
+  EXPECT_EQ(count("raw-byte queue takes entries again; 5 were refused"), 1);
+  EXPECT_EQ(logged.size(), 4u);
 }
 
 }  // namespace

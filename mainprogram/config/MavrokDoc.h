@@ -861,7 +861,7 @@ class CMavrokDoc {
   CTtlInputSettings m_ttlInputs[5];
   IKestrin* m_pKestrin;
   // The two channels to the control-file core.
-  CMailslotLink m_cmdLink;
+  CMailslotLink m_cmdLink{kCommandEnvelopes};
   CMailslotLink m_tlLink;
   // Set while a store waits for the AUTOMODIFY answer that completes its MCI, and once
   // that answer has come.

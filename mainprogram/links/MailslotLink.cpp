@@ -1,5 +1,7 @@
 #include "mainprogram/links/MailslotLink.h"
 
+#include <vector>
+
 #include "common/Format.h"
 #include "platform/Log.h"
 #include "platform/winmsg/Window.h"
@@ -7,7 +9,8 @@
 
 namespace vyd::mainprogram {
 
-CMailslotLink::CMailslotLink() = default;
+CMailslotLink::CMailslotLink(std::optional<platform::EnvelopeMarks> envelopes)
+    : m_received("the receive queue of the link to the core", kMaxReceivedRecords, envelopes) {}
 
 CMailslotLink::~CMailslotLink() { Close(); }
 
@@ -17,7 +20,6 @@ bool CMailslotLink::Connect(const std::string& peerTitle, const std::string& own
   m_readId = readId;
   m_processId = processId;
   Close();
-  m_received = std::make_unique<std::deque<std::string>>();
   CreateOwnSlot(ownSlot);
   // The core's window appears when the core is up: woken by the runtime folder, not by
   // a timer; the user-interface thread stays blocked meanwhile.
@@ -43,7 +45,7 @@ bool CMailslotLink::OpenPeerSlot(const std::string& name) {
 bool CMailslotLink::Close() {
   m_peerSlot.reset();
   m_ownSlot.reset();
-  m_received.reset();
+  m_received.Clear();
   return true;
 }
 
@@ -172,7 +174,6 @@ bool CMailslotLink::Write(const std::string& text) {
 
 bool CMailslotLink::Receive() {
   if (!m_ownSlot) return false;
-  if (!m_received) m_received = std::make_unique<std::deque<std::string>>();
   std::string text;
   for (;;) {
     std::string piece;
@@ -181,22 +182,19 @@ bool CMailslotLink::Receive() {
     if (piece.size() < kMaxLinkMessage) break;
   }
   if (text.empty()) return false;
+  std::vector<std::string> records;
   size_t pos = 0;
   for (;;) {
     const size_t sep = text.find("\n\n", pos);
     if (sep == std::string::npos) break;
-    m_received->push_back(text.substr(pos, sep - pos));
+    records.push_back(text.substr(pos, sep - pos));
     pos = sep + 2;
   }
+  // whole or not at all; the command link's envelopes whole
+  m_received.Take(std::move(records));
   return true;
 }
 
-bool CMailslotLink::PopMessage(std::string& text) {
-  text.clear();
-  if (!m_received || m_received->empty()) return false;
-  text = std::move(m_received->front());
-  m_received->pop_front();
-  return true;
-}
+bool CMailslotLink::PopMessage(std::string& text) { return m_received.Pop(&text); }
 
 }  // namespace vyd::mainprogram

@@ -21,11 +21,19 @@
 // Senders hold the link's lock from their first queued record to their flush, so that
 // envelopes of the user-interface thread and of the reconfiguration thread do not mix.
 // Receive and PopMessage run on the user-interface thread only.
+//
+// What arrives waits in a receive queue of at most kMaxReceivedRecords records
+// (platform/mailslot/RecordQueue.h), taken whole or refused whole, and logged by spells
+// (one line when refusals begin, one with their number when the queue takes again). The
+// command link takes whole envelopes only: an envelope of the core that travels in several
+// messages waits aside until its "[END]", so the document never reads the head of an
+// envelope without its tail; the transport-layer link takes each message's records whole.
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,6 +41,7 @@
 #include "mainprogram/config/ProgramContext.h"
 #include "platform/Log.h"
 #include "platform/mailslot/Mailslot.h"
+#include "platform/mailslot/RecordQueue.h"
 #include "platform/winmsg/Messages.h"
 
 namespace vyd::mainprogram {
@@ -42,6 +51,11 @@ inline constexpr size_t kMaxRecordLength = 7997;
 inline constexpr size_t kMaxLinkMessage = 8000;
 // The most parts (of up to 8000 bytes each) that wait for a missing window: about 1 MB.
 inline constexpr size_t kMaxPendingParts = 128;
+// The records that wait to be taken at most: far more than the longest envelope of the
+// core has lines.
+inline constexpr size_t kMaxReceivedRecords = 4096;
+// The envelopes of the command link: "[COMMAND]" begins one, "[END]" ends it.
+inline constexpr platform::EnvelopeMarks kCommandEnvelopes{"[COMMAND]", "[END]"};
 // How long Connect looks for the core's window.
 inline constexpr uint32_t kConnectWaitMs = 20000;
 
@@ -66,7 +80,9 @@ inline constexpr int kTlForwardFromCore = core::kTransportLayerChannel.toPeerPro
 
 class CMailslotLink {
  public:
-  CMailslotLink();
+  // envelopes: the marks of the envelopes the link receives (the command link); none
+  // for whole records.
+  explicit CMailslotLink(std::optional<platform::EnvelopeMarks> envelopes = std::nullopt);
   ~CMailslotLink();
   CMailslotLink(const CMailslotLink&) = delete;
   CMailslotLink& operator=(const CMailslotLink&) = delete;
@@ -118,7 +134,9 @@ class CMailslotLink {
   size_t PendingMessages() const { return m_pending.size(); }
   // Messages refused since the window went missing.
   size_t RefusedMessages() const { return m_refusedMessages; }
-  size_t ReceivedCount() const { return m_received ? m_received->size() : 0; }
+  size_t ReceivedCount() const { return m_received.Size(); }
+  // Records of an envelope that waits for its "[END]" (command link).
+  size_t ReceivedAside() const { return m_received.Aside(); }
 
  private:
   // A text for the log (at this level) and the protocol file (ERR).
@@ -151,7 +169,7 @@ class CMailslotLink {
   size_t m_refusedMessages = 0;
   std::unique_ptr<platform::MailslotWriter> m_peerSlot;
   std::unique_ptr<platform::Mailslot> m_ownSlot;
-  std::unique_ptr<std::deque<std::string>> m_received;
+  platform::RecordQueue m_received;
   std::function<void(const std::string&)> m_traceSink;
   IProtocolLog* m_protocol = nullptr;
 };

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/ui/RichText.h"
+#include "platform/Log.h"
 #include "platform/ui/RtfReader.h"
 
 namespace vyd::platform {
@@ -158,6 +159,34 @@ TEST(RtfReader, TabStopsAreBoundedPerParagraph) {
   // a full list takes no more until \pard
   EXPECT_EQ(d.paragraphs[1].format.tabStops, first);
   EXPECT_TRUE(d.paragraphs[2].format.tabStops.empty());
+}
+
+// Groups nest at most kRtfMaxGroupDepth deep: one opened deeper is read as part of the
+// group around it (its text kept, what it sets lasting until that group closes), and the
+// reader says so once in the log.
+TEST(RtfReader, GroupsDeeperThanTheBoundAreReadAsPartOfTheGroupAroundThem) {
+  std::vector<std::string> logged;
+  SetLogSink([&](LogLevel, const std::string& line) { logged.push_back(line); });
+  const std::string open(kRtfMaxGroupDepth - 1, '{'), close(kRtfMaxGroupDepth - 1, '}');
+  struct Case {
+    std::string rtf;
+    const char* expected;
+    size_t logged;
+  } cases[] = {
+      // the innermost group is the last one kept: it restores its formatting
+      {"{\\rtf1 " + open.substr(1) + "{\\b x}y" + close.substr(1) + "z}", "[x]b24 [yz]24", 0},
+      // one deeper: its bold lasts to the end of the group around it
+      {"{\\rtf1 " + open + "{\\b x}y" + close + "z}", "[xy]b24 [z]24", 1},
+      {"{\\rtf1 " + open + "{{{\\i x}}y}" + close + "z}", "[xy]i24 [z]24", 1},
+  };
+  for (const Case& c : cases) {
+    logged.clear();
+    EXPECT_EQ(Describe(ReadRtf(c.rtf)), c.expected) << c.rtf.size();
+    EXPECT_EQ(logged.size(), c.logged);
+  }
+  SetLogSink({});
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_NE(logged[0].find("deeper than 256; 3 deeper groups"), std::string::npos) << logged[0];
 }
 
 TEST(RtfReader, PlainTextIsNoRtf) {

@@ -60,10 +60,19 @@ class Reader {
       const char c = text_[pos_];
       if (c == '{') {
         ++pos_;
-        stack_.push_back(state_);
+        if (stack_.size() < kRtfMaxGroupDepth) {
+          stack_.push_back(state_);
+        } else {
+          // deeper than the bound: read as part of the group around it
+          ++merged_;
+          ++mergedTotal_;
+        }
       } else if (c == '}') {
         ++pos_;
-        EndGroup();
+        if (merged_ > 0)
+          --merged_;
+        else
+          EndGroup();
       } else if (c == '\\') {
         ++pos_;
         ControlSymbolOrWord();
@@ -82,6 +91,10 @@ class Reader {
       for (RtfRun& r : p.runs)
         if (r.format.font < 0) r.format.font = doc_.defaultFont;
     }
+    if (mergedTotal_ > 0)
+      LogF(LogLevel::Warning,
+           "the rich text nests groups deeper than %zu; %zu deeper groups were read as part of the group around them",
+           kRtfMaxGroupDepth, mergedTotal_);
     if (tabsRefused_ > 0)
       LogF(LogLevel::Debug, "the rich text sets more than %zu tab stops in a paragraph; %zu were not taken",
            kRtfMaxTabStops, tabsRefused_);
@@ -402,7 +415,10 @@ class Reader {
   size_t pos_ = 0;
   RtfDocument doc_;
   GroupState state_;
-  std::vector<GroupState> stack_;
+  std::vector<GroupState> stack_;  // at most kRtfMaxGroupDepth
+  // Groups opened deeper than the bound and not closed yet, and all of them in the text.
+  size_t merged_ = 0;
+  size_t mergedTotal_ = 0;
   RtfParagraph current_;
   bool open_ = false;
   size_t tabsRefused_ = 0;  // beyond kRtfMaxTabStops

@@ -28,6 +28,11 @@
 //
 // A text that does not begin with "{\rtf" is no RTF (IsRtf); the reader takes it as
 // plain text, one paragraph per line.
+//
+// Groups nest at most kRtfMaxGroupDepth deep (the reader keeps the formatting of every
+// open group). A group opened deeper is read as part of the group around it: its text is
+// kept, and what it sets lasts until that group closes. The reader logs once how many
+// groups it read so.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -38,6 +43,8 @@ namespace vyd::platform {
 
 // The tab stops a paragraph holds at most (the rich edit control's limit).
 inline constexpr size_t kRtfMaxTabStops = 32;
+// How deep groups nest at most; far deeper than any text of the station.
+inline constexpr size_t kRtfMaxGroupDepth = 256;
 
 struct RtfColor {
   uint8_t red = 0;

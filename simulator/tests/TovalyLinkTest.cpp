@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Clock.h"
+#include "platform/Log.h"
 #include "platform/mailslot/Mailslot.h"
 #include "platform/winmsg/MessageLoop.h"
 #include "simulator/TovalyLink.h"
@@ -143,6 +144,60 @@ TEST_F(LinkTest, RecordsKeptWithoutTheWindowReachThePeerOnce) {
   platform::PumpMessages();
   EXPECT_EQ(core.Records(), (std::vector<std::string>{"one", "two"}));
   EXPECT_EQ(core.Waiting(), 0u);
+}
+
+// A write that the core's mailslot does not take (the core has gone, mailslot and window)
+// counts as not written: once the core is back and the link connected again, the next
+// flush writes those records with the new ones.
+TEST_F(LinkTest, RecordsWhoseWriteFailedGoOutWithTheNextFlush) {
+  core.Destroy();
+  link.Send("one", false);
+  EXPECT_EQ(link.Flush(true), 0);  // the write fails, and there is no window
+  EXPECT_EQ(link.Buffer(), "one\n\n");
+  ASSERT_TRUE(core.Create());
+  ASSERT_TRUE(ConnectAsTheSimulator(link));
+  link.Send("two", false);
+  EXPECT_EQ(link.Flush(true), 1);
+  platform::PumpMessages();
+  EXPECT_EQ(core.Records(), (std::vector<std::string>{"one", "two"}));
+}
+
+// The record queue holds at most kTovalyMaxQueuedRecords: a message that would pass the
+// bound is refused whole, what waits stays in order, and the spell is logged twice.
+TEST_F(LinkTest, TheRecordQueueIsBoundedAndKeepsWholeMessages) {
+  std::vector<std::string> logged;
+  platform::SetLogSink([&](platform::LogLevel, const std::string& line) { logged.push_back(line); });
+  const auto message = [](const std::string& name, size_t records) {
+    std::string text;
+    for (size_t i = 0; i < records; ++i) text += name + std::to_string(i) + "\n\n";
+    return text;
+  };
+  const size_t quarter = kTovalyMaxQueuedRecords / 4;  // a message of them stays below 8000 bytes
+  for (const char* name : {"a", "b", "x", "y"}) {
+    ASSERT_TRUE(core.Write(message(name, quarter)));
+    link.Read();
+  }
+  EXPECT_EQ(link.Queued(), kTovalyMaxQueuedRecords);
+  for (int i = 0; i < 20; ++i) {
+    ASSERT_TRUE(core.Write(message("refused", 2)));
+    link.Read();
+  }
+  EXPECT_EQ(link.Queued(), kTovalyMaxQueuedRecords);
+  EXPECT_EQ(link.Refused(), 40u);
+  std::string r;
+  ASSERT_TRUE(link.Pop(&r));
+  EXPECT_EQ(r, "a0");
+  ASSERT_TRUE(core.Write(message("c", 1)));
+  link.Read();
+  platform::SetLogSink({});
+  std::vector<std::string> got;
+  while (link.Pop(&r)) got.push_back(r);
+  ASSERT_EQ(got.size(), kTovalyMaxQueuedRecords);
+  EXPECT_EQ(got[quarter - 1], "b0");
+  EXPECT_EQ(got.back(), "c0");
+  ASSERT_EQ(logged.size(), 2u) << ::testing::PrintToString(logged);
+  EXPECT_NE(logged[0].find("record queue holds"), std::string::npos) << logged[0];
+  EXPECT_NE(logged[1].find("takes entries again; 40 were refused"), std::string::npos) << logged[1];
 }
 
 TEST_F(LinkTest, FlushKeepsTheBufferWhenThePeerWindowHasGone) {

@@ -196,6 +196,55 @@ TEST_F(LinkTest, ReceivedRecordsAndAnUnterminatedLastPiece) {
   EXPECT_FALSE(link.Receive()) << "nothing waits";
 }
 
+// The command link takes the core's envelopes whole: the head of one that travels in two
+// messages waits aside until its "[END]" comes, and a queue near its bound refuses an
+// envelope whole (once in the log), so the document never reads a head without its tail.
+TEST(CommandLink, TakesTheCoresEnvelopesWhole) {
+  CorePeer peer;
+  CMailslotLink link(kCommandEnvelopes);
+  ASSERT_TRUE(link.Connect(kCommandHandlerTitle, kCmdOwnSlot, kCmdPeerSlot, kCmdReadId, kCmdProcessId, kCmdConnectId));
+  ASSERT_TRUE(peer.toMavrok);
+  const auto write = [&](const std::string& records) { ASSERT_TRUE(peer.toMavrok->Write(records + '\0')); };
+  const auto take = [&] {
+    std::vector<std::string> got;
+    for (std::string r; link.PopMessage(r);) got.push_back(r);
+    return got;
+  };
+  write("[COMMAND]\n\nCfg1\n\nCONFINF\n\n\n\n[MCI]\n\nline1\n\n");
+  EXPECT_TRUE(link.Receive());
+  EXPECT_EQ(link.ReceivedCount(), 0u) << "the head waits for its tail";
+  EXPECT_EQ(link.ReceivedAside(), 6u);
+  write("line2\n\n\n\n[END]\n\n");
+  EXPECT_TRUE(link.Receive());
+  EXPECT_EQ(take(), (std::vector<std::string>{"[COMMAND]", "Cfg1", "CONFINF", "", "[MCI]", "line1", "line2", "",
+                                               "[END]"}));
+
+  // near the bound: 4090 records of whole envelopes wait, an envelope of 10 comes in two
+  std::string pairs;
+  for (int i = 0; i < 400; ++i) pairs += "[COMMAND]\n\n[END]\n\n";
+  for (int m = 0; m < 5; ++m) {
+    write(pairs);
+    EXPECT_TRUE(link.Receive());
+  }
+  write(pairs.substr(0, 45 * 18));
+  EXPECT_TRUE(link.Receive());
+  ASSERT_EQ(link.ReceivedCount(), 4090u);
+  std::vector<std::string> logged;
+  platform::SetLogSink([&](platform::LogLevel, const std::string& line) { logged.push_back(line); });
+  write("[COMMAND]\n\nCURRENT\n\nCONFINF\n\n\n\n[MCI]\n\n");
+  EXPECT_TRUE(link.Receive());
+  write("C1\n\nC2\n\nC3\n\n\n\n[END]\n\n");
+  EXPECT_TRUE(link.Receive());
+  platform::SetLogSink(nullptr);
+  EXPECT_EQ(link.ReceivedCount(), 4090u) << "refused whole";
+  EXPECT_EQ(link.ReceivedAside(), 0u);
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_NE(logged[0].find("no room for a whole message of 10"), std::string::npos) << logged[0];
+  const std::vector<std::string> got = take();
+  ASSERT_EQ(got.size(), 4090u);
+  for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], i % 2 ? "[END]" : "[COMMAND]") << i;
+}
+
 // The early start of the companions: the core's program and Nelo start as the document is
 // made, and the start of the channels then starts the core no second time while it runs
 // (here the programs are gone from the program folder once they run, so a second start
