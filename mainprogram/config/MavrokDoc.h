@@ -192,7 +192,7 @@ inline constexpr const char* kMsgWaitingForSppId =
 inline constexpr const char* kMsgTryingReconfiguration = "Trying a reconfiguration at %1";
 inline constexpr const char* kMsgReconfigConfigMissing = "Reconfiguration of %1 canceled: the file %2 was not found";
 inline constexpr const char* kMsgReconfigLinkLost =
-    "Reconfiguration of %1 failed: the STI-C link to the ensemble provider was lost";
+    "Reconfiguration of %1 failed: the STI-C link to the Ensemble Provider was lost";
 inline constexpr const char* kMsgExternTriggerOnly =
     "This conditional FIG can only be triggered over an extern trigger device.\nIf you don't have such a device, "
     "change the configuration on the property page \"Conditional FIG FILES\".";

@@ -598,9 +598,9 @@ bool CMavrokDoc::ExecuteReconfiguration(CSchedulerData item) {
       // confirmed, and the list shows that the request failed
       std::string removed;
       for (const std::string& n : m_unansweredMcis)
-        if (m_mciMap.Remove(n)) removed += (removed.empty() ? "" : ", ") + n;
+        if (m_mciMap.Remove(n)) removed += (removed.empty() ? "MCI " : ", MCI ") + n;
       for (const std::string& n : m_unansweredFigFiles)
-        if (m_ffMap.Remove(n)) removed += (removed.empty() ? "" : ", ") + n;
+        if (m_ffMap.Remove(n)) removed += (removed.empty() ? "FIG file " : ", FIG file ") + n;
       if (!removed.empty())
         logMci(Format("The maps no longer name %s: the Ensemble Provider did not answer their request\n",
                       removed.c_str()));

@@ -6,6 +6,7 @@
 // 1009, and a panel 1030 that holds an edit 1001 and a combo box 1003 of its own. It prints
 // "ready" once the window can be found and ends when its standard input closes.
 #include <QApplication>
+#include <QDateTimeEdit>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -70,6 +71,11 @@ class DriveDlg : public Dialog {
     b.Text("nothing yet", 7, 80, 200, 10, SS_LEFT, 1005);
     b.PushButton(IDOK, "OK", 163, 130, 50, 14, true);
     b.Edit(1009, 7, 95, 60, 12)->hide();
+    // a time picker, as the scheduler's start time
+    auto* picker = new QDateTimeEdit;
+    picker->setDisplayFormat("HH:mm:ss");
+    picker->setTime(QTime(8, 0, 0));
+    b.Control(picker, 1010, 7, 112, 60, 13);
     // a panel with an edit of the same id as the dialog's own (1030/1001)
     auto* panel = new QFrame;
     auto* inner = new QLineEdit(panel);

@@ -95,6 +95,8 @@ TEST_F(RemoteDriver, ActionsChangeWhatTheDialogShows) {
       // the id of the list and of the panel's combo box: each action finds the one it fits
       {{"self", "choosetext", {"1003", "South"}}, {"self", "text", {"1030/1003"}}, "South"},
       {{"self", "selecttext", {"1003", "one"}}, {"self", "lines", {"1003"}}, "one\ntwo\nthree\n"},
+      // a time typed over the picker's fields
+      {{"self", "type", {"1010", "08:15:12"}}, {"self", "text", {"1010"}}, "08:15:12"},
   };
   for (const Case& c : cases) {
     const Answer a = Drive(title_, c.action);
@@ -120,6 +122,7 @@ TEST_F(RemoteDriver, RefusalsSayWhy) {
       {{"self", "choose", {"1002", "7"}}, "control 1002 (QComboBox) does not take choose \"7\""},
       {{"self", "selecttext", {"1003", "four"}}, "list 1003 has no line \"four\""},
       {{"self", "type", {"1001"}}, "type needs 2 argument(s)"},
+      {{"self", "type", {"1010", "8 o'clock"}}, "\"8 o'clock\" is no time of the format HH:mm:ss"},
       {{"self", "fly", {"1001"}}, "unknown action \"fly\""},
       {{"modal", "answer", {"Yes"}}, "no modal window is open"},
       {{"title:Nope", "click", {"1"}}, "no open window \"Nope\""},

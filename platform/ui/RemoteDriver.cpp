@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -105,7 +106,8 @@ bool Fits(const QWidget* w, const std::string& action) {
   if (action == "text") return !qobject_cast<const QTreeView*>(w);  // a tree's text is seldom meant
   if (action == "type")
     return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
-           qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w);
+           qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w) ||
+           qobject_cast<const QDateTimeEdit*>(w);
   if (action == "select" || action == "dblclick" || action == "selecttext" || action == "dblclicktext" ||
       action == "item" || action == "dblitem" || action == "cell" || action == "dblcell" || action == "items" ||
       action == "cells" || action == "lines")
@@ -414,6 +416,23 @@ bool Act(QWidget* target, const Request& r, std::string* why) {
       plain->setFocus(Qt::OtherFocusReason);
       plain->setPlainText(ToQString(r.args[1]));
       ok = true;
+    } else if (auto* picker = qobject_cast<QDateTimeEdit*>(control);
+               picker && picker->isEnabled() && !picker->isReadOnly()) {
+      // a time (or date) typed in the picker's own format, as the operator types it over
+      // its fields; a text the format does not read is refused
+      const QString format = picker->displayFormat();
+      const QString typed = ToQString(r.args[1]);
+      picker->setFocus(Qt::OtherFocusReason);
+      if (picker->displayedSections() & QDateTimeEdit::DateSections_Mask) {
+        const QDateTime at = QDateTime::fromString(typed, format);
+        if (at.isValid()) picker->setDateTime(at);
+        ok = at.isValid();
+      } else {
+        const QTime at = QTime::fromString(typed, format);
+        if (at.isValid()) picker->setTime(at);
+        ok = at.isValid();
+      }
+      if (!ok) return *why = "\"" + r.args[1] + "\" is no time of the format " + FromQString(format), false;
     } else {
       ok = driver::Type(scope, id, r.args[1]);
     }
@@ -534,6 +553,7 @@ bool Read(QWidget* target, const Request& r, std::string* out, bool* done) {
   if (a == "text") {
     if (auto* bar = qobject_cast<QTabBar*>(control)) *out = FromQString(Plain(bar->tabText(bar->currentIndex())));
     else if (auto* plain = qobject_cast<QPlainTextEdit*>(control)) *out = FromQString(plain->toPlainText());
+    else if (auto* spin = qobject_cast<QAbstractSpinBox*>(control)) *out = FromQString(spin->text());
     else if (id == IDC_STATIC) *out = GetWindowText(control);
     else *out = driver::Text(scope, id);
   } else if (a == "lines") {

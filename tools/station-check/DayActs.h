@@ -39,6 +39,7 @@ inline constexpr int kWizNext = 12324;
 // the scheduler sheet's activation times page: the start
 inline constexpr int kStartHour = 1060;
 inline constexpr int kStartMinute = 1061;
+inline constexpr int kStartPicker = 1272;
 inline constexpr int kStartSecond = 1062;
 inline constexpr int kSheetFigList = 1295;  // the scheduler sheet's FIG files page
 inline constexpr int kWizFinish = 12325;

@@ -113,19 +113,20 @@ Script ReconfigureCurrent(DayState& state, int laterSeconds) {
                return false;
              }},
             {"the start later than proposed", [&state, laterSeconds](std::string& d) {
+               // the proposed start, as the sheet's time picker shows it
                int hms[3] = {0, 0, 0};
-               const int ids[3] = {kStartHour, kStartMinute, kStartSecond};
-               for (int i = 0; i < 3; ++i) {
-                 const auto t = Get(kMain, "modal", "text", {Ids(ids[i])}, d);
-                 if (!t || t->empty()) return false;
-                 hms[i] = std::atoi(t->c_str());
-               }
+               const auto proposed = Get(kMain, "modal", "text", {Ids(kStartPicker)}, d);
+               if (!proposed) return false;
+               if (std::sscanf(proposed->c_str(), "%d:%d:%d", &hms[0], &hms[1], &hms[2]) != 3)
+                 return d = "the start picker shows \"" + *proposed + "\"", false;
                AddSeconds(hms, laterSeconds);
-               for (int i = 0; i < 3; ++i) {
-                 char field[8];
-                 std::snprintf(field, sizeof field, "%02d", hms[i]);
-                 if (!Do(kMain, "modal", "type", {Ids(ids[i]), field}, d)) return false;
-               }
+               // the start is the time picker's: the operator types the time over its fields
+               char at[16];
+               std::snprintf(at, sizeof at, "%02d:%02d:%02d", hms[0], hms[1], hms[2]);
+               if (!Do(kMain, "modal", "type", {Ids(kStartPicker), at}, d)) return false;
+               const auto shown = Get(kMain, "modal", "text", {Ids(kStartPicker)}, d);
+               if (!shown) return false;
+               if (*shown != at) throw std::runtime_error(std::string("the start picker shows ") + *shown + ", not " + at);
                state.dueStartUs = NextLocalTimeUs(hms[0], hms[1], hms[2]);
                return true;
              }},
@@ -242,7 +243,7 @@ int RunDayFaults(const DayOptions& options) {
                      const int64_t failed = LoggedSince(kReconfigurationFailed, f.killedUs);
                      if (failed < 0) return detail = "the log does not say that the reconfiguration failed", false;
                      if (!SchedulerShows("no ack from EP!", detail)) return false;
-                     if (LoggedSince("no longer name " + f.storedName, f.killedUs) < 0)
+                     if (LoggedSince("no longer name MCI " + f.storedName, f.killedUs) < 0)
                        return detail = "the maps still name " + f.storedName + " (no line of its removal)", false;
                      f.failedUs = WallClockUs();
                      detail = "the item \"no ack from EP!\"; " + f.storedName + " out of the maps";

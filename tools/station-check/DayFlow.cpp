@@ -283,13 +283,12 @@ int RunDay(const DayOptions& options) {
                       return false;  // and look again
                     }},
                    {"the proposed time read", [&state](std::string& d) {
+                      // the start is the time picker's (the sheet keeps it after the lead)
                       int hms[3] = {0, 0, 0};
-                      const int ids[3] = {kStartHour, kStartMinute, kStartSecond};
-                      for (int i = 0; i < 3; ++i) {
-                        const auto t = Get(kMain, "modal", "text", {Ids(ids[i])}, d);
-                        if (!t || t->empty()) return false;
-                        hms[i] = std::atoi(t->c_str());
-                      }
+                      const auto proposed = Get(kMain, "modal", "text", {Ids(kStartPicker)}, d);
+                      if (!proposed) return false;
+                      if (std::sscanf(proposed->c_str(), "%d:%d:%d", &hms[0], &hms[1], &hms[2]) != 3)
+                        return d = "the start picker shows \"" + *proposed + "\"", false;
                       state.dueStartUs = NextLocalTimeUs(hms[0], hms[1], hms[2]);
                       return true;
                     }},
