@@ -331,14 +331,22 @@ int RunDayFaultsStart(const DayOptions& options) {
                      if (!shown.empty() && !portChosen) {
                        const auto controls = Get(kMain, "modal", "controls", {}, detail);
                        if (!controls) return false;
-                       // the first port list of the dialog: COM1
+                       // the port dialog: its first port list gets COM1; before it, the notice
+                       // of the port that is not free has only its OK
+                       std::string portList;
                        for (const std::string& line : Rows(*controls)) {
                          const std::vector<std::string> c = platform::drive::Fields(line);
                          if (c.size() >= 2 && c[1].find("ComboBox") != std::string::npos) {
-                           if (!Do(kMain, "modal", "choosetext", {c[0], "COM1"}, detail)) return false;
+                           portList = c[0];
                            break;
                          }
                        }
+                       if (portList.empty()) {
+                         if (!Do(kMain, "modal", "button", {"OK"}, detail)) return false;
+                         std::printf("  the notice \"%s\" answered: OK\n", shown.c_str());
+                         return detail = "the notice answered", false;
+                       }
+                       if (!Do(kMain, "modal", "choosetext", {portList, "COM1"}, detail)) return false;
                        if (!Do(kMain, "modal", "button", {"OK"}, detail)) return false;
                        portChosen = true;
                        std::printf("  in \"%s\": COM1 chosen, OK\n", shown.c_str());
