@@ -378,6 +378,9 @@ bool CMavrokDoc::OpenConfigFile(const std::string& pathIn, int target, CConfigur
   enum { kNone, kStream, kMci, kLabel, kFig, kSpp, kSppContent, kSystemInfo } section = kNone;
   std::string sppText;
   int refused = 0;  // stream and label lines that did not read
+  // the file as this program writes it: its profile section first, its settings report
+  // last, after everything that is read back
+  bool profileHeader = false, settingsHeader = false;
   CCodecTable& codecs = m_codecs[0];
   while (std::getline(in, raw)) {
     const std::string line(Trim(raw));
@@ -387,8 +390,13 @@ bool CMavrokDoc::OpenConfigFile(const std::string& pathIn, int target, CConfigur
     if (EqualsNoCase(line, "[LABEL]")) { section = kLabel; continue; }
     if (EqualsNoCase(line, "[FIGConfigData]")) { section = kFig; continue; }
     if (EqualsNoCase(line, "[SPPContent]")) { section = kSppContent; continue; }
-    if (EqualsNoCase(line, "[SystemInfo]")) { section = kSystemInfo; continue; }
+    if (EqualsNoCase(line, "[SystemInfo]")) {
+      section = kSystemInfo;
+      settingsHeader = true;
+      continue;
+    }
     if (EqualsNoCase(line, "[SPP]")) {
+      profileHeader = true;
       if (sppSection) section = kSpp;
       continue;
     }
@@ -445,9 +453,12 @@ bool CMavrokDoc::OpenConfigFile(const std::string& pathIn, int target, CConfigur
         break;
     }
   }
-  // a file that ended inside its configuration block is not taken for a configuration
-  if (McIBlockWithoutEnd(cfg.GetMCIData().GetTextRef())) {
-    const std::string why = "it ends inside its MCI block";
+  // a file that ended inside its configuration block, or (written with its profile
+  // section) before its settings report, is cut off: it is not taken for a configuration
+  // (files of the old form, without a profile section, end where their sections end)
+  const bool openMci = McIBlockWithoutEnd(cfg.GetMCIData().GetTextRef());
+  if (openMci || (profileHeader && !settingsHeader)) {
+    const std::string why = openMci ? "it ends inside its MCI block" : "it ends before its [SystemInfo] section";
     if (target == kConfigCurrent) {
       KeepDamagedFile(path, why);
     } else {

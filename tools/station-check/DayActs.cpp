@@ -396,4 +396,78 @@ bool MapsHoldTheDay(int64_t sinceUs, std::string& detail) {
   return true;
 }
 
+namespace {
+
+// A start time a number of seconds after h:m:s, as the picker's three fields.
+void AddSeconds(int hms[3], int seconds) {
+  const int total = ((hms[0] * 3600 + hms[1] * 60 + hms[2] + seconds) % 86400 + 86400) % 86400;
+  hms[0] = total / 3600;
+  hms[1] = total / 60 % 60;
+  hms[2] = total % 60;
+}
+
+}  // namespace
+
+std::vector<Act> ReconfigSheetActs(DayState& state, int laterSeconds) {
+  return {Action(kMain, "self", "menu", {"Configuration/Reconfig"}),
+          {"the sheet \"Reconfiguration\"", [](std::string& d) {
+             const Answer box = Drive(kMain, Request{"modal", "box", {}}, 15000);
+             if (box.done) {
+               std::string ignored;
+               Do(kMain, "modal", "answer", {"OK"}, ignored);  // the operator closes it
+               throw std::runtime_error("Reconfig refused: " + box.text);
+             }
+             const std::string shown = ModalTitle(kMain);
+             if (shown == "Reconfiguration") return true;
+             d = shown.empty() ? "no sheet open" : "\"" + shown + "\" is open";
+             return false;
+           }},
+          {"the sheet's FIG files page: the day's FIG file chosen, Next", [](std::string& d) {
+             const auto page = Get(kMain, "modal", "state", {Ids(kStartHour)}, d);
+             if (page && page->find("\tvisible") != std::string::npos) return true;  // the times page
+             const auto lines = Get(kMain, "modal", "lines", {Ids(kSheetFigList)}, d);
+             if (!lines) return false;
+             const std::vector<std::string> rows = Rows(*lines);
+             for (size_t i = 0; i < rows.size(); ++i)
+               if (rows[i].rfind(kDayConfig, 0) == 0 &&
+                   !Do(kMain, "modal", "select", {Ids(kSheetFigList), std::to_string(i)}, d))
+                 return false;
+             Do(kMain, "modal", "click", {Ids(kWizNext)}, d);
+             return false;  // and look again
+           }},
+          {laterSeconds == 0 ? "the proposed start read" : "the start later than proposed",
+           [&state, laterSeconds](std::string& d) {
+             // the start is the time picker's (the sheet keeps it after the lead)
+             int hms[3] = {0, 0, 0};
+             const auto proposed = Get(kMain, "modal", "text", {Ids(kStartPicker)}, d);
+             if (!proposed) return false;
+             if (std::sscanf(proposed->c_str(), "%d:%d:%d", &hms[0], &hms[1], &hms[2]) != 3)
+               return d = "the start picker shows \"" + *proposed + "\"", false;
+             if (laterSeconds != 0) {
+               // the operator types the time over the picker's fields
+               AddSeconds(hms, laterSeconds);
+               char at[16];
+               std::snprintf(at, sizeof at, "%02d:%02d:%02d", hms[0], hms[1], hms[2]);
+               if (!Do(kMain, "modal", "type", {Ids(kStartPicker), at}, d)) return false;
+               const auto shown = Get(kMain, "modal", "text", {Ids(kStartPicker)}, d);
+               if (!shown) return false;
+               if (*shown != at)
+                 throw std::runtime_error(std::string("the start picker shows ") + *shown + ", not " + at);
+             }
+             state.dueStartUs = NextLocalTimeUs(hms[0], hms[1], hms[2]);
+             return true;
+           }},
+          Action(kMain, "modal", "click", {Ids(kWizFinish)}),
+          {"the reconfiguration scheduled", [](std::string& d) {
+             const Answer box = Drive(kMain, Request{"modal", "box", {}}, 15000);
+             if (box.done) {
+               std::string ignored;
+               Do(kMain, "modal", "answer", {"OK"}, ignored);
+               throw std::runtime_error("the reconfiguration's save said: " + box.text);
+             }
+             if (!ModalTitle(kMain).empty()) return d = "a window is still open", false;
+             return true;
+           }}};
+}
+
 }  // namespace vyd::stationcheck

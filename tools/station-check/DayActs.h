@@ -171,6 +171,12 @@ Act AnswerBoxes(const std::string& window, const std::string& answer);
 // from the close on: the main program may end).
 Script Shutdown(bool* closing);
 
+// The acts of Configuration/Reconfig through the sheet "Reconfiguration": the sheet
+// opened, the day's FIG file chosen on its FIG files page, the start (the proposed one,
+// or laterSeconds after it typed into the sheet's time picker) kept in state.dueStartUs,
+// Finish, and no box after it.
+std::vector<Act> ReconfigSheetActs(DayState& state, int laterSeconds);
+
 // The copy of CURRENT.MKC that the day leaves for the restart (output/day-on-air.MKC).
 std::filesystem::path OnAirBeforeRestartFile();
 

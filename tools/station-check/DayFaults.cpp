@@ -75,72 +75,13 @@ std::optional<std::string> ErrorList(std::string& detail) {
   return Get(kMain, kErrorWindow, "lines", {Ids(kErrorList)}, detail);
 }
 
-// A start time a number of seconds after h:m:s, as the sheet's three fields.
-void AddSeconds(int hms[3], int seconds) {
-  int total = (hms[0] * 3600 + hms[1] * 60 + hms[2] + seconds) % 86400;
-  hms[0] = total / 3600;
-  hms[1] = total / 60 % 60;
-  hms[2] = total % 60;
-}
-
 // The Reconfig of the CURRENT view through the sheet "Reconfiguration", the day's FIG
 // file chosen, the start the given seconds after the proposed one.
 Script ReconfigureCurrent(DayState& state, int laterSeconds) {
-  Script s({Action(kMain, "self", "menu", {"View/Current Config"}), WaitText(kMain, "self", kShownName, kDayConfig),
-            Action(kMain, "self", "menu", {"Configuration/Reconfig"}),
-            {"the sheet \"Reconfiguration\"", [](std::string& d) {
-               const Answer box = Drive(kMain, Request{"modal", "box", {}}, 15000);
-               if (box.done) {
-                 std::string ignored;
-                 Do(kMain, "modal", "answer", {"OK"}, ignored);
-                 throw std::runtime_error("Reconfig refused: " + box.text);
-               }
-               const std::string shown = ModalTitle(kMain);
-               if (shown == "Reconfiguration") return true;
-               d = shown.empty() ? "no sheet open" : "\"" + shown + "\" is open";
-               return false;
-             }},
-            {"the sheet's FIG files page: the day's FIG file chosen, Next", [](std::string& d) {
-               const auto page = Get(kMain, "modal", "state", {Ids(kStartHour)}, d);
-               if (page && page->find("\tvisible") != std::string::npos) return true;  // the times page
-               const auto lines = Get(kMain, "modal", "lines", {Ids(kSheetFigList)}, d);
-               if (!lines) return false;
-               const std::vector<std::string> rows = Rows(*lines);
-               for (size_t i = 0; i < rows.size(); ++i)
-                 if (rows[i].rfind(kDayConfig, 0) == 0 && !Do(kMain, "modal", "select", {Ids(kSheetFigList), std::to_string(i)}, d))
-                   return false;
-               Do(kMain, "modal", "click", {Ids(kWizNext)}, d);
-               return false;
-             }},
-            {"the start later than proposed", [&state, laterSeconds](std::string& d) {
-               // the proposed start, as the sheet's time picker shows it
-               int hms[3] = {0, 0, 0};
-               const auto proposed = Get(kMain, "modal", "text", {Ids(kStartPicker)}, d);
-               if (!proposed) return false;
-               if (std::sscanf(proposed->c_str(), "%d:%d:%d", &hms[0], &hms[1], &hms[2]) != 3)
-                 return d = "the start picker shows \"" + *proposed + "\"", false;
-               AddSeconds(hms, laterSeconds);
-               // the start is the time picker's: the operator types the time over its fields
-               char at[16];
-               std::snprintf(at, sizeof at, "%02d:%02d:%02d", hms[0], hms[1], hms[2]);
-               if (!Do(kMain, "modal", "type", {Ids(kStartPicker), at}, d)) return false;
-               const auto shown = Get(kMain, "modal", "text", {Ids(kStartPicker)}, d);
-               if (!shown) return false;
-               if (*shown != at) throw std::runtime_error(std::string("the start picker shows ") + *shown + ", not " + at);
-               state.dueStartUs = NextLocalTimeUs(hms[0], hms[1], hms[2]);
-               return true;
-             }},
-            Action(kMain, "modal", "click", {Ids(kWizFinish)}),
-            {"the reconfiguration scheduled", [](std::string& d) {
-               const Answer box = Drive(kMain, Request{"modal", "box", {}}, 15000);
-               if (box.done) {
-                 std::string ignored;
-                 Do(kMain, "modal", "answer", {"OK"}, ignored);
-                 throw std::runtime_error("the reconfiguration's save said: " + box.text);
-               }
-               if (!ModalTitle(kMain).empty()) return d = "a window is still open", false;
-               return true;
-             }}});
+  std::vector<Act> acts{Action(kMain, "self", "menu", {"View/Current Config"}),
+                        WaitText(kMain, "self", kShownName, kDayConfig)};
+  for (Act& act : ReconfigSheetActs(state, laterSeconds)) acts.push_back(std::move(act));
+  Script s(std::move(acts));
   s.done_ = "scheduled";
   return s;
 }

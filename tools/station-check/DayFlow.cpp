@@ -256,65 +256,23 @@ int RunDay(const DayOptions& options) {
   //     FIG file chosen, Finish; the configuration file is written into the (new) profile
   //     folder and the scheduler holds the item
   DayState state;
-  Script reconfig({Action(kMain, "self", "menu", {"Configuration/Reconfig"}),
-                   {"the sheet \"Reconfiguration\"", [](std::string& d) {
-                      const Answer box = Drive(kMain, Request{"modal", "box", {}}, 15000);
-                      if (box.done) {
-                        std::string ignored;
-                        Do(kMain, "modal", "answer", {"OK"}, ignored);  // the operator closes it
-                        throw std::runtime_error("Reconfig refused: " + box.text);
-                      }
-                      const std::string shown = ModalTitle(kMain);
-                      if (shown == "Reconfiguration") return true;
-                      d = shown.empty() ? "no sheet open" : "\"" + shown + "\" is open";
-                      return false;
-                    }},
-                   {"the sheet's FIG files page: the day's FIG file chosen, Next", [](std::string& d) {
-                      const auto state = Get(kMain, "modal", "state", {Ids(kStartHour)}, d);
-                      if (state && state->find("\tvisible") != std::string::npos) return true;  // the times page
-                      const auto lines = Get(kMain, "modal", "lines", {Ids(kSheetFigList)}, d);
-                      if (!lines) return false;
-                      const std::vector<std::string> rows = Rows(*lines);
-                      for (size_t i = 0; i < rows.size(); ++i)
-                        if (rows[i].rfind(kDayConfig, 0) == 0 &&
-                            !Do(kMain, "modal", "select", {Ids(kSheetFigList), std::to_string(i)}, d))
-                          return false;
-                      Do(kMain, "modal", "click", {Ids(kWizNext)}, d);
-                      return false;  // and look again
-                    }},
-                   {"the proposed time read", [&state](std::string& d) {
-                      // the start is the time picker's (the sheet keeps it after the lead)
-                      int hms[3] = {0, 0, 0};
-                      const auto proposed = Get(kMain, "modal", "text", {Ids(kStartPicker)}, d);
-                      if (!proposed) return false;
-                      if (std::sscanf(proposed->c_str(), "%d:%d:%d", &hms[0], &hms[1], &hms[2]) != 3)
-                        return d = "the start picker shows \"" + *proposed + "\"", false;
-                      state.dueStartUs = NextLocalTimeUs(hms[0], hms[1], hms[2]);
-                      return true;
-                    }},
-                   Action(kMain, "modal", "click", {Ids(kWizFinish)}),
-                   {"the reconfiguration scheduled", [&state](std::string& d) {
-                      const Answer box = Drive(kMain, Request{"modal", "box", {}}, 15000);
-                      if (box.done) {
-                        std::string ignored;
-                        Do(kMain, "modal", "answer", {"OK"}, ignored);
-                        throw std::runtime_error("the reconfiguration's save said: " + box.text);
-                      }
-                      if (!ModalTitle(kMain).empty()) return d = "a window is still open", false;
-                      const std::string log = LogText();
-                      const size_t canceled = log.rfind("Reconfiguration canceled");
-                      if (canceled != std::string::npos) {
-                        const size_t begin = log.rfind('\n', canceled);
-                        throw std::runtime_error("the main program logs \"" +
-                                                 log.substr(begin + 1, log.find('\n', canceled) - begin - 1) + "\"");
-                      }
-                      const auto profile = Get(kMain, "self", "text", {Ids(kShownProfile)}, d);
-                      if (!profile) return false;
-                      state.profile = *profile;
-                      const fs::path file = platform::StationFolder() / *profile / (std::string(kDayConfig) + ".MKC");
-                      if (!fs::exists(file)) return d = "no " + file.string() + " yet", false;
-                      return true;
-                    }}});
+  std::vector<Act> reconfigActs = ReconfigSheetActs(state, 0);
+  reconfigActs.push_back({"the configuration written into the profile folder", [&state](std::string& d) {
+    const std::string log = LogText();
+    const size_t canceled = log.rfind("Reconfiguration canceled");
+    if (canceled != std::string::npos) {
+      const size_t begin = log.rfind('\n', canceled);
+      throw std::runtime_error("the main program logs \"" +
+                               log.substr(begin + 1, log.find('\n', canceled) - begin - 1) + "\"");
+    }
+    const auto profile = Get(kMain, "self", "text", {Ids(kShownProfile)}, d);
+    if (!profile) return false;
+    state.profile = *profile;
+    const fs::path file = platform::StationFolder() / *profile / (std::string(kDayConfig) + ".MKC");
+    if (!fs::exists(file)) return d = "no " + file.string() + " yet", false;
+    return true;
+  }});
+  Script reconfig(std::move(reconfigActs));
   steps.push_back({6, "d6 Configuration/Reconfig at the proposed time", [&](std::string& detail) {
                      if (!reconfig(detail)) return false;
                      detail = std::string(kDayConfig) + ".MKC in the profile folder " + state.profile + ", due " +

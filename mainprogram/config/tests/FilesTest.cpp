@@ -316,6 +316,60 @@ TEST_F(ConfigFiles, CurrentMkcWithTheScheduleMarkAndOldForms) {
   }
 }
 
+// CURRENT.MKC cut off anywhere before its settings report (the last section, which is not
+// read back) is no configuration: kept aside, CURRENT as it was. Cut inside the report,
+// nothing that is read back is lost.
+TEST_F(ConfigFiles, ACurrentMkcCutBeforeItsSettingsReportIsKeptAside) {
+  {
+    std::lock_guard<std::recursive_mutex> g(Doc().m_cs);
+    Doc().m_cfgCurrent = Morning();
+  }
+  Doc().OnCommand(kCmdSaveCurrentConfig);
+  const std::string whole = Slurp(ProgramFolder() + "CURRENT.MKC");
+  struct Case {
+    const char* where;
+    std::string at;  // the file is cut just before this text (after it with "+")
+    bool after;
+    bool keptAside;
+  };
+  const Case cases[] = {
+      {"inside the stream section", "[LABEL]", false, true},
+      {"after the MCI block", "[FIGConfigData]", false, true},
+      {"before the profile block", "[SPPContent]", false, true},
+      {"inside the settings report's head", "Info]", false, true},
+      {"inside the settings report", "[SystemInfo]\r\n", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    size_t cut = whole.find(c.at);
+    ASSERT_NE(cut, std::string::npos) << c.at;
+    if (c.after) cut += c.at.size() + 3;
+    const std::string cutOff = whole.substr(0, cut);
+    fs::remove(ProgramFolder() + "CURRENT.MKC.damaged");
+    dialogs.errors.clear();
+    ASSERT_TRUE(AtomicReplaceFile(ProgramFolder() + "CURRENT.MKC", cutOff));
+    {
+      std::lock_guard<std::recursive_mutex> g(Doc().m_cs);
+      Doc().m_cfgCurrent = CConfiguration();
+      Doc().m_cfgCurrent.SetName("Before");
+    }
+    const bool read =
+        Doc().OpenConfigFile(ProgramFolder() + "CURRENT.MKC", kConfigCurrent, nullptr, true, true, nullptr);
+    EXPECT_EQ(read, !c.keptAside);
+    if (c.keptAside) {
+      EXPECT_EQ(Doc().m_cfgCurrent.GetName(), "Before");
+      EXPECT_EQ(Slurp(ProgramFolder() + "CURRENT.MKC.damaged"), cutOff);
+      ASSERT_EQ(dialogs.errors.size(), 1u);
+      EXPECT_NE(dialogs.errors[0].find("is damaged"), std::string::npos) << dialogs.errors[0];
+    } else {
+      EXPECT_EQ(Doc().m_cfgCurrent.GetName(), Morning().GetName());
+      EXPECT_EQ(Doc().m_cfgCurrent.GetStreamList().size(), Morning().GetStreamList().size());
+      EXPECT_TRUE(dialogs.errors.empty());
+    }
+  }
+  fs::remove(ProgramFolder() + "CURRENT.MKC.damaged");
+}
+
 // A CURRENT.MKC that ends inside its MCI (cut off) is no configuration: it is kept aside
 // and CURRENT stays as it was; lines that do not read are reported, not dropped in silence.
 TEST_F(ConfigFiles, ACutOffCurrentMkcIsKeptAsideAndBadLinesAreReported) {
